@@ -1,0 +1,153 @@
+#include "core/conexion.h"
+
+#include "platform/mensajes.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlDriver>
+#include <QUrl>
+#include <QVariant>
+#include <sqlite3.h>
+
+QString RutaAplicacion() {
+    QString ruta = qEnvironmentVariable("NIDORA_CARPETA");
+    if (ruta.isEmpty()) ruta = QCoreApplication::applicationDirPath();
+    ruta = QDir::cleanPath(ruta);
+    while (ruta.size() > 1 && (ruta.endsWith(QLatin1Char('/')) || ruta.endsWith(QLatin1Char('\\')))) ruta.chop(1);
+    return ruta;
+}
+
+QSqlDatabase Conexion() { return QSqlDatabase::database(QLatin1String(kNombreConexion), false); }
+
+bool ConexionAbierta() {
+    return QSqlDatabase::contains(QLatin1String(kNombreConexion)) && Conexion().isOpen();
+}
+
+namespace {
+
+int compararEspanol(void* colador, int n1, const void* t1, int n2, const void* t2) {
+    const QString a = QString::fromUtf8(static_cast<const char*>(t1), n1);
+    const QString b = QString::fromUtf8(static_cast<const char*>(t2), n2);
+    return static_cast<QCollator*>(colador)->compare(a, b);
+}
+
+QCollator& coladorEspanol() {
+    static QCollator colador = [] {
+        QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return colador;
+}
+
+}  // namespace
+
+bool PrepararConexion(QSqlDatabase& db, QSqlError* error) {
+    QVariant mango = db.driver()->handle();
+    if (mango.isValid() && qstrcmp(mango.typeName(), "sqlite3*") == 0) {
+        sqlite3* h = *static_cast<sqlite3* const*>(mango.data());
+        if (h) {
+            sqlite3_create_collation(h, "ESPANOL", SQLITE_UTF8, &coladorEspanol(), compararEspanol);
+            sqlite3_busy_timeout(h, 5000);
+        }
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys=ON"))) {
+        if (error) *error = q.lastError();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+QString& rutaBaseAbierta() {
+    static QString ruta;
+    return ruta;
+}
+
+// Sin crear: el fichero de la base tiene que existir ya con sus tablas.
+void apuntarSinCrear(QSqlDatabase& db, const QString& rutaBase) {
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    db.setDatabaseName(QUrl::fromLocalFile(rutaBase).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+}
+}  // namespace
+
+QString RutaBaseConexion() { return rutaBaseAbierta(); }
+
+bool AbrirConexionSobre(const QString& rutaBase, QSqlError* error) {
+    CerrarConexion();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kNombreConexion));
+    apuntarSinCrear(db, rutaBase);
+    rutaBaseAbierta() = rutaBase;
+    if (!db.open()) {
+        if (error) *error = db.lastError();
+        return false;
+    }
+    return PrepararConexion(db, error);
+}
+
+void CerrarConexion() {
+    if (!QSqlDatabase::contains(QLatin1String(kNombreConexion))) return;
+    {
+        QSqlDatabase db = Conexion();
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(kNombreConexion));
+}
+
+QSqlDatabase AbrirConexionPropia(const QString& nombre) {
+    if (QSqlDatabase::contains(nombre)) {
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        if (db.isOpen()) return db;
+        QSqlDatabase::removeDatabase(nombre);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+    apuntarSinCrear(db, rutaBaseAbierta());
+    if (db.open()) PrepararConexion(db);
+    return db;
+}
+
+void CerrarTodasLasConexiones() {
+    for (const QString& nombre : QSqlDatabase::connectionNames()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            if (db.isOpen()) db.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    }
+}
+
+bool EjecutarSentencia(QSqlQuery& consulta, const QString& sql, const QVariantList& valores) {
+    if (!consulta.prepare(sql)) return false;
+    for (const QVariant& v : valores) consulta.addBindValue(v);
+    return consulta.exec();
+}
+
+int NumeroError(const QSqlError& error) {
+    bool ok = false;
+    const int numero = error.nativeErrorCode().toInt(&ok);
+    return ok ? numero : -1;
+}
+
+void MostrarErrorSQL(const QSqlError& error) {
+    const QString descripcion = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    plataforma::MostrarMensaje(QStringLiteral("Error nº: [%1] %2\r%3")
+                                   .arg(NumeroError(error))
+                                   .arg(error.driverText().isEmpty() ? QStringLiteral("SQLite") : error.driverText(),
+                                        descripcion),
+                               plataforma::Botones::Aceptar, plataforma::Icono::Exclamacion,
+                               QStringLiteral("¡ERROR al ejecutar SQL!"));
+}
+
+Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) { iniciada_ = db_.transaction(); }
+
+Transaccion::~Transaccion() {
+    if (iniciada_ && !terminada_) db_.rollback();
+}
+
+bool Transaccion::Confirmar() {
+    if (!iniciada_ || terminada_) return false;
+    terminada_ = db_.commit();
+    return terminada_;
+}

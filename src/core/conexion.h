@@ -1,0 +1,57 @@
+#pragma once
+// La conexión compartida con la base de datos y la carpeta del programa.
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// Carpeta del programa sin barra final: la del ejecutable, o NIDORA_CARPETA cuando está puesta.
+QString RutaAplicacion();
+
+// Nombre de la conexión compartida de Qt SQL.
+inline constexpr const char* kNombreConexion = "Conexion";
+
+// La conexión compartida (no válida hasta que se abre).
+QSqlDatabase Conexion();
+bool ConexionAbierta();
+
+// Abre (o reabre) la conexión compartida sobre el fichero dado. false con el error en *error.
+bool AbrirConexionSobre(const QString& rutaBase, QSqlError* error = nullptr);
+// Fichero sobre el que se abrió la conexión compartida por última vez.
+QString RutaBaseConexion();
+// Cierra la conexión compartida si está abierta y la retira del registro de Qt SQL.
+void CerrarConexion();
+
+// Abre una conexión con nombre propio al mismo fichero (controles enlazados, informes).
+QSqlDatabase AbrirConexionPropia(const QString& nombre);
+// Cierra todas las conexiones de Qt SQL: la compactación lo necesita antes de renombrar.
+void CerrarTodasLasConexiones();
+
+// Deja una conexión recién abierta como la quiere el programa: claves externas activas,
+// colación española "ESPANOL" para ordenar por nombre.
+bool PrepararConexion(QSqlDatabase& db, QSqlError* error = nullptr);
+
+// Prepara y ejecuta una sentencia con sus valores enlazados (en orden, uno por '?').
+bool EjecutarSentencia(QSqlQuery& consulta, const QString& sql, const QVariantList& valores = {});
+
+// El cuadro "¡ERROR al ejecutar SQL!" con número, origen y descripción del error.
+void MostrarErrorSQL(const QSqlError& error);
+// Número de error que el programa muestra: el código nativo de SQLite, o -1 sin él.
+int NumeroError(const QSqlError& error);
+
+// Una transacción sobre una conexión: se confirma con Confirmar(); si no, se deshace al salir.
+class Transaccion {
+public:
+    explicit Transaccion(QSqlDatabase db);
+    ~Transaccion();
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+    bool Iniciada() const { return iniciada_; }
+    bool Confirmar();
+
+private:
+    QSqlDatabase db_;
+    bool iniciada_ = false;
+    bool terminada_ = false;
+};

@@ -1,0 +1,27 @@
+#include "core/estado.h"
+
+void ReiniciarEstado() {
+    NombreBaseDatos.clear();
+    VersionAplicacion.clear();
+    RutaBaseDatos.clear();
+    CadenaConexion.clear();
+    InicioAplicacion = HojaNueva = ListaHojasCargada = false;
+    EsCoordinador = false;
+    CoordinadorGrupoActual = 0;
+    CodigoAnilladorActual = 0;
+    DatosAnillador = DatosGrupo = DatosEntidad = ParTextos{};
+    ListadoAnillas = ListadoDuplicadas = false;
+    CriterioSeleccionAnillas.clear();
+    ModificandoCaptura = false;
+    AnillaAnterior.clear();
+    CentroAnterior.clear();
+    HoraAnterior.clear();
+    FechaAnterior.clear();
+    ListaOrdenAscendente = false;
+    HojaInicial = HojaFinal = 0;
+    FiltroConsulta.clear();
+    BalanceAnillamientos = BalanceRecuperaciones = false;
+    NombreFichero.clear();
+    Mensaje.clear();
+    Respuesta = 0;
+}

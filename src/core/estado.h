@@ -1,0 +1,47 @@
+#pragma once
+// Estado que comparten las ventanas durante toda la ejecución. Valores de arranque: textos
+// vacíos, indicadores en falso, números a 0. Los valores de trabajo de una sola operación
+// (sentencia, conjunto de resultados, contadores) son variables locales de esa operación.
+#include <QString>
+#include <array>
+
+using ParTextos = std::array<QString, 2>;  // [0] código, [1] nombre
+
+inline QString NombreBaseDatos;    // "Nidora_11"
+inline QString VersionAplicacion;  // "Versión 3.0"
+inline QString RutaBaseDatos;      // fichero de la base en la carpeta del programa
+inline QString CadenaConexion;     // siempre vacío: la conexión se reabre con su texto de origen
+
+inline bool InicioAplicacion = false;  // la matrícula la abrió el arranque: cancelarla termina
+inline bool HojaNueva = false;         // la ventana de hojas acaba de grabar una hoja nueva
+inline bool ListaHojasCargada = false;
+
+// Usuario actual.
+inline bool EsCoordinador = false;
+inline int CoordinadorGrupoActual = 0;      // 1 coordinador, 0 no
+inline qint64 CodigoAnilladorActual = 0;    // código hallado en ANIMAT, 0 si no está
+inline ParTextos DatosAnillador;
+inline ParTextos DatosGrupo;
+inline ParTextos DatosEntidad;
+
+// Modo de la ventana de capturas.
+inline bool ListadoAnillas = false;
+inline bool ListadoDuplicadas = false;
+inline QString CriterioSeleccionAnillas;
+inline bool ModificandoCaptura = false;
+inline QString AnillaAnterior, CentroAnterior, HoraAnterior, FechaAnterior;
+
+// Orden de la última pulsación en una cabecera de columna (compartido por las dos listas).
+inline bool ListaOrdenAscendente = false;
+
+// Consultas e impresión.
+inline qint64 HojaInicial = 0, HojaFinal = 0;
+inline QString FiltroConsulta;
+inline bool BalanceAnillamientos = false;
+inline bool BalanceRecuperaciones = false;
+inline QString NombreFichero;
+inline QString Mensaje;
+inline int Respuesta = 0;
+
+// Vuelve a los valores de arranque (las pruebas lo usan entre casos).
+void ReiniciarEstado();

@@ -1,0 +1,43 @@
+#include "core/ventanas.h"
+
+#include <QMdiSubWindow>
+
+QHash<QString, QPointer<QWidget>>& RegistroVentanas::ventanas() {
+    static QHash<QString, QPointer<QWidget>> v;
+    return v;
+}
+
+void RegistroVentanas::Anotar(const QString& nombre, QWidget* ventana) {
+    ventana->setObjectName(nombre);
+    ventanas().insert(nombre, ventana);
+}
+
+QWidget* RegistroVentanas::PorNombre(const QString& nombre) {
+    auto it = ventanas().find(nombre);
+    if (it == ventanas().end()) return nullptr;
+    if (it->isNull()) {
+        ventanas().erase(it);
+        return nullptr;
+    }
+    return it->data();
+}
+
+bool RegistroVentanas::Cerrar(const QString& nombre) {
+    QPointer<QWidget> ventana = PorNombre(nombre);
+    if (!ventana) return true;
+    QPointer<QMdiSubWindow> marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
+    const bool cerrada = marco ? marco->close() : ventana->close();
+    if (!cerrada) return false;
+    // Descargar: la ventana deja de existir aunque no pidiera borrarse al cerrar. Se borra
+    // diferida porque quien la cierra puede ser uno de sus propios manejadores.
+    if (marco) marco->deleteLater();
+    else if (ventana) ventana->deleteLater();
+    ventanas().remove(nombre);
+    return true;
+}
+
+void RegistroVentanas::CerrarTodas() {
+    const auto nombres = ventanas().keys();
+    for (const QString& n : nombres) Cerrar(n);
+    ventanas().clear();
+}

@@ -1,0 +1,91 @@
+// Capa de plataforma: texto windows-1252, ficheros de perfil y cuadros de mensaje.
+#include "platform/mensajes.h"
+#include "platform/perfil_ini.h"
+#include "platform/texto1252.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace plataforma;
+
+class tst_plataforma : public QObject {
+    Q_OBJECT
+private slots:
+    void texto1252_data();
+    void texto1252();
+    void perfilLectura_data();
+    void perfilLectura();
+    void perfilEscrituraConservaLoDemas();
+    void grabadoraContestaDelGuion();
+};
+
+void tst_plataforma::texto1252_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << QStringLiteral("Nidora;1") << QByteArray("Nidora;1");
+    QTest::newRow("acentos y eñe") << QStringLiteral("Actualización Ñ") << QByteArray("Actualizaci\xF3n \xD1");
+    QTest::newRow("euro y comillas") << QStringLiteral("€“”") << QByteArray("\x80\x93\x94");
+    QTest::newRow("sin equivalente") << QStringLiteral("a\u4E2Db") << QByteArray("a?b");
+}
+
+void tst_plataforma::texto1252() {
+    QFETCH(QString, texto);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(AWindows1252(texto), bytes);
+    if (!bytes.contains('?')) QCOMPARE(DesdeWindows1252(bytes), texto);
+}
+
+void tst_plataforma::perfilLectura_data() {
+    QTest::addColumn<QByteArray>("contenido");  // vacío: sin fichero
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("sin fichero") << QByteArray() << -1;
+    QTest::newRow("sin clave") << QByteArray("[Nidora]\r\nOtra=3\r\n") << -1;
+    QTest::newRow("otra sección") << QByteArray("[Otra]\r\nActualizaci\xF3n=1\r\n") << -1;
+    QTest::newRow("uno") << QByteArray("[Nidora]\r\nActualizaci\xF3n=1\r\n") << 1;
+    QTest::newRow("cero") << QByteArray("[Nidora]\r\nActualizaci\xF3n=0\r\n") << 0;
+    QTest::newRow("dígitos iniciales") << QByteArray("[Nidora]\r\nActualizaci\xF3n=12abc\r\n") << 12;
+    QTest::newRow("sin dígitos") << QByteArray("[Nidora]\r\nActualizaci\xF3n=si\r\n") << 0;
+    QTest::newRow("mayúsculas y LF") << QByteArray("[NIDORA]\nACTUALIZACI\xD3N = 2\n") << 2;
+}
+
+void tst_plataforma::perfilLectura() {
+    QFETCH(QByteArray, contenido);
+    QFETCH(int, esperado);
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath("Nidora.INI");
+    if (!contenido.isEmpty()) {
+        QFile f(fichero);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    QCOMPARE(LeerPerfilEntero(fichero, "Nidora", QStringLiteral("Actualización"), -1), esperado);
+}
+
+void tst_plataforma::perfilEscrituraConservaLoDemas() {
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath("Nidora.INI");
+    {
+        QFile f(fichero);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("; comentario\r\n[Otra]\r\nClave=x\r\n[Nidora]\r\nActualizaci\xF3n=1\r\nMas=2\r\n");
+    }
+    QVERIFY(EscribirPerfilTexto(fichero, "Nidora", QStringLiteral("Actualización"), "0"));
+    QVERIFY(EscribirPerfilTexto(fichero, "Nueva", "K", "v"));
+    QFile f(fichero);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("; comentario\r\n[Otra]\r\nClave=x\r\n[Nidora]\r\nActualizaci\xF3n=0\r\nMas=2\r\n"
+                                     "[Nueva]\r\nK=v\r\n"));
+}
+
+void tst_plataforma::grabadoraContestaDelGuion() {
+    GrabadoraMensajes grabadora;
+    grabadora.Responder({No});
+    QCOMPARE(MostrarMensaje("¿Seguro?", Botones::SiNo, Icono::Pregunta, "Pregunta"), int(No));
+    QCOMPARE(MostrarMensaje("Hecho"), int(Aceptar));
+    QCOMPARE(grabadora.Mensajes().size(), 2);
+    QCOMPARE(grabadora.Mensajes()[1].titulo, NombreAplicacion());
+}
+
+QTEST_MAIN(tst_plataforma)
+#include "tst_plataforma.moc"
