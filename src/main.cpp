@@ -1,6 +1,10 @@
+#include "core/arranque.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Nidora"));
+    if (!Main()) return 1;
+    return app.exec();
 }

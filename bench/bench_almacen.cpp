@@ -1,0 +1,129 @@
+// Banco de medida de las comprobaciones del almacén sobre una base sintética de 200.000 capturas:
+// devolución de un rango de 100.000 anillas y 10.000 anillas comprobadas en existencia, frente al
+// tiempo de un recorrido completo de la tabla de capturas.
+#include "comun/generador.h"
+#include "core/almacen.h"
+#include "core/anillas.h"
+#include "core/conexion.h"
+#include "platform/mensajes.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <cstdio>
+
+namespace {
+
+// Un recorrido completo de ANIAHO: la búsqueda de una anilla sin su índice.
+double RecorridoCompleto() {
+    QSqlQuery q(Conexion());
+    const qint64 t = AhoraNs();
+    EjecutarSentencia(q, QStringLiteral("SELECT count(*) FROM ANIAHO NOT INDEXED WHERE Anilla=? AND TipoRegistro='A'"),
+                      {QStringLiteral("Z..99999")});
+    q.next();
+    return SegundosDesde(t);
+}
+
+void Linea(const char* que, double segundos, double referencia, const char* extra = "") {
+    std::printf("%-58s %10.3f ms  %s%s\n", que, segundos * 1e3, segundos < referencia ? "(bajo el recorrido)" : "(POR ENCIMA)",
+                extra);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("NIDORA_CARPETA", dir.path().toUtf8());
+    // Con un argumento, la base se deja en esa ruta para examinarla después.
+    const QString ruta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("Nidora_11.mdb"));
+    ParametrosGenerador p;  // 20.000 hojas x 10 capturas = 200.000 capturas, 2.000 movimientos
+    std::printf("Generando la base sintética...\n");
+    const qint64 tGen = AhoraNs();
+    if (!GenerarBaseSintetica(ruta, p)) return 1;
+    std::printf("  generada en %.1f s\n", SegundosDesde(tGen));
+    if (!AbrirConexionSobre(ruta)) return 1;
+    plataforma::GrabadoraMensajes grabadora;  // los avisos se anotan, no se muestran
+
+    {
+        QSqlQuery q(Conexion());
+        EjecutarSentencia(q, QStringLiteral("SELECT count(*), sum(TipoRegistro='A') FROM ANIAHO"));
+        q.next();
+        QSqlQuery m(Conexion());
+        EjecutarSentencia(m, QStringLiteral("SELECT count(*) FROM ALMACEN"));
+        m.next();
+        std::printf("  capturas: %lld (anillamientos %lld), movimientos: %lld\n", q.value(0).toLongLong(),
+                    q.value(1).toLongLong(), m.value(0).toLongLong());
+    }
+
+    RecorridoCompleto();  // calienta la caché de páginas
+    double recorrido = 1e9;
+    for (int i = 0; i < 3; ++i) recorrido = qMin(recorrido, RecorridoCompleto());
+    std::printf("\n%-58s %10.3f ms\n", "Recorrido completo de ANIAHO (referencia)", recorrido * 1e3);
+
+    // Devolución de 100.000 anillas: una serie con anillas puestas (se para en la primera) y un
+    // tramo libre (ninguna puesta: se mira todo el rango).
+    struct Caso {
+        const char* nombre;
+        const char* modelo;
+        const char* inscripcion;
+        qint32 primero, ultimo;
+    } casos[] = {
+        {"Devolución L 1-100000 (con anillas puestas)", "L", "L", 1, 100000},
+        {"Devolución L 800000-899999 (libre)", "L", "L", 800000, 899999},
+        {"Devolución 0 1-100000 (con anillas puestas)", "0", "0", 1, 100000},
+        {"Devolución A 1-99999 (con anillas puestas)", "A", "A", 1, 99999},
+    };
+    for (const Caso& c : casos) {
+        grabadora.Limpiar();
+        const quint64 antes = ConsultasAlmacen();
+        const qint64 t = AhoraNs();
+        ComprobarRangoDevolucion(QLatin1String(c.modelo), QLatin1String(c.inscripcion), c.primero, c.ultimo);
+        const double s = SegundosDesde(t);
+        const QByteArray extra = QStringLiteral("  [%1 consultas; %2]")
+                                     .arg(ConsultasAlmacen() - antes)
+                                     .arg(grabadora.Textos().join(QStringLiteral(" | ")))
+                                     .toUtf8();
+        Linea(c.nombre, s, recorrido, extra.constData());
+    }
+
+    // Lo que costaría mirar anilla por anilla (una consulta por anilla), para comparar.
+    {
+        QSqlQuery q(Conexion());
+        q.prepare(QStringLiteral("SELECT 1 FROM ANIAHO WHERE Anilla=? AND TipoRegistro='A'"));
+        const FormaSerie forma{QStringLiteral("L"), 6};
+        const qint64 t = AhoraNs();
+        for (qint32 n = 800000; n <= 899999; ++n) {
+            q.bindValue(0, forma.Codigo(n));
+            q.exec();
+            q.next();
+        }
+        std::printf("%-58s %10.3f ms  (sin cotejar)\n", "  comparación: una consulta por anilla, 100000 anillas",
+                    SegundosDesde(t) * 1e3);
+    }
+
+    // 10.000 anillas puestas, partidas y comprobadas en existencia como lo hace la grabación.
+    {
+        QList<PartesAnilla> partes;
+        for (int n = 0; n < 10000; ++n) {
+            PartesAnilla pa;
+            if (PartirAnilla(AnillaSintetica(n * 7), pa)) partes << pa;
+        }
+        int enAlmacen = 0;
+        const quint64 antes = ConsultasAlmacen();
+        const qint64 t = AhoraNs();
+        for (const PartesAnilla& pa : std::as_const(partes))
+            if (ComprobarAnillaEnAlmacen(pa.modelo, pa.inscripcion, pa.numero)) ++enAlmacen;
+        const double s = SegundosDesde(t);
+        const QByteArray extra = QStringLiteral("  [%1 anillas, %2 en almacén, %3 consultas]")
+                                     .arg(partes.size())
+                                     .arg(enAlmacen)
+                                     .arg(ConsultasAlmacen() - antes)
+                                     .toUtf8();
+        Linea("Existencias de 10000 anillas (total)", s, recorrido, extra.constData());
+        Linea("  una anilla (media)", s / qMax<qsizetype>(1, partes.size()), recorrido);
+    }
+    CerrarTodasLasConexiones();
+    return 0;
+}

@@ -1,0 +1,537 @@
+#include "core/clsClassMantenimientos.h"
+
+#include "core/combos.h"
+#include "core/conexion.h"
+#include "platform/mensajes.h"
+
+#include <QAbstractSpinBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kNumerico = QStringLiteral("Numerico");
+const QString kCaracter = QStringLiteral("Caracter");
+const QString kDecimal = QStringLiteral("Decimal");
+
+// Un texto que el motor tomaría por número (sin "inf" ni "nan", que QString::toDouble admite).
+bool pareceNumero(const QString& t) {
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return re.match(t).hasMatch();
+}
+
+// Un valor "sin comillas": número entero de 64 bits o real; lo que no es número va como texto.
+QVariant valorSinComillas(const QString& valor) {
+    const QString t = valor.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    bool ok = false;
+    const qint64 entero = t.toLongLong(&ok);
+    if (ok)
+        return QVariant(entero);
+    if (pareceNumero(t))
+        return QVariant(t.toDouble());
+    return QVariant(t);
+}
+
+// Texto de un control pasado como valor de búsqueda (etiqueta, caja de texto...).
+QString textoDeControl(QObject* control) {
+    if (auto* l = qobject_cast<QLabel*>(control))
+        return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(control))
+        return c->currentText();
+    return control ? control->property("text").toString() : QString();
+}
+
+QString textoCriterio(const QVariant& v) {
+    if (v.metaType().flags() & QMetaType::PointerToQObject)
+        return textoDeControl(qvariant_cast<QObject*>(v));
+    return v.toString();
+}
+
+// Selectores de fecha y hora: la pantalla habla dd/MM/yyyy, la base 'yyyy-MM-dd' y 'HH:mm'.
+bool tieneFecha(const QDateTimeEdit* d) {
+    return d->displayedSections() & QDateTimeEdit::DateSections_Mask;
+}
+bool tieneHora(const QDateTimeEdit* d) {
+    return d->displayedSections() & QDateTimeEdit::TimeSections_Mask;
+}
+
+QString leerSelector(const QDateTimeEdit* d) {
+    // Un selector "sin fecha" muestra su texto especial en el mínimo.
+    if (!d->specialValueText().isEmpty() && d->dateTime() == d->minimumDateTime())
+        return QString();
+    const QString fecha = d->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString hora = d->time().toString(QStringLiteral("HH:mm"));
+    if (tieneFecha(d) && tieneHora(d))
+        return fecha + QLatin1Char(' ') + hora;
+    return tieneFecha(d) ? fecha : hora;
+}
+
+void limpiarSelector(QDateTimeEdit* d) {
+    d->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+}
+
+QDate leerFecha(const QString& texto, const QString& formatoPantalla) {
+    QDate f = QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!f.isValid())
+        f = QDate::fromString(texto, formatoPantalla);
+    if (!f.isValid())
+        f = QDate::fromString(texto.left(10), QStringLiteral("dd/MM/yyyy"));
+    return f;
+}
+
+QTime leerHora(const QString& texto) {
+    for (const char* formato : {"HH:mm", "H:mm", "HH:mm:ss", "H:mm:ss"}) {
+        const QTime h = QTime::fromString(texto, QLatin1String(formato));
+        if (h.isValid())
+            return h;
+    }
+    return QTime();
+}
+
+void mostrarSelector(QDateTimeEdit* d, const QString& valor) {
+    const QString t = valor.trimmed();
+    if (t.isEmpty()) {
+        if (!d->specialValueText().isEmpty())
+            d->setDateTime(d->minimumDateTime());
+        else
+            limpiarSelector(d);
+        return;
+    }
+    if (tieneFecha(d)) {
+        const QDate f = leerFecha(t, d->displayFormat());
+        if (!f.isValid())
+            return;
+        QTime h(0, 0);
+        if (tieneHora(d) && t.size() > 10)
+            h = leerHora(t.mid(11));
+        d->setDateTime(QDateTime(f, h.isValid() ? h : QTime(0, 0)));
+        return;
+    }
+    const QTime h = leerHora(t);
+    if (h.isValid())
+        d->setTime(h);
+}
+
+// Cajas solo de dígitos: se rechazan las teclas que no lo son y se limpia el texto pegado.
+class FiltroSoloDigitos : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::KeyPress) {
+            const auto* tecla = static_cast<QKeyEvent*>(evento);
+            const QString texto = tecla->text();
+            if (!texto.isEmpty() && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                for (QChar c : texto)
+                    if (c.isPrint() && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+                        return true;
+            }
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+};
+
+void hacerSoloDigitos(QLineEdit* caja) {
+    if (caja->property("soloDigitos").toBool())
+        return;
+    caja->setProperty("soloDigitos", true);
+    caja->installEventFilter(new FiltroSoloDigitos(caja));
+    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString& texto) {
+        QString limpio;
+        int cursor = caja->cursorPosition();
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            if (texto[i].isDigit() && texto[i].unicode() < 128)
+                limpio.append(texto[i]);
+            else if (i < cursor)
+                --cursor;
+        }
+        if (limpio != texto) {
+            caja->setText(limpio);
+            caja->setCursorPosition(cursor);
+        }
+    });
+}
+
+} // namespace
+
+void clsClassMantenimientos::Elementos(int n) {
+    campos_.assign(static_cast<size_t>(n < 0 ? 1 : n + 1), DefinicionCampo{});
+}
+
+bool clsClassMantenimientos::columnaDeTexto(const QString& columna) const {
+    if (tablaTipos_ != tabla_) {
+        columnasTexto_.clear();
+        tablaTipos_ = tabla_;
+        QSqlQuery q(Conexion());
+        if (q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(tabla_).replace('"', "\"\"")))) {
+            while (q.next()) {
+                const QString tipo = q.value(2).toString().toUpper();
+                const bool texto = tipo.isEmpty() || tipo.contains(QLatin1String("CHAR")) ||
+                                   tipo.contains(QLatin1String("TEXT")) ||
+                                   tipo.contains(QLatin1String("CLOB"));
+                columnasTexto_.insert(q.value(1).toString().toLower(), texto);
+            }
+        }
+    }
+    return columnasTexto_.value(columna.toLower(), true);
+}
+
+// Un valor "entre comillas": texto. Vacío en una columna que no es de texto va como Null.
+QVariant clsClassMantenimientos::valorEntreComillas(int i) const {
+    const QString& v = Campo(i).ValorCampo;
+    if (v.isEmpty()) {
+        if (!columnaDeTexto(Campo(i).NombreCampo))
+            return QVariant(QString());
+        return QVariant(QStringLiteral(""));
+    }
+    return QVariant(v);
+}
+
+QVariant clsClassMantenimientos::valorClave(int i) const {
+    if (Campo(i).TipoDatos == kNumerico)
+        return valorSinComillas(Campo(i).ValorCampo);
+    return valorEntreComillas(i);
+}
+
+QString clsClassMantenimientos::listaWhere(QVariantList& valores) const {
+    QStringList condiciones;
+    for (int i = 0; i < definidos(); ++i) {
+        if (!Campo(i).CampoClave)
+            continue;
+        condiciones << Campo(i).NombreCampo + QStringLiteral("=?");
+        valores << valorClave(i);
+    }
+    return condiciones.join(QStringLiteral(" AND "));
+}
+
+bool clsClassMantenimientos::ejecutar(const QString& sql, const QVariantList& valores, QSqlError* error,
+                                      QSqlQuery* consulta) {
+    sentencia_ = sql;
+    valores_ = valores;
+    historial_.append({sql, valores});
+    QSqlQuery propia(Conexion());
+    propia.setForwardOnly(true);
+    QSqlQuery& q = consulta ? *consulta : propia;
+    if (EjecutarSentencia(q, sql, valores))
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+
+bool clsClassMantenimientos::InsertarRegistro() {
+    historial_.clear();
+    QStringList columnas, marcas;
+    QVariantList valores;
+    for (int i = 0; i < definidos(); ++i) {
+        columnas << Campo(i).NombreCampo;
+        marcas << QStringLiteral("?");
+        valores << valorEntreComillas(i);
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(tabla_, columnas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
+    QSqlError error;
+    if (ejecutar(sql, valores, &error))
+        return true;
+    MostrarErrorSQL(error);
+    return false;
+}
+
+bool clsClassMantenimientos::ModificarRegistro() {
+    historial_.clear();
+    QStringList asignaciones;
+    QVariantList valores;
+    for (int i = 0; i < definidos(); ++i) {
+        if (Campo(i).CampoClave)
+            continue;
+        asignaciones << Campo(i).NombreCampo + QStringLiteral("=?");
+        valores << valorEntreComillas(i);
+    }
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(tabla_, asignaciones.join(QLatin1Char(',')));
+    const QString donde = listaWhere(valores);
+    if (!donde.isEmpty())
+        sql += QStringLiteral(" WHERE ") + donde;
+    QSqlError error;
+    if (ejecutar(sql, valores, &error))
+        return true;
+    MostrarErrorSQL(error);
+    return false;
+}
+
+bool clsClassMantenimientos::EliminarRegistro(bool sinRenumerar) {
+    historial_.clear();
+    QVariantList valores;
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabla_, listaWhere(valores));
+
+    // La hoja y el número de la captura borrada son los de su clave.
+    qint64 idCabecera = 0;
+    int numRegistro = 0;
+    bool hayHoja = false, hayNumero = false;
+    for (int i = 0; i < definidos(); ++i) {
+        if (Campo(i).NombreCampo.compare(QLatin1String("IdCabecera"), Qt::CaseInsensitive) == 0)
+            idCabecera = Campo(i).ValorCampo.trimmed().toLongLong(&hayHoja);
+        else if (Campo(i).NombreCampo.compare(QLatin1String("NumRegistro"), Qt::CaseInsensitive) == 0)
+            numRegistro = Campo(i).ValorCampo.trimmed().toInt(&hayNumero);
+    }
+
+    QSqlDatabase db = Conexion();
+    Transaccion transaccion(db);
+    QSqlError error;
+    bool ok = ejecutar(sql, valores, &error);
+    if (ok && !sinRenumerar && hayHoja && hayNumero)
+        ok = renumerar(idCabecera, numRegistro, &error);
+    if (ok && transaccion.Iniciada() && !transaccion.Confirmar()) {
+        error = db.lastError();
+        ok = false;
+    }
+    if (ok)
+        return true;
+    MostrarErrorSQL(error);
+    return false;
+}
+
+bool clsClassMantenimientos::renumerar(qint64 idCabecera, int numRegistroBorrado, QSqlError* error) {
+    QSqlQuery q(Conexion());
+    q.setForwardOnly(true);
+    if (!ejecutar(QStringLiteral("SELECT MAX(NumRegistro) as maximo from ANIAHO WHERE IdCabecera =?"),
+                  {QVariant(idCabecera)}, error, &q))
+        return false;
+    if (!q.next()) {
+        if (q.lastError().type() != QSqlError::NoError) {
+            if (error)
+                *error = q.lastError();
+            return false;
+        }
+        return true;
+    }
+    if (q.value(0).isNull())
+        return true; // la hoja se quedó sin capturas
+    const int maximo = q.value(0).toInt();
+    q.finish();
+    for (int n = numRegistroBorrado; n <= maximo - 1; ++n) {
+        if (!ejecutar(QStringLiteral("UPDATE ANIAHO SET NumRegistro=? WHERE IdCabecera =? AND NumRegistro=?"),
+                      {QVariant(qint64(n)), QVariant(idCabecera), QVariant(qint64(n + 1))}, error))
+            return false;
+    }
+    return true;
+}
+
+bool clsClassMantenimientos::RenumerarNumRegistro(qint64 idCabecera, int numRegistroBorrado) {
+    historial_.clear();
+    QSqlDatabase db = Conexion();
+    Transaccion transaccion(db);
+    QSqlError error;
+    bool ok = renumerar(idCabecera, numRegistroBorrado, &error);
+    if (ok && transaccion.Iniciada() && !transaccion.Confirmar()) {
+        error = db.lastError();
+        ok = false;
+    }
+    if (ok)
+        return true;
+    MostrarErrorSQL(error);
+    return false;
+}
+
+void clsClassMantenimientos::ObtenerDatosControles() {
+    for (int i = 0; i < definidos(); ++i) {
+        DefinicionCampo& c = Campo(i);
+        QWidget* control = c.ControlRelacionado;
+        if (!control)
+            continue;
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            const QString texto = combo->currentText();
+            if (!c.CampoRelacionado.isEmpty())
+                c.ValorCampo = ObtenerParteCombo(texto, kSeparadorBusqueda, true);
+            else if (c.ComboSimple)
+                c.ValorCampo = texto.trimmed();
+            else
+                c.ValorCampo = ObtenerParteCombo(texto, kSeparadorBusqueda, false);
+        } else if (auto* selector = qobject_cast<QDateTimeEdit*>(control)) {
+            c.ValorCampo = leerSelector(selector);
+        } else if (auto* caja = qobject_cast<QLineEdit*>(control)) {
+            // Los decimales se escriben con coma y se guardan con punto.
+            c.ValorCampo = c.TipoDatos == kDecimal ? caja->text().replace(QLatin1Char(','), QLatin1Char('.'))
+                                                   : caja->text();
+        } else if (auto* etiqueta = qobject_cast<QLabel*>(control)) {
+            c.ValorCampo = etiqueta->text();
+        }
+    }
+}
+
+void clsClassMantenimientos::MostrarDatosControles() {
+    for (int i = 0; i < definidos(); ++i) {
+        const DefinicionCampo& c = Campo(i);
+        QWidget* control = c.ControlRelacionado;
+        if (!control)
+            continue;
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            const QString texto = c.CampoRelacionado.isEmpty() ? c.ValorCampo : ObtenerPrimerCampo(i);
+            if (qobject_cast<ComboDatos*>(combo))
+                SeleccionarDataCombo(combo, texto);
+            else
+                SeleccionarCombo(combo, texto);
+        } else if (auto* selector = qobject_cast<QDateTimeEdit*>(control)) {
+            mostrarSelector(selector, c.ValorCampo);
+        } else {
+            QString texto = c.ValorCampo;
+            if (c.TipoDatos == kDecimal)
+                texto.replace(QLatin1Char('.'), QLatin1Char(','));
+            if (auto* caja = qobject_cast<QLineEdit*>(control))
+                caja->setText(texto);
+            else if (auto* etiqueta = qobject_cast<QLabel*>(control))
+                etiqueta->setText(texto);
+        }
+    }
+}
+
+QString clsClassMantenimientos::ObtenerPrimerCampo(int i) {
+    const DefinicionCampo& c = Campo(i);
+    QString sql;
+    if (c.CampoRelacionado2.isEmpty())
+        sql = QStringLiteral("SELECT rtrim(%1) as devolver FROM %2 WHERE %3=?")
+                  .arg(c.CampoRelacionado, c.NombreTablaCampo, c.NombreCampo);
+    else
+        sql = QStringLiteral("SELECT (ifnull(rtrim(%1),'') || '     ' || ifnull(rtrim(%2),'')) as devolver "
+                             "FROM %3 WHERE %4=?")
+                  .arg(c.CampoRelacionado, c.CampoRelacionado2, c.NombreTablaCampo, c.NombreCampo);
+    const QVariant valor = c.TipoDatos == kNumerico ? valorSinComillas(c.ValorCampo) : QVariant(c.ValorCampo);
+    QSqlQuery q(Conexion());
+    QSqlError error;
+    if (!ejecutar(sql, {valor}, &error, &q)) {
+        MostrarErrorSQL(error);
+        return QString();
+    }
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void clsClassMantenimientos::BorrarDatosControles() {
+    for (int i = 0; i < definidos(); ++i) {
+        QWidget* control = Campo(i).ControlRelacionado;
+        if (!control)
+            continue;
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            combo->setCurrentIndex(-1);
+            if (combo->isEditable())
+                combo->clearEditText();
+        } else if (auto* selector = qobject_cast<QDateTimeEdit*>(control)) {
+            limpiarSelector(selector);
+        } else if (auto* caja = qobject_cast<QLineEdit*>(control)) {
+            caja->clear();
+        } else if (auto* etiqueta = qobject_cast<QLabel*>(control)) {
+            etiqueta->clear();
+        }
+    }
+}
+
+void clsClassMantenimientos::EstablecerLongitudControles() {
+    for (int i = 0; i < definidos(); ++i)
+        if (auto* caja = qobject_cast<QLineEdit*>(Campo(i).ControlRelacionado.data()))
+            caja->setMaxLength(Campo(i).Tamaño > 0 ? Campo(i).Tamaño : 32767);
+}
+
+bool clsClassMantenimientos::ComprobarDatos() {
+    bool correcto = true;
+    for (int i = 0; i < definidos(); ++i) {
+        if (!Campo(i).ValorCampo.isEmpty() || !Campo(i).Obligatorio)
+            continue;
+        plataforma::MostrarMensaje(
+            QStringLiteral("El campo ") + Campo(i).NombreCampo + QStringLiteral(" es obligatorio."),
+            plataforma::Botones::Aceptar, plataforma::Icono::Exclamacion, QStringLiteral("Faltan datos"));
+        correcto = false;
+    }
+    return correcto;
+}
+
+void clsClassMantenimientos::SoloNumeros() {
+    for (int i = 0; i < definidos(); ++i)
+        if (Campo(i).TipoDatos == kNumerico)
+            if (auto* caja = qobject_cast<QLineEdit*>(Campo(i).ControlRelacionado.data()))
+                hacerSoloDigitos(caja);
+}
+
+bool clsClassMantenimientos::BuscarRegistro(const QVariantList& criterios) {
+    historial_.clear();
+    QStringList columnas, condiciones;
+    QVariantList valores;
+    for (int i = 0; i < definidos(); ++i)
+        columnas << Campo(i).NombreCampo;
+    for (qsizetype k = 0; k + 1 < criterios.size(); k += 2) {
+        const QString valor = textoCriterio(criterios[k]).trimmed();
+        const QString columna = criterios[k + 1].toString();
+        bool caracter = false;
+        for (int i = 0; i < definidos(); ++i)
+            if (Campo(i).NombreCampo == columna) {
+                caracter = Campo(i).TipoDatos == kCaracter;
+                break;
+            }
+        condiciones << columna + QStringLiteral("=?");
+        valores << (pareceNumero(valor) && !caracter ? valorSinComillas(valor) : QVariant(valor));
+    }
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+            .arg(columnas.join(QLatin1Char(',')), tabla_, condiciones.join(QStringLiteral(" AND ")));
+    QSqlQuery q(Conexion());
+    QSqlError error;
+    if (!ejecutar(sql, valores, &error, &q)) {
+        MostrarErrorSQL(error);
+        return false;
+    }
+    if (!q.next()) {
+        if (q.lastError().type() != QSqlError::NoError)
+            MostrarErrorSQL(q.lastError());
+        return false;
+    }
+    for (int i = 0; i < definidos(); ++i) {
+        const QVariant v = q.value(i);
+        if (!v.isNull())
+            Campo(i).ValorCampo = v.toString();
+    }
+    return true;
+}
+
+void clsClassMantenimientos::BorrarDatos() {
+    for (DefinicionCampo& c : campos_)
+        c.ValorCampo.clear();
+}
+
+std::unique_ptr<QSqlQuery> clsClassMantenimientos::EjecutarSQL(const QString& sentencia,
+                                                               const QVariantList& valores) {
+    historial_.clear();
+    auto q = std::make_unique<QSqlQuery>(Conexion());
+    QSqlError error;
+    if (ejecutar(sentencia, valores, &error, q.get()))
+        return q;
+    MostrarErrorSQL(error);
+    return nullptr;
+}
+
+void clsClassMantenimientos::ControlesEnabledDisable(bool habilitar) {
+    if (!formulario_)
+        return;
+    for (QWidget* w : formulario_->findChildren<QWidget*>()) {
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QDateTimeEdit*>(w)) {
+            w->setEnabled(habilitar);
+        } else if (qobject_cast<QLineEdit*>(w)) {
+            // La caja interna de un combo editable o de un selector sigue a su dueño.
+            QWidget* padre = w->parentWidget();
+            if (qobject_cast<QAbstractSpinBox*>(padre) || qobject_cast<QComboBox*>(padre))
+                continue;
+            w->setEnabled(habilitar);
+        }
+    }
+}
+
+void clsClassMantenimientos::HabilitarBotones() {
+    if (!formulario_)
+        return;
+    for (QPushButton* b : formulario_->findChildren<QPushButton*>())
+        b->setEnabled(true);
+}

@@ -1,0 +1,209 @@
+#include "core/combos.h"
+
+#include "core/conexion.h"
+#include "core/estado.h"
+#include "platform/mensajes.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace {
+
+constexpr const char* kNombreEmisor = "__clickCombo";
+
+ClickCombo* emisorSiExiste(QComboBox* combo) {
+    return combo->findChild<ClickCombo*>(QLatin1String(kNombreEmisor), Qt::FindDirectChildrenOnly);
+}
+
+QString textoColumna(const QSqlQuery& q, int columna) {
+    if (columna < 0)
+        return QString();
+    const QVariant v = q.value(columna);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// Primer elemento cuyo texto empieza por el texto, sin distinguir mayúsculas; -1 si ninguno.
+int buscarPrefijo(const QComboBox* combo, const QString& texto) {
+    if (texto.isEmpty())
+        return -1;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).startsWith(texto, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QString ElementoCombo(const QString& codigo) {
+    return codigo.trimmed();
+}
+
+QString ElementoCombo(const QString& codigo, const QString& nombre) {
+    return codigo.trimmed() + QLatin1String(kSeparadorCombo) + nombre.trimmed();
+}
+
+ClickCombo::ClickCombo(QComboBox* combo) : QObject(combo) {
+    setObjectName(QLatin1String(kNombreEmisor));
+    connect(combo, &QComboBox::activated, this, &ClickCombo::Click);
+}
+
+ClickCombo* ClickDe(QComboBox* combo) {
+    if (ClickCombo* e = emisorSiExiste(combo))
+        return e;
+    return new ClickCombo(combo);
+}
+
+void EjecutarClickCombo(QComboBox* combo) {
+    if (ClickCombo* e = emisorSiExiste(combo))
+        emit e->Click();
+}
+
+ComboDatos::ComboDatos(QWidget* parent) : QComboBox(parent) {}
+
+bool ComboDatos::CargarFilas(QSqlDatabase db, const QString& sentencia, const QString& campoLista,
+                             const QString& campoEnlace, const QVariantList& valores) {
+    const QSignalBlocker bloqueo(this);
+    clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!EjecutarSentencia(q, sentencia, valores))
+        return false;
+    const int colLista = q.record().indexOf(campoLista);
+    const int colEnlace = campoEnlace.isEmpty() ? -1 : q.record().indexOf(campoEnlace);
+    if (colLista < 0 || (!campoEnlace.isEmpty() && colEnlace < 0))
+        return false;
+    while (q.next())
+        addItem(textoColumna(q, colLista), colEnlace < 0 ? QVariant() : q.value(colEnlace));
+    setCurrentIndex(-1);
+    return q.lastError().type() == QSqlError::NoError;
+}
+
+QVariant ComboDatos::ValorEnlazado() const {
+    return currentIndex() < 0 ? QVariant() : currentData();
+}
+
+void ComboDatos::BuscarTecleado(const QString& texto) {
+    const int i = buscarPrefijo(this, texto);
+    setCurrentIndex(i);
+    if (i < 0 && isEditable())
+        setEditText(texto);
+}
+
+bool CargarCombo(QComboBox* combo, QSqlDatabase db, const QString& sentencia, const QString& columnaCodigo,
+                 const QString& columnaNombre, bool anadir, const QString& columnaItemData,
+                 const QVariantList& valores) {
+    // Qt selecciona el primer elemento que entra en un combo vacío; el programa quiere la selección
+    // que había (ninguna tras vaciarlo).
+    const QSignalBlocker bloqueo(combo);
+    if (!anadir)
+        combo->clear();
+    const int seleccion = combo->currentIndex();
+    auto restaurar = [&] {
+        if (combo->currentIndex() != seleccion)
+            combo->setCurrentIndex(seleccion);
+    };
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!EjecutarSentencia(q, sentencia, valores))
+        return false;
+    const QSqlRecord registro = q.record();
+    const int colCodigo = registro.indexOf(columnaCodigo);
+    const int colNombre = columnaNombre.isEmpty() ? -1 : registro.indexOf(columnaNombre);
+    const int colDato = columnaItemData.isEmpty() ? -1 : registro.indexOf(columnaItemData);
+    if (colCodigo < 0 || (!columnaNombre.isEmpty() && colNombre < 0) ||
+        (!columnaNombre.isEmpty() && !columnaItemData.isEmpty() && colDato < 0))
+        return false;
+    while (q.next()) {
+        if (colNombre < 0) {
+            combo->addItem(textoColumna(q, colCodigo));
+            continue;
+        }
+        combo->addItem(ElementoCombo(textoColumna(q, colCodigo), textoColumna(q, colNombre)));
+        if (colDato >= 0)
+            combo->setItemData(combo->count() - 1, textoColumna(q, colDato).toInt());
+    }
+    restaurar();
+    return q.lastError().type() == QSqlError::NoError;
+}
+
+void SeleccionarCombo(QComboBox* combo, const QString& texto) {
+    if (!combo)
+        return;
+    combo->setCurrentIndex(buscarPrefijo(combo, texto));
+    EjecutarClickCombo(combo);
+}
+
+void SeleccionarDataCombo(QComboBox* combo, const QString& texto) {
+    if (!combo)
+        return;
+    combo->setFocus(Qt::OtherFocusReason);
+    if (auto* datos = qobject_cast<ComboDatos*>(combo)) {
+        datos->BuscarTecleado(texto);
+        return;
+    }
+    const int i = buscarPrefijo(combo, texto);
+    combo->setCurrentIndex(i);
+    if (i < 0 && combo->isEditable())
+        combo->setEditText(texto);
+}
+
+void CopiarCombo(QComboBox* origen, QComboBox* destino) {
+    const QSignalBlocker b1(origen);
+    const QSignalBlocker b2(destino);
+    for (int i = 0; i < origen->count(); ++i)
+        destino->addItem(origen->itemText(i));
+    origen->setCurrentIndex(-1);
+    destino->setCurrentIndex(-1);
+}
+
+QString ObtenerParteCombo(const QString& texto, const QString& separador, bool parteNombre) {
+    if (texto.isEmpty())
+        return QString();
+    const qsizetype pos = separador.isEmpty() ? -1 : texto.indexOf(separador);
+    if (pos < 0)
+        return parteNombre ? QString() : texto.trimmed();
+    return parteNombre ? texto.mid(pos + separador.size()).trimmed() : texto.left(pos).trimmed();
+}
+
+void CentrarFormulario(QWidget* ventana) {
+    if (!ventana)
+        return;
+    QWidget* marco = ventana;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(ventana->parentWidget()))
+        marco = sub;
+    QScreen* pantalla = marco->screen() ? marco->screen() : QGuiApplication::primaryScreen();
+    if (!pantalla)
+        return;
+    const QRect todo = pantalla->geometry();
+    marco->move((todo.width() - marco->width()) / 2, (todo.height() - marco->height()) / 2);
+}
+
+int MostrarError(int numero, int tipo, const QString& texto) {
+    QString mensaje;
+    if (numero < 0 || numero == 3709) {
+        mensaje = QStringLiteral("Error de conexión");
+    } else {
+        QSqlQuery q(Conexion());
+        q.setForwardOnly(true);
+        if (!ConexionAbierta() ||
+            !EjecutarSentencia(q, QStringLiteral("SELECT DescCorta FROM ERRORES WHERE CodigoError = ?"),
+                               {QVariant(qint64(numero))}))
+            return 0;
+        if (q.next())
+            mensaje = q.value(0).toString() + QLatin1Char('\r') + texto;
+        else if (q.lastError().type() != QSqlError::NoError)
+            return 0;
+        else
+            mensaje = QStringLiteral("Error: %1 \rError no definido").arg(numero);
+    }
+    Mensaje = mensaje;
+    return plataforma::MostrarMensaje(
+        mensaje, tipo == 1 ? plataforma::Botones::Aceptar : plataforma::Botones::AceptarCancelar,
+        plataforma::Icono::Exclamacion, QStringLiteral("Error en la aplicación"));
+}

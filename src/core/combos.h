@@ -1,0 +1,83 @@
+#pragma once
+// Rutinas de combos y ventanas que comparten todas las ventanas, y el informe de errores.
+//
+// Elementos de combo: código, " .-. ", nombre (o el código solo cuando no hay nombre).
+//
+// "Click" de un combo: Qt no avisa cuando el programa selecciona el elemento que ya estaba
+// seleccionado, y las ventanas necesitan que una selección hecha por el programa corra el mismo
+// manejador que un click del usuario. Por eso el manejador se conecta a la señal Click() de
+// ClickDe(combo), que se emite cuando el usuario elige un elemento (activated) y cada vez que
+// SeleccionarCombo selecciona, aunque el índice no cambie (también cuando deja el combo sin
+// selección):
+//     connect(ClickDe(cboTipo), &ClickCombo::Click, this, &frmX::cboTipo_Click);
+#include <QComboBox>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+inline constexpr const char* kSeparadorCombo = " .-. ";  // el que se escribe
+inline constexpr const char* kSeparadorBusqueda = ".-."; // el que se busca
+
+// Texto de un elemento: el código recortado, el separador y el nombre recortado; sin columna de
+// nombre, el código recortado solo.
+QString ElementoCombo(const QString& codigo, const QString& nombre);
+QString ElementoCombo(const QString& codigo);
+
+class ClickCombo : public QObject {
+    Q_OBJECT
+public:
+    explicit ClickCombo(QComboBox* combo);
+signals:
+    void Click();
+};
+
+// El emisor de Click() del combo (se crea al primer uso, como hijo del combo).
+ClickCombo* ClickDe(QComboBox* combo);
+// Corre el manejador de click del combo, si tiene alguno conectado.
+void EjecutarClickCombo(QComboBox* combo);
+
+// Combo enlazado a datos: cada fila muestra un texto y guarda su valor enlazado (ItemData).
+// Busca por lo tecleado: la primera fila cuyo texto empieza por ello, sin distinguir mayúsculas.
+class ComboDatos : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboDatos(QWidget* parent = nullptr);
+    // Llena el combo con las filas de la sentencia (valores enlazados): el texto de campoLista y,
+    // si se da, el valor de campoEnlace. Sin selección al terminar. false ante un error de la base.
+    bool CargarFilas(QSqlDatabase db, const QString& sentencia, const QString& campoLista,
+                     const QString& campoEnlace = QString(), const QVariantList& valores = {});
+    // Valor enlazado de la fila elegida (inválido sin fila).
+    QVariant ValorEnlazado() const;
+    // Selecciona como si se tecleara el texto; sin coincidencia (o con texto vacío) no queda fila.
+    void BuscarTecleado(const QString& texto);
+};
+
+// Llena el combo con la sentencia (valores enlazados). Sin anadir se vacía antes; con anadir los
+// nuevos van detrás y se conserva la selección. columnaNombre y columnaItemData pueden ir vacías.
+// Un combo que no tenía selección sigue sin ella. false si la sentencia falla (quedan los
+// elementos añadidos hasta entonces).
+bool CargarCombo(QComboBox* combo, QSqlDatabase db, const QString& sentencia, const QString& columnaCodigo,
+                 const QString& columnaNombre, bool anadir, const QString& columnaItemData,
+                 const QVariantList& valores = {});
+
+// Selecciona el primer elemento que empieza por el texto (sin distinguir mayúsculas); sin
+// coincidencia, o con texto vacío, no queda ninguno seleccionado. Siempre corre el click del combo.
+void SeleccionarCombo(QComboBox* combo, const QString& texto);
+
+// Da el foco al combo y selecciona la fila como lo haría teclear el texto (ComboDatos o QComboBox).
+void SeleccionarDataCombo(QComboBox* combo, const QString& texto);
+
+// Añade al final del destino los textos del origen (sin ItemData); ninguno queda con selección.
+void CopiarCombo(QComboBox* origen, QComboBox* destino);
+
+// parteNombre: el nombre (lo que sigue al separador y su blanco); si no, el código (lo anterior).
+// Texto vacío: vacío. Sin separador: el texto entero como código y nombre vacío.
+QString ObtenerParteCombo(const QString& texto, const QString& separador, bool parteNombre);
+
+// Centra la ventana en la pantalla entera (también las que viven dentro de la principal).
+void CentrarFormulario(QWidget* ventana);
+
+// Informe de error con la tabla ERRORES de la base. tipo 1: solo Aceptar; otro: Aceptar y
+// Cancelar. Devuelve 1 (Aceptar) o 2 (Cancelar); 0 si no pudo leer la tabla (sin cuadro).
+// Deja el texto en Mensaje.
+int MostrarError(int numero, int tipo, const QString& texto);

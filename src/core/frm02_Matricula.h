@@ -1,0 +1,57 @@
+#pragma once
+// Registro del usuario actual: anillador, grupo, entidad avaladora y si coordina el grupo.
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct FichaAnillador;
+
+class frm02_Matricula : public QWidget {
+    Q_OBJECT
+public:
+    frm02_Matricula();
+    ~frm02_Matricula() override;
+
+    // La última búsqueda encontró el código: Aceptar actualiza en vez de insertar.
+    bool Existe() const { return existe_; }
+    bool Tecleado() const { return tecleado_; }
+
+public slots:
+    void cmdAceptar_Click();
+    void cmdCancelar_Click();
+    void BuscarAnillador();
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void Cargar();
+    // Reglas al dejar una caja; false si la caja no se puede dejar (el foco vuelve a ella).
+    bool AlSalirDeCodigo(QLineEdit* caja);
+    bool IntroEnVentana(QWidget* foco);
+    FichaAnillador LeerCajas() const;
+    void TomarUsuarioDeCajas();
+    void MostrarVentanaPrincipal();
+
+    QLabel* lblTitulo_;
+    QLineEdit* txtCodAnillador_;
+    QLineEdit* txtAnillador_;
+    QLineEdit* txtCodGrupo_;
+    QLineEdit* txtGrupo_;
+    QLineEdit* txtCodEntidad_;
+    QLineEdit* txtEntidad_;
+    QCheckBox* chkCoordinador_;
+    QPushButton* cmdAceptar_;
+    QPushButton* cmdCancelar_;
+
+    bool existe_ = false;
+    bool tecleado_ = false;
+    bool cargada_ = false;
+    bool aceptando_ = false;
+    // Una caja de código se acaba de rechazar: el click que provocó su salida no cuenta.
+    bool rechazoReciente_ = false;
+};

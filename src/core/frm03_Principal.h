@@ -1,0 +1,86 @@
+#pragma once
+// Ventana principal: el marco MDI con los menús, la barra de herramientas y la barra de estado
+// desde los que se abre todo lo demás, y las órdenes de mantenimiento.
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QPushButton;
+class QToolBar;
+
+class frm03_Principal : public QMainWindow {
+    Q_OBJECT
+public:
+    frm03_Principal();
+    ~frm03_Principal() override;
+
+    // Se muestra la primera vez con el tamaño de trabajo; después basta show().
+    void MostrarPrimeraVez();
+
+    QMdiArea* AreaMdi() const { return mdi_; }
+    // Pone la ventana dentro del marco (una sola vez) y la muestra delante.
+    QMdiSubWindow* MostrarEnMarco(QWidget* ventana);
+    // Muestra una ventana modal y espera a que se cierre.
+    static void MostrarModal(QWidget* ventana);
+
+    // Panel "Messages": lo escriben esta ventana y las demás (core/mensajes_estado.h).
+    void EscribirMensaje(const QString& texto);
+    // Texto de un panel por su clave u objectName ("Messages", "Date", "Time"...).
+    QString TextoPanel(const QString& clave) const;
+    // Zona de trabajo de la pantalla (sin barras del escritorio): la leen los informes.
+    QRect AreaTrabajo() const;
+    // Veces que ha corrido la carga de la ventana: una en toda la ejecución.
+    int CargasRealizadas() const { return cargas_; }
+
+public slots:
+    void mnuActualizacionLocalidades_Click();
+    void mnuActualizacionEspecies_Click();
+    void mnuListadoHojas_Click();
+    void mnuNuevaHoja_Click();
+    void mnuListadoAnillasTodas_Click();
+    void mnuListadoAnillasSeleccion_Click();
+    void mnuAnillasDuplicadas_Click();
+    void mnuAlmacenAnillas_Click();
+    void mnuAnillasGestionModelos_Click();
+    void mnuImprimir_Click();
+    void mnuImportarDatos_Click();
+    void mnuExportarDatos_Click();
+    void mnuConsultarInformes_Click();
+    void mnuConsultarContador_Click();
+    void mnuUsuario_Click();
+    void mnuCompactar_Click();
+    void mnuBorrarHojas_Click();
+    void mnuBorrarFicherosExportados_Click();
+    void mnuActualizarBD_Click();
+    void mnuAyuda_Click();
+    void mnuSalir_Click();
+    void tlbBarraHerramientas_ButtonClick(const QString& clave);
+    void staStatusBar_PanelClick(const QString& clave);
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void CrearMenus();
+    void CrearBarraHerramientas();
+    void CrearBarraEstado();
+    void Cargar();
+    void ActualizarPanelesHora();
+    QAction* Orden(const QString& nombre) const { return acciones_.value(nombre); }
+    // Los pasos de apertura de una ventana, en su orden: texto, reloj, mostrar, quitar reloj, limpiar.
+    void AbrirVentana(const QString& texto, bool reloj, bool limpiar, const std::function<void()>& mostrar);
+    void MostrarListadoAnillas(bool duplicadas);
+    bool ExportacionPermitida();
+
+    QMdiArea* mdi_ = nullptr;
+    QToolBar* tlbBarraHerramientas_ = nullptr;
+    QPushButton* pbVersion_ = nullptr;
+    QHash<QString, QAction*> acciones_;
+    QHash<QString, QLabel*> paneles_;
+    int cargas_ = 0;
+};

@@ -1,0 +1,94 @@
+#pragma once
+// Lista en vista de detalle (columnas) para las listas de hojas, capturas y almacén.
+// Guarda los textos de cada fila en un modelo propio (rápido con decenas de miles de filas);
+// las columnas de ancho 0 van ocultas pero sirven para ordenar. Una vez ordenada, la lista sigue
+// ordenada: las filas que se añaden después ocupan su sitio en el orden.
+//
+// El orden es por texto sin distinguir mayúsculas, carácter a carácter (un blanco va antes que
+// un dígito, así que las claves rellenadas por la izquierda quedan en orden numérico); nunca
+// una comparación de idioma que pase por alto los blancos.
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTreeView>
+
+#include <vector>
+
+class ModeloLista : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Una fila: los textos de sus celdas seguidos, y dónde acaba cada uno.
+    struct Fila {
+        QString textos;
+        std::vector<quint32> fin;
+        QStringView Celda(int columna) const;
+    };
+
+    explicit ModeloLista(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& padre = QModelIndex()) const override;
+    int columnCount(const QModelIndex& padre = QModelIndex()) const override;
+    QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
+
+    // Quita filas y columnas y pone las columnas nuevas (el orden activo se conserva).
+    void DefinirColumnas(const QStringList& titulos);
+    void Vaciar();
+    // Añade un lote de filas; ordenada, cada una pasa a su sitio.
+    void AnadirFilas(std::vector<Fila>&& lote);
+    int AnadirFila(const QStringList& textos); // devuelve la posición de la fila
+    void QuitarFila(int fila);
+    void Ordenar(int columna, Qt::SortOrder orden);
+
+    QString Texto(int fila, int columna) const;
+    QString Titulo(int columna) const { return titulos_.value(columna); }
+    bool Ordenada() const { return ordenada_; }
+    int ColumnaOrden() const { return columnaOrden_; }
+    Qt::SortOrder OrdenActual() const { return orden_; }
+
+    static Fila HacerFila(const QStringList& textos);
+
+private:
+    bool antes(const Fila& a, const Fila& b) const;
+    void aplicarPermutacion(const std::vector<int>& permutacion);
+
+    QStringList titulos_;
+    std::vector<Fila> filas_;
+    bool ordenada_ = false;
+    int columnaOrden_ = 0;
+    Qt::SortOrder orden_ = Qt::AscendingOrder;
+};
+
+class ListaDetalle : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ListaDetalle(QWidget* parent = nullptr);
+
+    ModeloLista* Modelo() const { return modelo_; }
+
+    // Selección de fila entera, cabeceras que se arrastran para reordenar, y selección al pasar
+    // el puntero por encima.
+    void EstablecerEstilos();
+    // Columnas con su título y su ancho en twips (0: oculta).
+    void DefinirColumnas(const QStringList& titulos, const QList<int>& anchosTwips);
+    void Limpiar();
+    int AgregarFila(const QStringList& textos);
+    void QuitarFila(int fila);
+    void Ordenar(int columna, Qt::SortOrder orden, int columnaIndicador = -1);
+
+    int Filas() const { return modelo_->rowCount(); }
+    int Columnas() const { return modelo_->columnCount(); }
+    QString Texto(int fila, int columna) const { return modelo_->Texto(fila, columna); }
+    QString Titulo(int columna) const { return modelo_->Titulo(columna); }
+    // Primera fila cuyo texto en la columna es exactamente ese; -1 si ninguna.
+    int BuscarFila(const QString& texto, int columna = 0) const;
+    int FilaSeleccionada() const;
+    void SeleccionarFila(int fila);
+
+signals:
+    // Pulsación en la cabecera: la columna en su posición original (0 = la del texto de la fila).
+    void ColumnaPulsada(int columna);
+
+private:
+    ModeloLista* modelo_;
+    bool seleccionAlPasar_ = false;
+};

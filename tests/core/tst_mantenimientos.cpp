@@ -1,0 +1,611 @@
+// Clase de mantenimiento: enlace con los controles, obligatorios y sentencias con sus valores.
+#include "core/clsClassMantenimientos.h"
+#include "core/combos.h"
+#include "core/conexion.h"
+#include "fixtures/carpeta_prueba.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTimeEdit>
+#include <QtTest>
+
+#include <memory>
+
+using namespace plataforma;
+
+namespace {
+
+// Una ventana de capturas reducida: siete campos de ANIAHO, cada clase de control.
+struct VentanaCapturas {
+    QWidget ventana;
+    QLineEdit* txtIdCabecera = new QLineEdit(&ventana);
+    QLineEdit* txtNumRegistro = new QLineEdit(&ventana);
+    QComboBox* cboCentro = new QComboBox(&ventana);
+    QLineEdit* txtAnilla = new QLineEdit(&ventana);
+    QTimeEdit* dtpHora = new QTimeEdit(&ventana);
+    QLineEdit* txtAla = new QLineEdit(&ventana);
+    QLabel* lblObservaciones = new QLabel(&ventana);
+    clsClassMantenimientos m;
+
+    VentanaCapturas() {
+        cboCentro->addItems({"10 .-. Diez", "1 .-. Uno", "ESI .-. Centro Esi"});
+        cboCentro->setCurrentIndex(-1);
+        dtpHora->setDisplayFormat(QStringLiteral("HH:mm"));
+        m.Elementos(7);
+        m.NombreTabla(QStringLiteral("ANIAHO"));
+        m.Formulario(&ventana);
+        const QList<QPair<QString, QWidget*>> campos{
+            {"IdCabecera", txtIdCabecera},      {"NumRegistro", txtNumRegistro},
+            {"CodigoCentro", cboCentro},        {"Anilla", txtAnilla},
+            {"HoraCaptura", dtpHora},           {"Ala", txtAla},
+            {"Observaciones", lblObservaciones}};
+        for (int i = 0; i < campos.size(); ++i) {
+            m.NombreCampo(i, campos[i].first);
+            m.ControlRelacionado(i, campos[i].second);
+        }
+        m.CampoClave(0, true);
+        m.CampoClave(1, true);
+        m.TipoDatos(0, QStringLiteral("Numerico"));
+        m.TipoDatos(1, QStringLiteral("Numerico"));
+        m.TipoDatos(5, QStringLiteral("Decimal"));
+        m.Tamaño(3, 10);
+        m.SoloNumeros();
+        m.EstablecerLongitudControles();
+        m.BorrarDatosControles();
+    }
+
+    void Valores(const QStringList& valores) {
+        for (int i = 0; i < valores.size(); ++i)
+            m.ValorCampo(i, valores[i]);
+    }
+};
+
+QList<QMetaType::Type> tipos(const QVariantList& valores) {
+    QList<QMetaType::Type> t;
+    for (const QVariant& v : valores)
+        t << QMetaType::Type(v.metaType().id());
+    return t;
+}
+
+QVariantList fila(const QString& sql, const QVariantList& valores = {}) {
+    QSqlQuery q(Conexion());
+    if (!EjecutarSentencia(q, sql, valores) || !q.next())
+        return {};
+    QVariantList r;
+    for (int i = 0; i < q.record().count(); ++i)
+        r << q.value(i);
+    return r;
+}
+
+QStringList anillasDeLaHoja(qint64 hoja) {
+    QSqlQuery q(Conexion());
+    EjecutarSentencia(q, "SELECT NumRegistro, Anilla FROM ANIAHO WHERE IdCabecera = ? ORDER BY NumRegistro",
+                      {hoja});
+    QStringList r;
+    while (q.next())
+        r << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+    return r;
+}
+
+void capturas(qint64 hoja, int cuantas) {
+    for (int n = 1; n <= cuantas; ++n) {
+        QSqlQuery q(Conexion());
+        QVERIFY(EjecutarSentencia(q, "INSERT INTO ANIAHO (IdCabecera, NumRegistro, Anilla) VALUES (?,?,?)",
+                                  {hoja, n, QStringLiteral("A%1").arg(n)}));
+    }
+}
+
+} // namespace
+
+class tst_mantenimientos : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void elementosDejaUnSobranteSinPapel();
+    void insertarEnlazaTodoEntreComillas();
+    void insertarFallidoAvisaYDevuelveFalse();
+    void modificar_data();
+    void modificar();
+    void eliminarYRenumerar_data();
+    void eliminarYRenumerar();
+    void eliminarFallidoNoCambiaNada_data();
+    void eliminarFallidoNoCambiaNada();
+    void renumerarSuelto();
+    void buscar_data();
+    void buscar();
+    void buscarSinFilaNoTocaValores();
+    void comillaYNumHojaDeDoceDigitos();
+    void comprobarDatos_data();
+    void comprobarDatos();
+    void combos_data();
+    void combos();
+    void busquedaEnTablaRelacionada();
+    void selectores_data();
+    void selectores();
+    void borrarDatosDejaLosControles();
+    void soloNumerosYLongitud();
+    void habilitarControlesYBotones();
+    void ejecutarSQL();
+
+private:
+    std::unique_ptr<CarpetaPrueba> carpeta_;
+};
+
+void tst_mantenimientos::init() {
+    carpeta_ = std::make_unique<CarpetaPrueba>();
+    QVERIFY(carpeta_->AbrirConexion());
+}
+
+void tst_mantenimientos::cleanup() {
+    carpeta_.reset();
+}
+
+void tst_mantenimientos::elementosDejaUnSobranteSinPapel() {
+    clsClassMantenimientos m;
+    m.Elementos(30);
+    QCOMPARE(m.Elementos(), 30);
+    m.Campo(30).Obligatorio = true; // el sobrante no entra en ninguna comprobación ni sentencia
+    m.NombreTabla(QStringLiteral("ANICHO"));
+    GrabadoraMensajes grabadora;
+    QVERIFY(m.ComprobarDatos());
+    m.Elementos(2);
+    QCOMPARE(m.Elementos(), 2);
+    QVERIFY(!m.Obligatorio(2));
+    m.NombreCampo(0, QStringLiteral("IdCabecera"));
+    m.NombreCampo(1, QStringLiteral("NumHoja"));
+    m.ValorCampo(0, QStringLiteral("5"));
+    m.ValorCampo(1, QStringLiteral("77"));
+    QVERIFY(m.InsertarRegistro());
+    QCOMPARE(m.UltimaSentencia(), QStringLiteral("INSERT INTO ANICHO (IdCabecera,NumHoja) VALUES (?,?)"));
+    QVERIFY(grabadora.Mensajes().isEmpty());
+}
+
+void tst_mantenimientos::insertarEnlazaTodoEntreComillas() {
+    VentanaCapturas v;
+    v.Valores({"12", "3", "ESI", "O'Brien \"x\"", "10:30", "", ""});
+    GrabadoraMensajes grabadora;
+    QVERIFY(v.m.InsertarRegistro());
+    QCOMPARE(v.m.UltimaSentencia(),
+             QStringLiteral("INSERT INTO ANIAHO (IdCabecera,NumRegistro,CodigoCentro,Anilla,HoraCaptura,Ala,"
+                            "Observaciones) VALUES (?,?,?,?,?,?,?)"));
+    const QVariantList valores = v.m.UltimosValores();
+    QCOMPARE(tipos(valores), QList<QMetaType::Type>(7, QMetaType::QString));
+    QCOMPARE(valores[0].toString(), QStringLiteral("12"));
+    QVERIFY(valores[5].toString().isNull());  // vacío en columna REAL: Null
+    QVERIFY(!valores[6].toString().isNull()); // vacío en columna de texto: ''
+    QVERIFY(grabadora.Mensajes().isEmpty());
+    QCOMPARE(fila("SELECT typeof(IdCabecera), Anilla, HoraCaptura, Ala IS NULL, Observaciones FROM ANIAHO "
+                  "WHERE IdCabecera = 12 AND NumRegistro = 3"),
+             (QVariantList{"integer", "O'Brien \"x\"", "10:30", 1, ""}));
+}
+
+void tst_mantenimientos::insertarFallidoAvisaYDevuelveFalse() {
+    VentanaCapturas v;
+    v.Valores({"", "3", "ESI", "A", "10:30", "", ""}); // IdCabecera no admite Null
+    GrabadoraMensajes grabadora;
+    QVERIFY(!v.m.InsertarRegistro());
+    QCOMPARE(grabadora.Mensajes().size(), 1);
+    QCOMPARE(grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    QCOMPARE(grabadora.Mensajes().first().icono, Icono::Exclamacion);
+    QVERIFY(grabadora.Mensajes().first().texto.startsWith(QStringLiteral("Error nº: [")));
+    QCOMPARE(v.m.ValorCampo(3), QStringLiteral("A")); // los valores quedan como estaban
+    QCOMPARE(fila("SELECT count(*) FROM ANIAHO").value(0).toInt(), 0);
+}
+
+void tst_mantenimientos::modificar_data() {
+    QTest::addColumn<QString>("tipoClave");
+    QTest::addColumn<QMetaType::Type>("tipoEnlazado");
+    QTest::newRow("clave Numerico: sin comillas") << "Numerico" << QMetaType::LongLong;
+    QTest::newRow("clave sin tipo: entre comillas") << "" << QMetaType::QString;
+}
+
+void tst_mantenimientos::modificar() {
+    QFETCH(QString, tipoClave);
+    QFETCH(QMetaType::Type, tipoEnlazado);
+    capturas(12, 3);
+    capturas(13, 3);
+    VentanaCapturas v;
+    v.m.TipoDatos(0, tipoClave);
+    v.m.TipoDatos(1, tipoClave);
+    v.Valores({"12", "2", "ESI", "Nueva", "08:05", "61.5", "obs"});
+    GrabadoraMensajes grabadora;
+    QVERIFY(v.m.ModificarRegistro());
+    QCOMPARE(v.m.UltimaSentencia(),
+             QStringLiteral("UPDATE ANIAHO SET CodigoCentro=?,Anilla=?,HoraCaptura=?,Ala=?,Observaciones=? "
+                            "WHERE IdCabecera=? AND NumRegistro=?"));
+    QCOMPARE(tipos(v.m.UltimosValores()),
+             (QList<QMetaType::Type>(5, QMetaType::QString) << tipoEnlazado << tipoEnlazado));
+    QCOMPARE(v.m.UltimosValores().mid(5), (QVariantList{12, 2}));
+    QCOMPARE(anillasDeLaHoja(12), (QStringList{"1:A1", "2:Nueva", "3:A3"}));
+    QCOMPARE(anillasDeLaHoja(13), (QStringList{"1:A1", "2:A2", "3:A3"}));
+    QCOMPARE(fila("SELECT Ala, typeof(Ala) FROM ANIAHO WHERE IdCabecera = 12 AND NumRegistro = 2"),
+             (QVariantList{61.5, "real"}));
+    QVERIFY(grabadora.Mensajes().isEmpty());
+}
+
+void tst_mantenimientos::eliminarYRenumerar_data() {
+    QTest::addColumn<int>("cuantas");
+    QTest::addColumn<int>("borrada");
+    QTest::addColumn<QStringList>("quedan");
+    QTest::addColumn<QList<QVariantList>>("subidas"); // valores de cada UPDATE, en orden
+    QTest::newRow("la 3 de 5") << 5 << 3 << QStringList{"1:A1", "2:A2", "3:A4", "4:A5"}
+                               << QList<QVariantList>{{3, 12, 4}, {4, 12, 5}};
+    QTest::newRow("la última") << 5 << 5 << QStringList{"1:A1", "2:A2", "3:A3", "4:A4"}
+                               << QList<QVariantList>{};
+    QTest::newRow("la única") << 1 << 1 << QStringList{} << QList<QVariantList>{};
+}
+
+void tst_mantenimientos::eliminarYRenumerar() {
+    QFETCH(int, cuantas);
+    QFETCH(int, borrada);
+    QFETCH(QStringList, quedan);
+    QFETCH(QList<QVariantList>, subidas);
+    capturas(12, cuantas);
+    capturas(13, 3);
+    VentanaCapturas v;
+    v.Valores({"12", QString::number(borrada)});
+    GrabadoraMensajes grabadora;
+    QVERIFY(v.m.EliminarRegistro(false));
+    QVERIFY(grabadora.Mensajes().isEmpty());
+    QCOMPARE(anillasDeLaHoja(12), quedan);
+    QCOMPARE(anillasDeLaHoja(13), (QStringList{"1:A1", "2:A2", "3:A3"}));
+
+    const auto& historial = v.m.Historial();
+    QVERIFY(historial.size() >= 1);
+    QCOMPARE(historial[0].sql, QStringLiteral("DELETE FROM ANIAHO WHERE IdCabecera=? AND NumRegistro=?"));
+    QCOMPARE(tipos(historial[0].valores), (QList<QMetaType::Type>{QMetaType::LongLong, QMetaType::LongLong}));
+    QList<QVariantList> vistas;
+    for (const auto& s : historial)
+        if (s.sql.startsWith(QLatin1String("UPDATE"))) {
+            QCOMPARE(s.sql,
+                     QStringLiteral("UPDATE ANIAHO SET NumRegistro=? WHERE IdCabecera =? AND NumRegistro=?"));
+            vistas << s.valores;
+        }
+    QCOMPARE(vistas, subidas);
+}
+
+void tst_mantenimientos::eliminarFallidoNoCambiaNada_data() {
+    QTest::addColumn<QString>("disparador");
+    QTest::newRow("falla el borrado")
+        << "CREATE TRIGGER t BEFORE DELETE ON ANIAHO BEGIN SELECT RAISE(ABORT, 'bloqueado'); END";
+    QTest::newRow("falla la renumeración a mitad")
+        << "CREATE TRIGGER t BEFORE UPDATE ON ANIAHO WHEN OLD.NumRegistro = 5 "
+           "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END";
+}
+
+void tst_mantenimientos::eliminarFallidoNoCambiaNada() {
+    QFETCH(QString, disparador);
+    capturas(12, 5);
+    QVERIFY(EjecutarScript(disparador));
+    VentanaCapturas v;
+    v.Valores({"12", "3"});
+    GrabadoraMensajes grabadora;
+    QVERIFY(!v.m.EliminarRegistro(false));
+    QCOMPARE(grabadora.Mensajes().size(), 1);
+    QCOMPARE(grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    QCOMPARE(anillasDeLaHoja(12), (QStringList{"1:A1", "2:A2", "3:A3", "4:A4", "5:A5"}));
+    // La conexión queda sin transacción abierta: lo siguiente se escribe con normalidad.
+    QVERIFY(EjecutarScript("DROP TRIGGER t"));
+    QVERIFY(v.m.EliminarRegistro(false));
+    QCOMPARE(anillasDeLaHoja(12), (QStringList{"1:A1", "2:A2", "3:A4", "4:A5"}));
+}
+
+void tst_mantenimientos::renumerarSuelto() {
+    capturas(12, 4);
+    QVERIFY(EjecutarScript("DELETE FROM ANIAHO WHERE IdCabecera = 12 AND NumRegistro = 1"));
+    clsClassMantenimientos m;
+    GrabadoraMensajes grabadora;
+    QVERIFY(m.RenumerarNumRegistro(12, 1));
+    QCOMPARE(anillasDeLaHoja(12), (QStringList{"1:A2", "2:A3", "3:A4"}));
+    QCOMPARE(m.Historial().first().sql,
+             QStringLiteral("SELECT MAX(NumRegistro) as maximo from ANIAHO WHERE IdCabecera =?"));
+    QVERIFY(m.RenumerarNumRegistro(99, 1)); // hoja sin capturas: nada que hacer
+    QCOMPARE(m.Historial().size(), 1);
+    QVERIFY(grabadora.Mensajes().isEmpty());
+}
+
+void tst_mantenimientos::buscar_data() {
+    QTest::addColumn<QVariantList>("criterios");
+    QTest::addColumn<QString>("tipoCentro");
+    QTest::addColumn<QString>("donde");
+    QTest::addColumn<QList<QMetaType::Type>>("tiposEnlazados");
+    QTest::addColumn<bool>("encontrada");
+    using T = QList<QMetaType::Type>;
+    QTest::newRow("dos claves numéricas")
+        << QVariantList{"12", "IdCabecera", " 3 ", "NumRegistro"} << ""
+        << "IdCabecera=? AND NumRegistro=?" << T{QMetaType::LongLong, QMetaType::LongLong} << true;
+    QTest::newRow("código con letras: entre comillas") << QVariantList{"ESI", "CodigoCentro"} << ""
+                                                       << "CodigoCentro=?" << T{QMetaType::QString} << true;
+    QTest::newRow("número en campo Caracter: entre comillas")
+        << QVariantList{"10", "CodigoCentro"} << "Caracter"
+        << "CodigoCentro=?" << T{QMetaType::QString} << false;
+    QTest::newRow("número en campo sin tipo: sin comillas")
+        << QVariantList{"10", "CodigoCentro"} << ""
+        << "CodigoCentro=?" << T{QMetaType::LongLong} << false;
+}
+
+void tst_mantenimientos::buscar() {
+    QFETCH(QVariantList, criterios);
+    QFETCH(QString, tipoCentro);
+    QFETCH(QString, donde);
+    QFETCH(QList<QMetaType::Type>, tiposEnlazados);
+    QFETCH(bool, encontrada);
+    QVERIFY(
+        EjecutarScript("INSERT INTO ANIAHO (IdCabecera, NumRegistro, CodigoCentro, Anilla, HoraCaptura, Ala) "
+                       "VALUES (12, 3, 'ESI', 'X1', '07:45', 55.5)"));
+    VentanaCapturas v;
+    v.m.TipoDatos(2, tipoCentro);
+    v.m.ValorCampo(6, QStringLiteral("antes")); // Observaciones es Null en la fila
+    GrabadoraMensajes grabadora;
+    QCOMPARE(v.m.BuscarRegistro(criterios), encontrada);
+    QCOMPARE(
+        v.m.UltimaSentencia(),
+        "SELECT IdCabecera,NumRegistro,CodigoCentro,Anilla,HoraCaptura,Ala,Observaciones FROM ANIAHO WHERE " +
+            donde);
+    QCOMPARE(tipos(v.m.UltimosValores()), tiposEnlazados);
+    QVERIFY(grabadora.Mensajes().isEmpty());
+    if (!encontrada)
+        return;
+    QCOMPARE(v.m.ValorCampo(3), QStringLiteral("X1"));
+    QCOMPARE(v.m.ValorCampo(5), QStringLiteral("55.5"));
+    QCOMPARE(v.m.ValorCampo(6), QStringLiteral("antes")); // columna Null: el valor sigue
+    v.m.MostrarDatosControles();
+    QCOMPARE(v.txtAla->text(), QStringLiteral("55,5")); // la pantalla usa coma decimal
+    QCOMPARE(v.dtpHora->time(), QTime(7, 45));
+    QCOMPARE(v.cboCentro->currentIndex(), 2);
+}
+
+void tst_mantenimientos::buscarSinFilaNoTocaValores() {
+    VentanaCapturas v;
+    v.Valores({"1", "2", "ESI", "Z", "09:00", "1", "obs"});
+    QLabel lblIdCabecera(QStringLiteral("44"));
+    GrabadoraMensajes grabadora;
+    QVERIFY(!v.m.BuscarRegistro({QVariant::fromValue<QObject*>(&lblIdCabecera), "IdCabecera"}));
+    QCOMPARE(v.m.UltimosValores(), QVariantList{qint64(44)}); // el texto de la etiqueta
+    QCOMPARE(v.m.ValorCampo(3), QStringLiteral("Z"));
+    QCOMPARE(v.m.ValorCampo(6), QStringLiteral("obs"));
+}
+
+void tst_mantenimientos::comillaYNumHojaDeDoceDigitos() {
+    clsClassMantenimientos m;
+    m.Elementos(3);
+    m.NombreTabla(QStringLiteral("ANICHO"));
+    m.NombreCampo(0, QStringLiteral("IdCabecera"));
+    m.NombreCampo(1, QStringLiteral("NumHoja"));
+    m.NombreCampo(2, QStringLiteral("Observaciones"));
+    m.CampoClave(0, true);
+    m.TipoDatos(0, QStringLiteral("Numerico"));
+    m.TipoDatos(1, QStringLiteral("Numerico"));
+    GrabadoraMensajes grabadora;
+    for (const QString hoja : {"123456789012", "123456789013"}) {
+        m.ValorCampo(0, hoja.right(3));
+        m.ValorCampo(1, hoja);
+        m.ValorCampo(2, QStringLiteral("l'Albufera ' OR '1'='1"));
+        QVERIFY(m.InsertarRegistro());
+    }
+    m.BorrarDatos();
+    QVERIFY(m.BuscarRegistro({"123456789012", "NumHoja"}));
+    QCOMPARE(m.UltimosValores(), QVariantList{qint64(123456789012)});
+    QCOMPARE(m.ValorCampo(0), QStringLiteral("12")); // "012" se guardó como el entero 12
+    QCOMPARE(m.ValorCampo(1), QStringLiteral("123456789012"));
+    QCOMPARE(m.ValorCampo(2), QStringLiteral("l'Albufera ' OR '1'='1"));
+    m.BorrarDatos();
+    QVERIFY(m.BuscarRegistro({"l'Albufera ' OR '1'='1", "Observaciones", "123456789013", "NumHoja"}));
+    QCOMPARE(m.ValorCampo(0), QStringLiteral("13"));
+    QVERIFY(grabadora.Mensajes().isEmpty());
+}
+
+void tst_mantenimientos::comprobarDatos_data() {
+    QTest::addColumn<QStringList>("valores");
+    QTest::addColumn<QStringList>("avisos");
+    QTest::newRow("dos vacíos: dos avisos en orden")
+        << QStringList{"12", "3", "", "", "10:00"}
+        << QStringList{"El campo CodigoCentro es obligatorio.", "El campo Anilla es obligatorio."};
+    QTest::newRow("uno vacío") << QStringList{"12", "3", "ESI", "", "10:00"}
+                               << QStringList{"El campo Anilla es obligatorio."};
+    QTest::newRow("todo lleno") << QStringList{"12", "3", "ESI", "X", "10:00"} << QStringList{};
+}
+
+void tst_mantenimientos::comprobarDatos() {
+    QFETCH(QStringList, valores);
+    QFETCH(QStringList, avisos);
+    VentanaCapturas v;
+    v.m.Obligatorio(3, true);
+    v.m.Obligatorio(2, true);
+    v.m.Obligatorio(4, true);
+    v.Valores(valores);
+    GrabadoraMensajes grabadora;
+    QCOMPARE(v.m.ComprobarDatos(), avisos.isEmpty());
+    QCOMPARE(grabadora.Textos(), avisos);
+    for (const MensajeMostrado& m : grabadora.Mensajes()) {
+        QCOMPARE(m.titulo, QStringLiteral("Faltan datos"));
+        QCOMPARE(m.icono, Icono::Exclamacion);
+    }
+}
+
+void tst_mantenimientos::combos_data() {
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<int>("indice");
+    QTest::addColumn<bool>("simple");
+    QTest::addColumn<QString>("leido");
+    QTest::newRow("el primero por prefijo: 1 elige 10") << "1" << 0 << false << "10";
+    QTest::newRow("sin distinguir mayúsculas") << "esi" << 2 << false << "ESI";
+    QTest::newRow("combo simple: el texto entero") << "ESI" << 2 << true << "ESI .-. Centro Esi";
+    QTest::newRow("sin coincidencia: nada") << "XYZ" << -1 << false << "";
+    QTest::newRow("código vacío: nada") << "" << -1 << false << "";
+}
+
+void tst_mantenimientos::combos() {
+    QFETCH(QString, valor);
+    QFETCH(int, indice);
+    QFETCH(bool, simple);
+    QFETCH(QString, leido);
+    VentanaCapturas v;
+    v.m.ComboSimple(2, simple);
+    v.cboCentro->setCurrentIndex(1);
+    int clicks = 0;
+    connect(ClickDe(v.cboCentro), &ClickCombo::Click, v.cboCentro, [&] { ++clicks; });
+    v.m.ValorCampo(2, valor);
+    v.m.MostrarDatosControles();
+    QCOMPARE(v.cboCentro->currentIndex(), indice);
+    QCOMPARE(clicks, 1);
+    v.m.ValorCampo(2, QStringLiteral("sin leer"));
+    v.m.ObtenerDatosControles();
+    QCOMPARE(v.m.ValorCampo(2), leido);
+    v.m.BorrarDatosControles();
+    QCOMPARE(v.cboCentro->currentIndex(), -1);
+}
+
+void tst_mantenimientos::busquedaEnTablaRelacionada() {
+    QVERIFY(EjecutarScript("CREATE TABLE LUGARES (Codigo TEXT, Municipio TEXT, Nombre TEXT);"
+                           "INSERT INTO LUGARES VALUES ('L''1', 'Muni   ', 'Sitio  ');"));
+    QWidget ventana;
+    auto* combo = new QComboBox(&ventana);
+    combo->addItems({"Otro .-. x", "Muni .-. Sitio"});
+    clsClassMantenimientos m;
+    m.Elementos(1);
+    m.NombreTabla(QStringLiteral("ANICHO"));
+    m.NombreCampo(0, QStringLiteral("Codigo"));
+    m.ControlRelacionado(0, combo);
+    m.CampoRelacionado(0, QStringLiteral("Municipio"));
+    m.NombreTablaCampo(0, QStringLiteral("LUGARES"));
+    m.ValorCampo(0, QStringLiteral("L'1"));
+    GrabadoraMensajes grabadora;
+    QCOMPARE(m.ObtenerPrimerCampo(0), QStringLiteral("Muni"));
+    QCOMPARE(m.UltimaSentencia(),
+             QStringLiteral("SELECT rtrim(Municipio) as devolver FROM LUGARES WHERE Codigo=?"));
+    m.MostrarDatosControles();
+    QCOMPARE(combo->currentIndex(), 1);
+    m.ObtenerDatosControles(); // con búsqueda se lee la parte del nombre
+    QCOMPARE(m.ValorCampo(0), QStringLiteral("Sitio"));
+    m.ValorCampo(0, QStringLiteral("L'1"));
+    m.CampoRelacionado2(0, QStringLiteral("Nombre"));
+    QCOMPARE(m.ObtenerPrimerCampo(0), QStringLiteral("Muni     Sitio"));
+    m.ValorCampo(0, QStringLiteral("nada"));
+    QCOMPARE(m.ObtenerPrimerCampo(0), QString());
+    QVERIFY(grabadora.Mensajes().isEmpty());
+}
+
+void tst_mantenimientos::selectores_data() {
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("pantalla");
+    QTest::addColumn<QString>("trasBorrar");
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QTest::newRow("hora HH:mm") << "HH:mm"
+                                << "10:30"
+                                << "10:30"
+                                << "00:00";
+    QTest::newRow("fecha dd/MM/yyyy") << "dd/MM/yyyy"
+                                      << "2024-03-05"
+                                      << "05/03/2024" << hoy;
+}
+
+void tst_mantenimientos::selectores() {
+    QFETCH(QString, formato);
+    QFETCH(QString, valor);
+    QFETCH(QString, pantalla);
+    QFETCH(QString, trasBorrar);
+    QWidget ventana;
+    auto* selector = new QDateTimeEdit(&ventana);
+    selector->setDisplayFormat(formato);
+    clsClassMantenimientos m;
+    m.Elementos(1);
+    m.NombreCampo(0, QStringLiteral("Momento"));
+    m.ControlRelacionado(0, selector);
+    m.ValorCampo(0, valor);
+    m.MostrarDatosControles();
+    QCOMPARE(selector->text(), pantalla);
+    m.BorrarDatos();
+    m.ObtenerDatosControles();
+    QCOMPARE(m.ValorCampo(0), valor);
+    m.BorrarDatosControles();
+    m.ObtenerDatosControles();
+    QCOMPARE(m.ValorCampo(0), trasBorrar);
+}
+
+void tst_mantenimientos::borrarDatosDejaLosControles() {
+    VentanaCapturas v;
+    v.Valores({"12", "3", "ESI", "X9", "11:15", "7.25", "nota"});
+    v.m.ValorCampo(7, QStringLiteral("sobrante"));
+    v.m.MostrarDatosControles();
+    v.m.BorrarDatos();
+    for (int i = 0; i <= 7; ++i)
+        QVERIFY(v.m.ValorCampo(i).isEmpty());
+    QCOMPARE(v.txtAnilla->text(), QStringLiteral("X9"));
+    QCOMPARE(v.txtAla->text(), QStringLiteral("7,25"));
+    QCOMPARE(v.lblObservaciones->text(), QStringLiteral("nota"));
+    QCOMPARE(v.cboCentro->currentIndex(), 2);
+    v.m.ObtenerDatosControles();
+    QCOMPARE(v.m.ValorCampo(5), QStringLiteral("7.25"));
+    v.m.BorrarDatosControles();
+    QVERIFY(v.txtAnilla->text().isEmpty());
+    QVERIFY(v.lblObservaciones->text().isEmpty());
+    QCOMPARE(v.dtpHora->time(), QTime(0, 0));
+}
+
+void tst_mantenimientos::soloNumerosYLongitud() {
+    VentanaCapturas v;
+    QCOMPARE(v.txtAnilla->maxLength(), 10);
+    QCOMPARE(v.txtNumRegistro->maxLength(), 32767);
+    QTest::keyClicks(v.txtNumRegistro, QStringLiteral("1a-2 3"));
+    QCOMPARE(v.txtNumRegistro->text(), QStringLiteral("123"));
+    QTest::keyClicks(v.txtAnilla, QStringLiteral("1a-2"));
+    QCOMPARE(v.txtAnilla->text(), QStringLiteral("1a-2"));
+    // El texto pegado también se limpia.
+    QGuiApplication::clipboard()->setText(QStringLiteral("4x5"));
+    v.txtNumRegistro->setCursorPosition(1);
+    QTest::keyClick(v.txtNumRegistro, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(v.txtNumRegistro->text(), QStringLiteral("14523"));
+    QCOMPARE(v.txtNumRegistro->cursorPosition(), 3);
+}
+
+void tst_mantenimientos::habilitarControlesYBotones() {
+    VentanaCapturas v;
+    auto* libre = new QLineEdit(&v.ventana); // sin campo: también cambia
+    auto* comboLibre = new QComboBox(&v.ventana);
+    auto* fecha = new QDateEdit(&v.ventana);
+    auto* boton = new QPushButton(&v.ventana);
+    auto* etiqueta = new QLabel(&v.ventana);
+    v.m.ControlesEnabledDisable(false);
+    for (QWidget* w : QList<QWidget*>{libre, comboLibre, fecha, v.txtAnilla, v.cboCentro, v.dtpHora})
+        QVERIFY(!w->isEnabled());
+    QVERIFY(boton->isEnabled());
+    QVERIFY(etiqueta->isEnabled());
+    v.m.ControlesEnabledDisable(true);
+    QVERIFY(fecha->isEnabled());
+    fecha->setEnabled(false);
+    fecha->setEnabled(true);
+    const auto cajas = fecha->findChildren<QLineEdit*>();
+    for (QLineEdit* interna : cajas)
+        QVERIFY(interna->isEnabled());
+
+    boton->setEnabled(false);
+    v.m.HabilitarBotones();
+    QVERIFY(boton->isEnabled());
+}
+
+void tst_mantenimientos::ejecutarSQL() {
+    capturas(12, 2);
+    clsClassMantenimientos m;
+    GrabadoraMensajes grabadora;
+    auto q = m.EjecutarSQL(
+        QStringLiteral("SELECT Anilla FROM ANIAHO WHERE IdCabecera = ? ORDER BY NumRegistro"), {12});
+    QVERIFY(q);
+    QVERIFY(q->next());
+    QCOMPARE(q->value(0).toString(), QStringLiteral("A1"));
+    QVERIFY(!m.EjecutarSQL(QStringLiteral("SELECT nada FROM NO_EXISTE")));
+    QCOMPARE(grabadora.Mensajes().size(), 1);
+    QCOMPARE(grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    QCOMPARE(m.UltimaSentencia(), QStringLiteral("SELECT nada FROM NO_EXISTE"));
+}
+
+QTEST_MAIN(tst_mantenimientos)
+#include "tst_mantenimientos.moc"

@@ -1,0 +1,449 @@
+// Matrícula del usuario: reglas de las cajas, búsqueda, grabación y su papel en el arranque.
+#include "core/anilladores.h"
+#include "core/conexion.h"
+#include "core/estado.h"
+#include "core/frm02_Matricula.h"
+#include "core/frm03_Principal.h"
+#include "core/ventanas.h"
+#include "fixtures/carpeta_prueba.h"
+#include "platform/mensajes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+using plataforma::GrabadoraMensajes;
+using plataforma::Icono;
+
+namespace {
+
+// Las ventanas se borran sin cerrarse: cerrar la matrícula en el arranque terminaría el programa
+// y después de él abriría la principal.
+struct BorrarVentanas {
+    ~BorrarVentanas() {
+        InicioAplicacion = false;
+        delete RegistroVentanas::SiExiste<frm02_Matricula>();
+        delete RegistroVentanas::SiExiste<frm03_Principal>();
+    }
+};
+
+struct Escena {
+    FinProgramaGrabado fin;
+    CarpetaPrueba carpeta;
+    GrabadoraMensajes grabadora;
+    BorrarVentanas borrar;
+};
+
+QLineEdit* caja(QWidget* w, const QString& nombre) { return w->findChild<QLineEdit*>(nombre); }
+
+frm02_Matricula* AbrirMatricula() {
+    auto* w = RegistroVentanas::Obtener<frm02_Matricula>();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w)) qWarning("la matrícula no llegó a activarse");
+    return w;
+}
+
+QString Foco() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+// Tecla a tecla, también letras fuera de ASCII (keyClicks solo las admite en Latin-1 de un byte).
+void Escribir(QWidget* destino, const QString& texto) {
+    for (QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, destino, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+}
+
+void Teclear(QWidget* w, const QString& nombre, const QString& texto) {
+    QLineEdit* c = caja(w, nombre);
+    c->setFocus();
+    Escribir(c, texto);
+}
+
+// Sale de la caja con el foco como lo haría el usuario.
+void Salir(int tecla = Qt::Key_Tab) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(tecla),
+                    tecla == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+qint64 Contar(const QString& sql) {
+    QSqlQuery q(Conexion());
+    if (!q.exec(sql) || !q.next()) return -1;
+    return q.value(0).toLongLong();
+}
+
+const char* const kAnaPerez =
+    "INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador, CoordinadorGrupo, CodigoGrupo, "
+    "NombreGrupo, CodigoEntidad, NombreEntidad) VALUES (7, 123456, 'ANA PÉREZ', 1, 900001, 'GRUPO SUR', 654321, "
+    "'SEO');"
+    "INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador, CoordinadorGrupo, CodigoGrupo, "
+    "NombreGrupo, CodigoEntidad, NombreEntidad) VALUES (8, 222222, 'LUIS GIL', 0, 900001, 'GRUPO SUR', 654321, "
+    "'SEO');";
+
+}  // namespace
+
+class tst_matricula : public QObject {
+    Q_OBJECT
+private slots:
+    void reglasSinVentana_data();
+    void reglasSinVentana();
+    void reglasDeCodigo_data();
+    void reglasDeCodigo();
+    void pegadoSoloDigitos();
+    void introComoTab_data();
+    void introComoTab();
+    void codigoConocidoActualiza();
+    void anilladorNuevoConClaveDefinitiva();
+    void datosObligatorios_data();
+    void datosObligatorios();
+    void salirEnElArranque_data();
+    void salirEnElArranque();
+    void cambioDeUsuario();
+    void errorDeBaseDatos();
+};
+
+void tst_matricula::reglasSinVentana_data() {
+    QTest::addColumn<QVariant>("coordinador");
+    QTest::addColumn<bool>("verdadero");
+    QTest::newRow("nulo") << QVariant() << false;
+    QTest::newRow("cero") << QVariant(0) << false;
+    QTest::newRow("uno") << QVariant(1) << true;
+    QTest::newRow("menos uno") << QVariant(-1) << true;
+    QTest::newRow("texto con espacios") << QVariant(QStringLiteral(" 1 ")) << true;
+    QTest::newRow("texto cero") << QVariant(QStringLiteral("0")) << false;
+    QTest::newRow("true") << QVariant(QStringLiteral("True")) << true;
+    QTest::newRow("texto cualquiera") << QVariant(QStringLiteral("no")) << false;
+}
+
+void tst_matricula::reglasSinVentana() {
+    QFETCH(QVariant, coordinador);
+    QFETCH(bool, verdadero);
+    QCOMPARE(ValorVerdadero(coordinador), verdadero);
+    // Longitud de los códigos: vacío o seis.
+    QVERIFY(LongitudCodigoValida(QString()));
+    QVERIFY(LongitudCodigoValida(QStringLiteral("123456")));
+    QVERIFY(!LongitudCodigoValida(QStringLiteral("12345")));
+}
+
+void tst_matricula::reglasDeCodigo_data() {
+    QTest::addColumn<QString>("nombreCaja");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("aviso");
+    QTest::addColumn<QString>("focoFinal");
+    QTest::addColumn<QString>("textoFinal");
+    const int tab = Qt::Key_Tab, atras = Qt::Key_Backtab;
+    QTest::newRow("anillador de cinco") << "txtCodAnillador" << "12345" << tab
+                                        << "El Código de Anillador debe tener 6 dígitos" << "txtCodAnillador"
+                                        << "12345";
+    QTest::newRow("grupo de tres") << "txtCodGrupo" << "123" << tab << "El Código de Grupo debe tener 6 dígitos"
+                                   << "txtCodGrupo" << "123";
+    QTest::newRow("entidad de uno") << "txtCodEntidad" << "1" << tab
+                                    << "El Código de Entidad debe tener 6 dígitos" << "txtCodEntidad" << "1";
+    QTest::newRow("anillador vacío") << "txtCodAnillador" << "" << tab << "" << "txtAnillador" << "";
+    QTest::newRow("grupo vacío hacia atrás") << "txtCodGrupo" << "" << atras << "" << "txtGrupo" << "";
+    QTest::newRow("grupo válido hacia atrás") << "txtCodGrupo" << "900001" << atras << "" << "txtGrupo"
+                                              << "900001";
+    QTest::newRow("entidad válida") << "txtCodEntidad" << "123456" << tab << "" << "txtEntidad" << "123456";
+    QTest::newRow("letras rechazadas") << "txtCodGrupo" << "9a0-0 0b01" << tab << "" << "txtGrupo" << "900001";
+    QTest::newRow("séptimo dígito") << "txtCodEntidad" << "1234567" << tab << "" << "txtEntidad" << "123456";
+}
+
+void tst_matricula::reglasDeCodigo() {
+    QFETCH(QString, nombreCaja);
+    QFETCH(QString, tecleado);
+    QFETCH(int, tecla);
+    QFETCH(QString, aviso);
+    QFETCH(QString, focoFinal);
+    QFETCH(QString, textoFinal);
+    Escena e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    frm02_Matricula* w = AbrirMatricula();
+    Teclear(w, nombreCaja, tecleado);
+    Salir(tecla);
+    QCOMPARE(caja(w, nombreCaja)->text(), textoFinal);
+    QCOMPARE(Foco(), focoFinal);
+    if (aviso.isEmpty()) {
+        QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(e.grabadora.Textos().join('|')));
+    } else {
+        QCOMPARE(e.grabadora.Textos(), QStringList{aviso});
+        QCOMPARE(e.grabadora.Mensajes().first().titulo, QStringLiteral("Dato Incompleto"));
+        QCOMPARE(e.grabadora.Mensajes().first().icono, Icono::Exclamacion);
+    }
+}
+
+void tst_matricula::pegadoSoloDigitos() {
+    Escena e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    frm02_Matricula* w = AbrirMatricula();
+    QApplication::clipboard()->setText(QStringLiteral("12-34 x56"));
+    QLineEdit* codigo = caja(w, QStringLiteral("txtCodGrupo"));
+    codigo->setFocus();
+    QTest::keyClick(codigo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(codigo->text(), QStringLiteral("123456"));
+}
+
+void tst_matricula::introComoTab_data() {
+    QTest::addColumn<QString>("codigoAnillador");
+    QTest::addColumn<QString>("focoInicial");
+    QTest::addColumn<QString>("focoFinal");
+    QTest::addColumn<QStringList>("avisos");
+    QTest::newRow("sin código de anillador")
+        << "" << "txtAnillador" << "txtCodAnillador" << QStringList{"Debe introducir el código de un anillador"};
+    QTest::newRow("con código pasa al siguiente") << "123456" << "txtAnillador" << "txtCodGrupo" << QStringList{};
+    QTest::newRow("casilla al botón") << "123456" << "chkCoordinador" << "cmdAceptar" << QStringList{};
+    QTest::newRow("aplica las reglas al salir")
+        << "123456" << "txtCodGrupo" << "txtCodGrupo" << QStringList{"El Código de Grupo debe tener 6 dígitos"};
+}
+
+void tst_matricula::introComoTab() {
+    QFETCH(QString, codigoAnillador);
+    QFETCH(QString, focoInicial);
+    QFETCH(QString, focoFinal);
+    QFETCH(QStringList, avisos);
+    Escena e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    frm02_Matricula* w = AbrirMatricula();
+    caja(w, QStringLiteral("txtCodAnillador"))->setText(codigoAnillador);
+    caja(w, QStringLiteral("txtCodGrupo"))->setText(QStringLiteral("12"));
+    w->findChild<QWidget*>(focoInicial)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(Foco(), focoFinal);
+    QCOMPARE(e.grabadora.Textos(), avisos);
+    if (!avisos.isEmpty() && codigoAnillador.isEmpty()) {
+        QCOMPARE(e.grabadora.Mensajes().first().titulo, plataforma::NombreAplicacion());
+        QCOMPARE(e.grabadora.Mensajes().first().icono, Icono::Ninguno);
+    }
+}
+
+void tst_matricula::codigoConocidoActualiza() {
+    Escena e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
+    const qint64 filas = Contar(QStringLiteral("SELECT count(*) FROM ANIMAT"));
+    InicioAplicacion = true;
+    frm02_Matricula* w = AbrirMatricula();
+    Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("123456"));
+    Salir();
+
+    QVERIFY(w->Existe());
+    QCOMPARE(Foco(), QStringLiteral("cmdAceptar"));  // código tecleado: directo a Aceptar
+    QCOMPARE(caja(w, QStringLiteral("txtAnillador"))->text(), QStringLiteral("ANA PÉREZ"));
+    QCOMPARE(caja(w, QStringLiteral("txtCodGrupo"))->text(), QStringLiteral("900001"));
+    QCOMPARE(caja(w, QStringLiteral("txtEntidad"))->text(), QStringLiteral("SEO"));
+    QVERIFY(w->findChild<QCheckBox*>(QStringLiteral("chkCoordinador"))->isChecked());
+    QCOMPARE(CodigoAnilladorActual, 123456);
+    QCOMPARE(DatosAnillador, (ParTextos{"123456", "ANA PÉREZ"}));
+    QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR"}));
+    QVERIFY(EsCoordinador);
+
+    caja(w, QStringLiteral("txtGrupo"))->setText(QStringLiteral("GRUPO SUR-ESTE"));
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(e.grabadora.Textos().join('|')));
+    QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT")), filas);
+    QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE CodigoAnillador = 123456 AND IdAnillador = 7 "
+                                   "AND NombreGrupo = 'GRUPO SUR-ESTE'")),
+             1);
+    QVERIFY(!InicioAplicacion);
+    QVERIFY(!w->isVisible());
+    frm03_Principal* principal = RegistroVentanas::SiExiste<frm03_Principal>();
+    QVERIFY(principal && principal->isVisible());
+    QCOMPARE(e.fin.Veces(), 0);
+}
+
+void tst_matricula::anilladorNuevoConClaveDefinitiva() {
+    Escena e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
+    InicioAplicacion = true;
+    frm02_Matricula* w = AbrirMatricula();
+    Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("777001"));
+    Salir();
+    QVERIFY(!w->Existe());
+    QCOMPARE(Foco(), QStringLiteral("txtAnillador"));
+    QCOMPARE(CodigoAnilladorActual, 0);
+    QCOMPARE(DatosAnillador[0], QStringLiteral("777001"));
+
+    Escribir(QApplication::focusWidget(), QStringLiteral("o'brien ñandú"));
+    Salir();
+    QCOMPARE(caja(w, QStringLiteral("txtAnillador"))->text(), QStringLiteral("O'BRIEN ÑANDÚ"));
+    Escribir(QApplication::focusWidget(), QStringLiteral("900002"));
+    Salir();
+    Escribir(QApplication::focusWidget(), QStringLiteral("grupo norte"));
+    Salir();
+    Escribir(QApplication::focusWidget(), QStringLiteral("111111"));
+    Salir();
+    Escribir(QApplication::focusWidget(), QStringLiteral("la entidad"));
+    Salir();
+    QCOMPARE(Foco(), QStringLiteral("chkCoordinador"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+
+    QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(e.grabadora.Textos().join('|')));
+    QSqlQuery q(Conexion());
+    QVERIFY(q.exec(QStringLiteral("SELECT IdAnillador, IdAni, NombreAnillador, NombreGrupo, NombreEntidad, "
+                                  "CoordinadorGrupo, CodigoGrupo FROM ANIMAT WHERE CodigoAnillador = 777001")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), q.value(1).toLongLong());
+    QCOMPARE(q.value(2).toString(), QStringLiteral("O'BRIEN ÑANDÚ"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("GRUPO NORTE"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("LA ENTIDAD"));
+    QCOMPARE(q.value(5).toInt(), 1);
+    QCOMPARE(q.value(6).toLongLong(), 900002);
+    QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE IdAnillador = -1")), 0);
+    QCOMPARE(CodigoAnilladorActual, 777001);
+    QCOMPARE(DatosAnillador, (ParTextos{"777001", "O'BRIEN ÑANDÚ"}));
+    QVERIFY(EsCoordinador);
+    QCOMPARE(CoordinadorGrupoActual, 1);
+    QVERIFY(w->Existe());
+    QVERIFY(RegistroVentanas::SiExiste<frm03_Principal>());
+}
+
+void tst_matricula::datosObligatorios_data() {
+    QTest::addColumn<QStringList>("vacias");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("código de anillador") << QStringList{"txtCodAnillador"}
+                                         << "El campo Código de Anillador es obligatorio";
+    QTest::newRow("grupo y entidad: solo el grupo") << QStringList{"txtCodGrupo", "txtCodEntidad"}
+                                                    << "El campo Código de Grupo es obligatorio";
+    QTest::newRow("código antes que nombre") << QStringList{"txtAnillador", "txtCodEntidad"}
+                                             << "El campo Código de Entidad es obligatorio";
+    QTest::newRow("nombre de anillador") << QStringList{"txtAnillador"} << "El campo Nombre de Anillador es obligatorio";
+    QTest::newRow("nombre de grupo en blanco") << QStringList{"txtGrupo"} << "El campo Nombre de Grupo es obligatorio";
+    QTest::newRow("nombre de entidad") << QStringList{"txtEntidad"} << "El campo Nombre de Entidad es obligatorio";
+}
+
+void tst_matricula::datosObligatorios() {
+    QFETCH(QStringList, vacias);
+    QFETCH(QString, aviso);
+    Escena e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    const qint64 filas = Contar(QStringLiteral("SELECT count(*) FROM ANIMAT"));
+    InicioAplicacion = true;
+    frm02_Matricula* w = AbrirMatricula();
+    const QStringList todas = {"txtCodAnillador", "txtAnillador", "txtCodGrupo", "txtGrupo", "txtCodEntidad", "txtEntidad"};
+    const QStringList valores = {"555555", "EVA", "900003", "G", "123123", "E"};
+    for (int i = 0; i < todas.size(); ++i)
+        caja(w, todas[i])->setText(vacias.contains(todas[i]) ? (todas[i] == "txtGrupo" ? "  " : "") : valores[i]);
+    w->cmdAceptar_Click();
+    QCOMPARE(e.grabadora.Textos(), QStringList{aviso});
+    QCOMPARE(e.grabadora.Mensajes().first().titulo, QStringLiteral("Faltan datos"));
+    QCOMPARE(e.grabadora.Mensajes().first().icono, Icono::Exclamacion);
+    QCOMPARE(Foco(), vacias.first() == "txtAnillador" && vacias.contains("txtCodEntidad") ? QStringLiteral("txtCodEntidad")
+                                                                                           : vacias.first());
+    QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT")), filas);
+    QVERIFY(w->isVisible());
+    QVERIFY(InicioAplicacion);
+}
+
+void tst_matricula::salirEnElArranque_data() {
+    QTest::addColumn<bool>("arranque");
+    QTest::addColumn<bool>("conBotonCancelar");
+    QTest::newRow("Cancelar en el arranque") << true << true;
+    QTest::newRow("cierre de la ventana en el arranque") << true << false;
+    QTest::newRow("Cancelar tras cambio de usuario") << false << true;
+    QTest::newRow("cierre de la ventana tras cambio de usuario") << false << false;
+}
+
+void tst_matricula::salirEnElArranque() {
+    QFETCH(bool, arranque);
+    QFETCH(bool, conBotonCancelar);
+    Escena e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
+    InicioAplicacion = arranque;
+    if (!arranque) {
+        // Hay usuario y ventana principal; la matrícula vuelve a abrirse para cambiarlo.
+        DatosAnillador = {"123456", "ANA PÉREZ"};
+        RegistroVentanas::Obtener<frm03_Principal>();
+    }
+    const qint64 filas = Contar(QStringLiteral("SELECT count(*) FROM ANIMAT"));
+    frm02_Matricula* w = AbrirMatricula();
+    caja(w, QStringLiteral("txtCodAnillador"))->clear();
+    Teclear(w, QStringLiteral("txtCodAnillador"), arranque ? QStringLiteral("777002") : QStringLiteral("222222"));
+    Salir();
+    if (conBotonCancelar) QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
+    else w->close();
+
+    QCOMPARE(e.fin.Veces(), arranque ? 1 : 0);
+    QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT")), filas);
+    frm03_Principal* principal = RegistroVentanas::SiExiste<frm03_Principal>();
+    if (arranque) {
+        QVERIFY(!principal);  // nunca la principal sin un usuario registrado
+    } else {
+        QVERIFY(principal && principal->isVisible());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(DatosAnillador, (ParTextos{"222222", "LUIS GIL"}));  // la búsqueda ya lo cambió
+        QVERIFY(!InicioAplicacion);
+    }
+}
+
+void tst_matricula::cambioDeUsuario() {
+    Escena e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
+    VersionAplicacion = QStringLiteral("Versión 3.0");
+    InicioAplicacion = true;
+    frm02_Matricula* w = AbrirMatricula();
+    Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("123456"));
+    Salir();
+    w->cmdAceptar_Click();
+    frm03_Principal* principal = RegistroVentanas::SiExiste<frm03_Principal>();
+    QVERIFY(principal);
+    QCOMPARE(principal->CargasRealizadas(), 1);
+    auto* version = principal->findChild<QPushButton*>(QStringLiteral("pbVersion"));
+    QCOMPARE(version->text(), QStringLiteral("Versión 3.0"));
+
+    // Cambio a otro anillador conocido.
+    VersionAplicacion = QStringLiteral("otra");
+    principal->mnuUsuario_Click();
+    QVERIFY(w->isVisible());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(caja(w, QStringLiteral("txtAnillador"))->text(), QStringLiteral("ANA PÉREZ"));  // la carga las rellena
+    caja(w, QStringLiteral("txtCodAnillador"))->selectAll();
+    Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("222222"));
+    Salir();
+    w->cmdAceptar_Click();
+    QCOMPARE(RegistroVentanas::SiExiste<frm03_Principal>(), principal);
+    QCOMPARE(principal->CargasRealizadas(), 1);
+    QCOMPARE(version->text(), QStringLiteral("Versión 3.0"));
+    QCOMPARE(DatosAnillador, (ParTextos{"222222", "LUIS GIL"}));
+    QVERIFY(!EsCoordinador);
+
+    // Aceptar otra vez sin teclear: sigue siendo el conocido, se actualiza sin fila nueva.
+    const qint64 filas = Contar(QStringLiteral("SELECT count(*) FROM ANIMAT"));
+    principal->mnuUsuario_Click();
+    w->cmdAceptar_Click();
+    QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(e.grabadora.Textos().join('|')));
+    QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT")), filas);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(principal->CargasRealizadas(), 1);
+    QCOMPARE(e.fin.Veces(), 0);
+}
+
+void tst_matricula::errorDeBaseDatos() {
+    Escena e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    QVERIFY(EjecutarScript(QStringLiteral("ALTER TABLE ANIMAT RENAME TO ANIMAT_FUERA")));
+    InicioAplicacion = true;
+    frm02_Matricula* w = AbrirMatricula();
+    Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("123456"));
+    Salir();
+    QCOMPARE(e.grabadora.Mensajes().size(), 1);
+    QCOMPARE(e.grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    for (const char* n : {"txtAnillador", "txtCodGrupo", "txtGrupo", "txtCodEntidad", "txtEntidad"})
+        caja(w, QString::fromLatin1(n))->setText(QStringLiteral("900009"));
+    w->cmdAceptar_Click();
+    QCOMPARE(e.grabadora.Mensajes().size(), 2);
+    QCOMPARE(e.grabadora.Mensajes().last().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    QVERIFY(w->isVisible());
+    QVERIFY(InicioAplicacion);
+    QVERIFY(!RegistroVentanas::SiExiste<frm03_Principal>());
+}
+
+QTEST_MAIN(tst_matricula)
+#include "tst_matricula.moc"

@@ -1,0 +1,277 @@
+// Carga de listas desde una consulta y orden por columna de las listas de hojas y capturas.
+#include "core/conexion.h"
+#include "core/estado.h"
+#include "fixtures/carpeta_prueba.h"
+#include "sheets/lista_carga.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList kTitulos{"Nº Hoja", "Localidad", "Fecha captura", "DifFecha", "Nota"};
+const QStringList kCampos{"NumHoja", "Localidad", "Fecha", "DifFecha", "Nota"};
+const QList<int> kAnchos{900, 2000, 1200, 0, 1500};
+
+QStringList columna(const ListaDetalle& lista, int c) {
+    QStringList r;
+    for (int f = 0; f < lista.Filas(); ++f)
+        r << lista.Texto(f, c);
+    return r;
+}
+
+} // namespace
+
+class tst_lista_carga : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rellenoClave_data();
+    void rellenoClave();
+    void llenar_data();
+    void llenar();
+    void consultaSinFilas();
+    void paraAlBorrarElIndicador();
+    void errores_data();
+    void errores();
+    void ordenAlternaEntreLasDosListas();
+    void ordenPorFechaUsaLaCuentaDeDias();
+    void ordenPorTexto_data();
+    void ordenPorTexto();
+    void ordenadaSigueOrdenada();
+
+private:
+    std::unique_ptr<CarpetaPrueba> carpeta_;
+};
+
+void tst_lista_carga::init() {
+    carpeta_ = std::make_unique<CarpetaPrueba>();
+    QVERIFY(carpeta_->AbrirConexion());
+    QVERIFY(EjecutarScript("CREATE TABLE HOJAS (NumHoja INTEGER, Localidad TEXT, Fecha TEXT, DifFecha "
+                           "INTEGER, Nota TEXT, Orden INTEGER);"
+                           "INSERT INTO HOJAS VALUES (10, '  Soto  ', '02/01/2024', 45291, NULL, 1);"
+                           "INSERT INTO HOJAS VALUES (9, 'Daimiel', '01/02/2023', 44956, 'ñu', 2);"
+                           "INSERT INTO HOJAS VALUES (123, 'Albufera', '15/12/2023', 45273, ' x ', 3);"
+                           "INSERT INTO HOJAS VALUES (12345678, 'Larga', '01/01/2024', 45290, 'y', 4);"));
+    ListaOrdenAscendente = false;
+}
+
+void tst_lista_carga::cleanup() {
+    IntervaloCesionLista() = 30;
+    carpeta_.reset();
+}
+
+void tst_lista_carga::rellenoClave_data() {
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<bool>("rellenar");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("tres caracteres") << "123" << true << "    123";
+    QTest::newRow("siete: igual") << "1234567" << true << "1234567";
+    QTest::newRow("más larga: ni relleno ni corte") << "123456789" << true << "123456789";
+    QTest::newRow("sin relleno") << "123" << false << "123";
+}
+
+void tst_lista_carga::rellenoClave() {
+    QFETCH(QString, clave);
+    QFETCH(bool, rellenar);
+    QFETCH(QString, esperado);
+    QCOMPARE(RellenoClave(clave, rellenar, 7), esperado);
+}
+
+void tst_lista_carga::llenar_data() {
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<int>("cesion");
+    QTest::newRow("oculta") << false << 30;
+    QTest::newRow("visible, cediendo tras cada fila") << true << 0;
+}
+
+void tst_lista_carga::llenar() {
+    QFETCH(bool, visible);
+    QFETCH(int, cesion);
+    IntervaloCesionLista() = cesion;
+    QWidget ventana;
+    auto* otro = new QLineEdit(&ventana);
+    auto* lista = new ListaDetalle(&ventana);
+    auto* capa = new QVBoxLayout(&ventana);
+    capa->addWidget(otro);
+    capa->addWidget(lista);
+    if (visible) {
+        ventana.show();
+        ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        otro->setFocus();
+    }
+    bool cargando = false;
+    const int n = LlenarListView(lista, Conexion(), "SELECT * FROM HOJAS WHERE Orden <= ? ORDER BY Orden",
+                                 kTitulos, kCampos, kAnchos, true, 7, cargando, {3});
+    QCOMPARE(n, 3);
+    QVERIFY(cargando);
+    QCOMPARE(lista->Columnas(), 5);
+    QCOMPARE(lista->Titulo(2), QStringLiteral("Fecha captura"));
+    QVERIFY(lista->isColumnHidden(3));
+    QVERIFY(!lista->isColumnHidden(2));
+    QCOMPARE(columna(*lista, 0), (QStringList{"     10", "      9", "    123"}));
+    QCOMPARE(columna(*lista, 1), (QStringList{"Soto", "Daimiel", "Albufera"}));
+    QCOMPARE(columna(*lista, 4), (QStringList{"", "ñu", "x"}));
+    QCOMPARE(columna(*lista, 3), (QStringList{"45291", "44956", "45273"})); // oculta, pero con sus textos
+    QCOMPARE(lista->FilaSeleccionada(), 0);
+    QCOMPARE(lista->hasFocus(), visible);
+    QCOMPARE(lista->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(lista->header()->sectionsMovable());
+    QVERIFY(lista->hasMouseTracking());
+}
+
+void tst_lista_carga::consultaSinFilas() {
+    ListaDetalle lista;
+    bool cargando = false;
+    QCOMPARE(LlenarListView(&lista, Conexion(), "SELECT * FROM HOJAS WHERE Orden > 99", kTitulos, kCampos,
+                            kAnchos, true, 7, cargando),
+             0);
+    QVERIFY(cargando);
+    QCOMPARE(lista.Columnas(), 5);
+    QCOMPARE(lista.Filas(), 0);
+    QCOMPARE(lista.FilaSeleccionada(), -1);
+}
+
+void tst_lista_carga::paraAlBorrarElIndicador() {
+    IntervaloCesionLista() = 0; // cede tras cada fila: el cierre de la ventana llega tras la primera
+    ListaDetalle lista;
+    bool cargando = false;
+    QTimer::singleShot(0, &lista, [&] { cargando = false; });
+    const int n = LlenarListView(&lista, Conexion(), "SELECT * FROM HOJAS ORDER BY Orden", kTitulos, kCampos,
+                                 kAnchos, true, 7, cargando);
+    QCOMPARE(n, 0);
+    QVERIFY(!cargando);
+    QCOMPARE(lista.Filas(), 1); // la fila en curso se queda
+    QCOMPARE(lista.FilaSeleccionada(), -1);
+}
+
+void tst_lista_carga::errores_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("campos");
+    QTest::addColumn<QStringList>("primeraColumna"); // lo que queda en la lista
+    const QStringList anterior{"     10", "      9"};
+    QTest::newRow("sentencia rechazada: la lista como estaba")
+        << "SELECT * FROM NO_EXISTE" << kCampos << anterior;
+    QTest::newRow("campo que no está en la consulta") << "SELECT NumHoja FROM HOJAS" << kCampos << anterior;
+    QTest::newRow("clave nula con relleno: quedan las filas añadidas")
+        << "SELECT * FROM HOJAS WHERE Orden = 3 UNION ALL SELECT NULL, 'a', 'b', 1, 'c', 9 ORDER BY 6"
+        << kCampos << QStringList{"    123"};
+}
+
+void tst_lista_carga::errores() {
+    QFETCH(QString, sql);
+    QFETCH(QStringList, campos);
+    QFETCH(QStringList, primeraColumna);
+    ListaDetalle lista;
+    bool cargando = false;
+    QCOMPARE(LlenarListView(&lista, Conexion(), "SELECT * FROM HOJAS WHERE Orden < 3 ORDER BY Orden",
+                            kTitulos, kCampos, kAnchos, true, 7, cargando),
+             2);
+    QCOMPARE(LlenarListView(&lista, Conexion(), sql, kTitulos, campos, kAnchos, true, 7, cargando), -1);
+    QVERIFY(!cargando);
+    QCOMPARE(lista.Columnas(), 5);
+    QCOMPARE(columna(lista, 0), primeraColumna);
+}
+
+void tst_lista_carga::ordenAlternaEntreLasDosListas() {
+    QWidget ventana;
+    auto* hojas = new ListaDetalle(&ventana);
+    auto* capturas = new ListaDetalle(&ventana);
+    auto* capa = new QVBoxLayout(&ventana);
+    capa->addWidget(hojas);
+    capa->addWidget(capturas);
+    ventana.resize(900, 600);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    bool cargando = false;
+    for (ListaDetalle* l : {hojas, capturas}) {
+        QCOMPARE(LlenarListView(l, Conexion(), "SELECT * FROM HOJAS ORDER BY Orden", kTitulos, kCampos,
+                                kAnchos, true, 7, cargando),
+                 4);
+        ActivarOrdenPorColumna(l);
+    }
+    auto pulsar = [](ListaDetalle* l, int c) {
+        QHeaderView* h = l->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
+    };
+    const QStringList ascendente{"Albufera", "Daimiel", "Larga", "Soto"};
+    QStringList descendente = ascendente;
+    std::reverse(descendente.begin(), descendente.end());
+
+    pulsar(hojas, 1);
+    QCOMPARE(columna(*hojas, 1), ascendente);
+    QVERIFY(ListaOrdenAscendente);
+    pulsar(capturas, 1); // sigue la alternancia de la otra lista
+    QCOMPARE(columna(*capturas, 1), descendente);
+    pulsar(hojas, 1);
+    QCOMPARE(columna(*hojas, 1), ascendente);
+    pulsar(hojas, 1);
+    QCOMPARE(columna(*hojas, 1), descendente);
+    QVERIFY(!ListaOrdenAscendente);
+}
+
+void tst_lista_carga::ordenPorFechaUsaLaCuentaDeDias() {
+    ListaDetalle lista;
+    bool cargando = false;
+    QCOMPARE(LlenarListView(&lista, Conexion(), "SELECT * FROM HOJAS ORDER BY Orden", kTitulos, kCampos,
+                            kAnchos, true, 7, cargando),
+             4);
+    OrdenarPorColumna(&lista, 2);
+    QCOMPARE(columna(lista, 2), (QStringList{"01/02/2023", "15/12/2023", "01/01/2024", "02/01/2024"}));
+    OrdenarPorColumna(&lista, 2);
+    QCOMPARE(columna(lista, 2), (QStringList{"02/01/2024", "01/01/2024", "15/12/2023", "01/02/2023"}));
+}
+
+void tst_lista_carga::ordenPorTexto_data() {
+    QTest::addColumn<QStringList>("textos");
+    QTest::addColumn<QStringList>("ascendente");
+    QTest::newRow("claves rellenadas: 9 antes que 10")
+        << QStringList{RellenoClave("10", true, 7), RellenoClave("9", true, 7), RellenoClave("100", true, 7)}
+        << QStringList{"      9", "     10", "    100"};
+    QTest::newRow("el blanco cuenta y va antes que el dígito")
+        << QStringList{"a1", "a b", "ab"} << QStringList{"a b", "a1", "ab"};
+    QTest::newRow("sin distinguir mayúsculas")
+        << QStringList{"b", "A", "a", "C"} << QStringList{"A", "a", "b", "C"};
+}
+
+void tst_lista_carga::ordenPorTexto() {
+    QFETCH(QStringList, textos);
+    QFETCH(QStringList, ascendente);
+    ListaDetalle lista;
+    lista.DefinirColumnas({"Texto"}, {1000});
+    for (const QString& t : textos)
+        lista.AgregarFila({t});
+    OrdenarPorColumna(&lista, 0);
+    QCOMPARE(columna(lista, 0), ascendente);
+}
+
+void tst_lista_carga::ordenadaSigueOrdenada() {
+    IntervaloCesionLista() = 0; // varios lotes: cada uno ocupa su sitio
+    ListaDetalle lista;
+    bool cargando = false;
+    QCOMPARE(LlenarListView(&lista, Conexion(), "SELECT * FROM HOJAS ORDER BY Orden", kTitulos, kCampos,
+                            kAnchos, true, 7, cargando),
+             4);
+    OrdenarPorColumna(&lista, 1);
+    lista.SeleccionarFila(lista.BuscarFila(QStringLiteral("Larga"), 1));
+    QCOMPARE(lista.AgregarFila({"     77", "Berrocal", "03/03/2023", "45000", ""}), 1);
+    QCOMPARE(columna(lista, 1), (QStringList{"Albufera", "Berrocal", "Daimiel", "Larga", "Soto"}));
+    QCOMPARE(lista.Texto(lista.FilaSeleccionada(), 1),
+             QStringLiteral("Larga")); // la selección sigue a su fila
+    // Una carga nueva en la lista ordenada sale ya en orden.
+    QCOMPARE(LlenarListView(&lista, Conexion(), "SELECT * FROM HOJAS ORDER BY Orden DESC", kTitulos, kCampos,
+                            kAnchos, true, 7, cargando),
+             4);
+    QCOMPARE(columna(lista, 1), (QStringList{"Albufera", "Daimiel", "Larga", "Soto"}));
+}
+
+QTEST_MAIN(tst_lista_carga)
+#include "tst_lista_carga.moc"
