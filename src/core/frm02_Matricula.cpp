@@ -40,7 +40,7 @@ QLabel* etiqueta(const QString& texto, QWidget* padre) {
 
 }  // namespace
 
-frm02_Matricula::frm02_Matricula() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frm02_Matricula::frm02_Matricula() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Datos Anillador"));
 
     lblTitulo_ = new QLabel(QStringLiteral("Registro de usuarios"), this);
@@ -154,9 +154,11 @@ bool frm02_Matricula::IntroEnVentana(QWidget*) {
 }
 
 bool frm02_Matricula::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == txtCodAnillador_ && evento->type() == QEvent::KeyPress &&
-        !static_cast<QKeyEvent*>(evento)->text().isEmpty())
-        tecleado_ = true;
+    if (objeto == txtCodAnillador_ && evento->type() == QEvent::KeyPress) {
+        // Pasar por la caja con el tabulador no es teclear en ella.
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        if (!k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) tecleado_ = true;
+    }
     if (evento->type() != QEvent::FocusOut) return QWidget::eventFilter(objeto, evento);
 
     auto* c = qobject_cast<QLineEdit*>(objeto);

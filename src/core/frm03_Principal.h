@@ -24,7 +24,7 @@ public:
     QMdiArea* AreaMdi() const { return mdi_; }
     // Pone la ventana dentro del marco (una sola vez) y la muestra delante.
     QMdiSubWindow* MostrarEnMarco(QWidget* ventana);
-    // Muestra una ventana modal y espera a que se cierre.
+    // Muestra una ventana modal; un QDialog no vuelve hasta que se cierra.
     static void MostrarModal(QWidget* ventana);
 
     // Panel "Messages": lo escriben esta ventana y las demás (core/mensajes_estado.h).

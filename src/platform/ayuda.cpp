@@ -74,6 +74,7 @@ bool MostrarAyuda(QWidget* propietario, const QString& carpetaAyuda, const QStri
     if (!ventana) {
         ventana = new VentanaAyuda(propietario);
         ventana->setAttribute(Qt::WA_DeleteOnClose);
+        if (propietario) ventana->move(propietario->geometry().center() - ventana->rect().center());
     }
     if (!ventana->Abrir(fichero)) return false;
     ventana->show();

@@ -2,6 +2,7 @@
 #include "core/arranque.h"
 #include "core/conexion.h"
 #include "core/estado.h"
+#include "core/frm01_Inicio.h"
 #include "fixtures/carpeta_prueba.h"
 #include "platform/instancia_unica.h"
 #include "platform/mensajes.h"
@@ -10,6 +11,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -68,12 +72,14 @@ class PruebaArranque : public QObject {
 private slots:
     void init() { ReiniciarEstado(); }
     void segundaCopia();
+    void presentacion();
     void arranqueFallido_data();
     void arranqueFallido();
     void arranqueCompleto();
     void borrarTemporales_data();
     void borrarTemporales();
     void origenDatosLegibleDesdeFuera();
+    void controladorNoInstalado();
     void cerrarAplicacion();
 };
 
@@ -98,6 +104,32 @@ void PruebaArranque::segundaCopia() {
     QVERIFY(!QFile::exists(odbc.Fichero()));
     QVERIFY(!ConexionAbierta());
     QVERIFY(NombreBaseDatos.isEmpty());
+}
+
+void PruebaArranque::presentacion() {
+    CarpetaPrueba carpeta(CarpetaPrueba::Base::Ninguna);
+    frm01_Inicio inicio;
+    auto texto = [&inicio](const char* nombre) {
+        auto* etiqueta = inicio.findChild<QLabel*>(QLatin1String(nombre));
+        return etiqueta ? etiqueta->text() : QStringLiteral("<no está>");
+    };
+    QCOMPARE(texto("lblProductName"), QStringLiteral("Orvane - Anilladores"));
+    QCOMPARE(texto("Label1"), QStringLiteral("Cargando la aplicación, espere un momento..."));
+    QCOMPARE(texto("lblVersion"), QStringLiteral("Versión"));
+    QVERIFY(inicio.findChild<QFrame*>(QStringLiteral("Frame1")));
+    QVERIFY(inicio.findChild<QWidget*>(QStringLiteral("Picture1")));
+    QVERIFY(inicio.findChild<QWidget*>(QStringLiteral("Picture2")));
+
+    // Sin base la carga se para en la primera comprobación, con la ventana ya visible y centrada.
+    plataforma::GrabadoraMensajes grabadora;
+    FinProgramaGrabado fin;
+    QVERIFY(!inicio.Form_Load());
+    QCOMPARE(grabadora.Mensajes().size(), 1);
+    QCOMPARE(texto("lblVersion"), QStringLiteral("Versión 3.0"));
+    QVERIFY(inicio.isVisible());
+    const QRect pantalla = inicio.screen()->geometry();
+    QVERIFY(qAbs(inicio.frameGeometry().center().x() - pantalla.center().x()) <= 1);
+    QVERIFY(qAbs(inicio.frameGeometry().center().y() - pantalla.center().y()) <= 1);
 }
 
 void PruebaArranque::arranqueFallido_data() {
@@ -256,6 +288,15 @@ void PruebaArranque::origenDatosLegibleDesdeFuera() {
     QVERIFY2(cliente.exitCode() == 0, cliente.readAllStandardError().constData());
     QVERIFY2(salida.contains("204"), salida.constData());
     QVERIFY2(salida.contains("EX1|00020|M|2020-05-10"), (salida + cliente.readAllStandardError()).constData());
+}
+
+void PruebaArranque::controladorNoInstalado() {
+    OdbciniTemporal odbc;
+    QString motivo;
+    QVERIFY(!plataforma::RegistrarOrigenDatos(QStringLiteral("AccessDSN"), QStringLiteral("/tmp/x.mdb"),
+                                              QStringLiteral("Controlador que no existe"), &motivo));
+    QVERIFY2(motivo.contains(QStringLiteral("Controlador que no existe")), qPrintable(motivo));
+    QVERIFY(!QFile::exists(odbc.Fichero()));
 }
 
 void PruebaArranque::cerrarAplicacion() {

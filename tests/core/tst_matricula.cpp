@@ -404,6 +404,11 @@ void tst_matricula::cambioDeUsuario() {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QCOMPARE(caja(w, QStringLiteral("txtAnillador"))->text(), QStringLiteral("ANA PÉREZ"));  // la carga las rellena
+    // Pasar por el código sin teclear lo busca, pero el foco sigue su camino.
+    caja(w, QStringLiteral("txtCodAnillador"))->setFocus();
+    Salir();
+    QVERIFY(w->Existe());
+    QCOMPARE(Foco(), QStringLiteral("txtAnillador"));
     caja(w, QStringLiteral("txtCodAnillador"))->selectAll();
     Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("222222"));
     Salir();
