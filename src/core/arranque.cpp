@@ -11,9 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QPointer>
 #include <QSqlQuery>
 #include <memory>
 
