@@ -282,12 +282,18 @@ bool clsClassMantenimientos::EliminarRegistro(bool sinRenumerar) {
             numRegistro = Campo(i).ValorCampo.trimmed().toInt(&hayNumero);
     }
 
+    return todoONada([&](QSqlError* error) {
+        if (!ejecutar(sql, valores, error))
+            return false;
+        return sinRenumerar || !hayHoja || !hayNumero || renumerar(idCabecera, numRegistro, error);
+    });
+}
+
+bool clsClassMantenimientos::todoONada(const std::function<bool(QSqlError*)>& trabajo) {
     QSqlDatabase db = Conexion();
     Transaccion transaccion(db);
     QSqlError error;
-    bool ok = ejecutar(sql, valores, &error);
-    if (ok && !sinRenumerar && hayHoja && hayNumero)
-        ok = renumerar(idCabecera, numRegistro, &error);
+    bool ok = trabajo(&error);
     if (ok && transaccion.Iniciada() && !transaccion.Confirmar()) {
         error = db.lastError();
         ok = false;
@@ -326,18 +332,7 @@ bool clsClassMantenimientos::renumerar(qint64 idCabecera, int numRegistroBorrado
 
 bool clsClassMantenimientos::RenumerarNumRegistro(qint64 idCabecera, int numRegistroBorrado) {
     historial_.clear();
-    QSqlDatabase db = Conexion();
-    Transaccion transaccion(db);
-    QSqlError error;
-    bool ok = renumerar(idCabecera, numRegistroBorrado, &error);
-    if (ok && transaccion.Iniciada() && !transaccion.Confirmar()) {
-        error = db.lastError();
-        ok = false;
-    }
-    if (ok)
-        return true;
-    MostrarErrorSQL(error);
-    return false;
+    return todoONada([&](QSqlError* error) { return renumerar(idCabecera, numRegistroBorrado, error); });
 }
 
 void clsClassMantenimientos::ObtenerDatosControles() {

@@ -15,6 +15,7 @@
 // como QString (vacío → NULL de texto si la columna no es de texto) y uno "sin comillas" como
 // qint64 o double; UltimaSentencia() y UltimosValores() dejan ver la última sentencia construida.
 #include <QHash>
+#include <functional>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -144,6 +145,8 @@ private:
     bool ejecutar(const QString& sql, const QVariantList& valores, QSqlError* error,
                   QSqlQuery* consulta = nullptr);
     bool renumerar(qint64 idCabecera, int numRegistroBorrado, QSqlError* error);
+    // Corre el trabajo en una transacción: o todo queda escrito o nada, con un solo cuadro de error.
+    bool todoONada(const std::function<bool(QSqlError*)>& trabajo);
     bool columnaDeTexto(const QString& columna) const;
 
     std::vector<DefinicionCampo> campos_{1};

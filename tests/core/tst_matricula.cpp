@@ -16,26 +16,18 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include "fixtures/ventanas_principales.h"
+
 using plataforma::GrabadoraMensajes;
 using plataforma::Icono;
 
 namespace {
 
-// Las ventanas se borran sin cerrarse: cerrar la matrícula en el arranque terminaría el programa
-// y después de él abriría la principal.
-struct BorrarVentanas {
-    ~BorrarVentanas() {
-        InicioAplicacion = false;
-        delete RegistroVentanas::SiExiste<frm02_Matricula>();
-        delete RegistroVentanas::SiExiste<frm03_Principal>();
-    }
-};
-
 struct Escena {
     FinProgramaGrabado fin;
     CarpetaPrueba carpeta;
     GrabadoraMensajes grabadora;
-    BorrarVentanas borrar;
+    BorrarVentanasPrincipales borrar;
 };
 
 QLineEdit* caja(QWidget* w, const QString& nombre) { return w->findChild<QLineEdit*>(nombre); }

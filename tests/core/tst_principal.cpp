@@ -26,25 +26,18 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "fixtures/ventanas_principales.h"
+
 using plataforma::GrabadoraMensajes;
 using plataforma::Icono;
 
 namespace {
 
-struct BorrarVentanas {
-    ~BorrarVentanas() {
-        InicioAplicacion = false;
-        delete RegistroVentanas::SiExiste<frm02_Matricula>();
-        delete RegistroVentanas::SiExiste<frm03_Principal>();
-        delete plataforma::VentanaAyudaAbierta();
-    }
-};
-
 struct Escena {
     FinProgramaGrabado fin;
     CarpetaPrueba carpeta;
     GrabadoraMensajes grabadora;
-    BorrarVentanas borrar;
+    BorrarVentanasPrincipales borrar;
 };
 
 frm03_Principal* AbrirPrincipal() {
