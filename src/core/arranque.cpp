@@ -7,6 +7,7 @@
 #include "core/ventanas.h"
 #include "platform/instancia_unica.h"
 #include "platform/mensajes.h"
+#include "platform/nombres_fichero.h"
 #include "platform/origen_datos.h"
 
 #include <QDir>
@@ -78,11 +79,10 @@ bool AbrirConexion() {
 }
 
 void BorrarTemporales() {
-    // Sin QDir::CaseSensitive el filtro no distingue mayúsculas: entran x.TMP, x.tmp, x.Tmp.
-    QDir carpeta(RutaAplicacion());
-    const QStringList ficheros =
-        carpeta.entryList({QStringLiteral("*.TMP")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& fichero : ficheros) QFile::remove(carpeta.filePath(fichero));
+    // Entran x.TMP, x.tmp y x.Tmp; cualquier error se ignora.
+    const QDir carpeta(RutaAplicacion());
+    for (const QString& fichero : plataforma::BuscarFicheros(carpeta.path(), QStringLiteral("*.TMP")))
+        QFile::remove(carpeta.filePath(fichero));
 }
 
 void CerrarAplicacion() {

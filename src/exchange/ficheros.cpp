@@ -1,52 +1,13 @@
 #include "exchange/ficheros.h"
 
+#include "platform/nombres_fichero.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-
-namespace {
-
-// Casado con vuelta atrás sobre el último '*': lineal en la práctica y sin recursión.
-bool casar(const QString& nombre, const QString& patron) {
-    qsizetype n = 0, p = 0, estrella = -1, desde = 0;
-    while (n < nombre.size()) {
-        if (p < patron.size() && (patron[p] == QLatin1Char('?') || patron[p] == nombre[n])) {
-            ++n;
-            ++p;
-        } else if (p < patron.size() && patron[p] == QLatin1Char('*')) {
-            estrella = p++;
-            desde = n;
-        } else if (estrella >= 0) {
-            p = estrella + 1;
-            n = ++desde;
-        } else {
-            return false;
-        }
-    }
-    while (p < patron.size() && patron[p] == QLatin1Char('*')) ++p;
-    return p == patron.size();
-}
-
-}  // namespace
-
-bool CoincideNombreFichero(const QString& nombre, const QString& patron) {
-    return casar(nombre.toCaseFolded(), patron.toCaseFolded());
-}
-
-QStringList BuscarFicheros(const QString& carpeta, const QString& patron) {
-    QStringList encontrados;
-    const QDir dir(carpeta);
-    if (carpeta.isEmpty() || !dir.exists()) return encontrados;
-    const QStringList todos =
-        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& nombre : todos)
-        if (CoincideNombreFichero(nombre, patron)) encontrados << nombre;
-    return encontrados;
-}
 
 void BorrarFicheros(const QString& carpeta, const QString& patron) {
     const QDir dir(carpeta);
-    for (const QString& nombre : BuscarFicheros(carpeta, patron)) {
+    for (const QString& nombre : plataforma::BuscarFicheros(carpeta, patron)) {
         const QString ruta = dir.filePath(nombre);
         // Solo lectura se mira en los permisos del fichero: el superusuario podría borrarlo igual.
         if (!(QFile::permissions(ruta) & QFileDevice::WriteOwner)) continue;

@@ -1,5 +1,6 @@
 // Capa de plataforma: texto windows-1252, ficheros de perfil y cuadros de mensaje.
 #include "platform/mensajes.h"
+#include "platform/nombres_fichero.h"
 #include "platform/perfil_ini.h"
 #include "platform/texto1252.h"
 
@@ -18,6 +19,8 @@ private slots:
     void perfilLectura();
     void perfilEscrituraConservaLoDemas();
     void grabadoraContestaDelGuion();
+    void nombresFichero_data();
+    void nombresFichero();
 };
 
 void tst_plataforma::texto1252_data() {
@@ -85,6 +88,26 @@ void tst_plataforma::grabadoraContestaDelGuion() {
     QCOMPARE(MostrarMensaje("Hecho"), int(Aceptar));
     QCOMPARE(grabadora.Mensajes().size(), 2);
     QCOMPARE(grabadora.Mensajes()[1].titulo, NombreAplicacion());
+}
+
+void tst_plataforma::nombresFichero_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("patron");
+    QTest::addColumn<bool>("casa");
+    QTest::newRow("extensión en otra caja") << "envio.zip" << "*.ZIP" << true;
+    QTest::newRow("mayúsculas mezcladas") << "Viejo.Tmp" << "*.TMP" << true;
+    QTest::newRow("otra extensión") << "envio.zip.bak" << "*.ZIP" << false;
+    QTest::newRow("interrogación") << "ANIAHO.txt" << "ANI???.TXT" << true;
+    QTest::newRow("interrogación corta") << "ANIMA.txt" << "ANI???.TXT" << false;
+    QTest::newRow("asterisco vacío") << "ANI.txt" << "ANI*.txt" << true;
+    QTest::newRow("varios asteriscos") << "a-b-c.d" << "*-*-*.?" << true;
+}
+
+void tst_plataforma::nombresFichero() {
+    QFETCH(QString, nombre);
+    QFETCH(QString, patron);
+    QFETCH(bool, casa);
+    QCOMPARE(CoincideNombreFichero(nombre, patron), casa);
 }
 
 QTEST_MAIN(tst_plataforma)
