@@ -23,22 +23,7 @@ using plataforma::Icono;
 
 namespace {
 
-struct Escena {
-    FinProgramaGrabado fin;
-    CarpetaPrueba carpeta;
-    GrabadoraMensajes grabadora;
-    BorrarVentanasPrincipales borrar;
-};
-
 QLineEdit* caja(QWidget* w, const QString& nombre) { return w->findChild<QLineEdit*>(nombre); }
-
-frm02_Matricula* AbrirMatricula() {
-    auto* w = RegistroVentanas::Obtener<frm02_Matricula>();
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w)) qWarning("la matrícula no llegó a activarse");
-    return w;
-}
 
 QString Foco() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
@@ -151,9 +136,9 @@ void tst_matricula::reglasDeCodigo() {
     QFETCH(QString, aviso);
     QFETCH(QString, focoFinal);
     QFETCH(QString, textoFinal);
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
-    frm02_Matricula* w = AbrirMatricula();
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     Teclear(w, nombreCaja, tecleado);
     Salir(tecla);
     QCOMPARE(caja(w, nombreCaja)->text(), textoFinal);
@@ -168,9 +153,9 @@ void tst_matricula::reglasDeCodigo() {
 }
 
 void tst_matricula::pegadoSoloDigitos() {
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
-    frm02_Matricula* w = AbrirMatricula();
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     QApplication::clipboard()->setText(QStringLiteral("12-34 x56"));
     QLineEdit* codigo = caja(w, QStringLiteral("txtCodGrupo"));
     codigo->setFocus();
@@ -196,9 +181,9 @@ void tst_matricula::introComoTab() {
     QFETCH(QString, focoInicial);
     QFETCH(QString, focoFinal);
     QFETCH(QStringList, avisos);
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
-    frm02_Matricula* w = AbrirMatricula();
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     caja(w, QStringLiteral("txtCodAnillador"))->setText(codigoAnillador);
     caja(w, QStringLiteral("txtCodGrupo"))->setText(QStringLiteral("12"));
     w->findChild<QWidget*>(focoInicial)->setFocus();
@@ -212,12 +197,12 @@ void tst_matricula::introComoTab() {
 }
 
 void tst_matricula::codigoConocidoActualiza() {
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
     QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
     const qint64 filas = Contar(QStringLiteral("SELECT count(*) FROM ANIMAT"));
     InicioAplicacion = true;
-    frm02_Matricula* w = AbrirMatricula();
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("123456"));
     Salir();
 
@@ -247,11 +232,11 @@ void tst_matricula::codigoConocidoActualiza() {
 }
 
 void tst_matricula::anilladorNuevoConClaveDefinitiva() {
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
     QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
     InicioAplicacion = true;
-    frm02_Matricula* w = AbrirMatricula();
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("777001"));
     Salir();
     QVERIFY(!w->Existe());
@@ -311,11 +296,11 @@ void tst_matricula::datosObligatorios_data() {
 void tst_matricula::datosObligatorios() {
     QFETCH(QStringList, vacias);
     QFETCH(QString, aviso);
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
     const qint64 filas = Contar(QStringLiteral("SELECT count(*) FROM ANIMAT"));
     InicioAplicacion = true;
-    frm02_Matricula* w = AbrirMatricula();
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     const QStringList todas = {"txtCodAnillador", "txtAnillador", "txtCodGrupo", "txtGrupo", "txtCodEntidad", "txtEntidad"};
     const QStringList valores = {"555555", "EVA", "900003", "G", "123123", "E"};
     for (int i = 0; i < todas.size(); ++i)
@@ -343,7 +328,7 @@ void tst_matricula::salirEnElArranque_data() {
 void tst_matricula::salirEnElArranque() {
     QFETCH(bool, arranque);
     QFETCH(bool, conBotonCancelar);
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
     QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
     InicioAplicacion = arranque;
@@ -353,7 +338,7 @@ void tst_matricula::salirEnElArranque() {
         RegistroVentanas::Obtener<frm03_Principal>();
     }
     const qint64 filas = Contar(QStringLiteral("SELECT count(*) FROM ANIMAT"));
-    frm02_Matricula* w = AbrirMatricula();
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     caja(w, QStringLiteral("txtCodAnillador"))->clear();
     Teclear(w, QStringLiteral("txtCodAnillador"), arranque ? QStringLiteral("777002") : QStringLiteral("222222"));
     Salir();
@@ -374,12 +359,12 @@ void tst_matricula::salirEnElArranque() {
 }
 
 void tst_matricula::cambioDeUsuario() {
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
     QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
     VersionAplicacion = QStringLiteral("Versión 3.0");
     InicioAplicacion = true;
-    frm02_Matricula* w = AbrirMatricula();
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("123456"));
     Salir();
     w->cmdAceptar_Click();
@@ -423,11 +408,11 @@ void tst_matricula::cambioDeUsuario() {
 }
 
 void tst_matricula::errorDeBaseDatos() {
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
     QVERIFY(EjecutarScript(QStringLiteral("ALTER TABLE ANIMAT RENAME TO ANIMAT_FUERA")));
     InicioAplicacion = true;
-    frm02_Matricula* w = AbrirMatricula();
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("123456"));
     Salir();
     QCOMPARE(e.grabadora.Mensajes().size(), 1);

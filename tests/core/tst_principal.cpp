@@ -33,21 +33,6 @@ using plataforma::Icono;
 
 namespace {
 
-struct Escena {
-    FinProgramaGrabado fin;
-    CarpetaPrueba carpeta;
-    GrabadoraMensajes grabadora;
-    BorrarVentanasPrincipales borrar;
-};
-
-frm03_Principal* AbrirPrincipal() {
-    auto* p = RegistroVentanas::Obtener<frm03_Principal>();
-    p->show();
-    p->activateWindow();
-    if (!QTest::qWaitForWindowActive(p)) qWarning("la principal no llegó a activarse");
-    return p;
-}
-
 qint64 Contar(const QString& sql, const QString& conexion = QLatin1String(kNombreConexion)) {
     QSqlQuery q(QSqlDatabase::database(conexion, false));
     if (!q.exec(sql) || !q.next()) return -1;
@@ -133,9 +118,9 @@ private slots:
 };
 
 void tst_principal::atajosDelMenu() {
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
-    frm03_Principal* p = AbrirPrincipal();
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
     const QHash<QString, QKeySequence> esperados = {
         {"mnuAnillasDuplicadas", QKeySequence("Ctrl+D")}, {"mnuImportarDatos", QKeySequence("Ctrl+M")},
         {"mnuExportarDatos", QKeySequence("Ctrl+X")},     {"mnuUsuario", QKeySequence("Ctrl+U")},
@@ -168,12 +153,12 @@ void tst_principal::atajosDesdeCajaDeTexto_data() {
 void tst_principal::atajosDesdeCajaDeTexto() {
     QFETCH(int, tecla);
     QFETCH(QString, primerAviso);
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
     QVERIFY(CrearDuplicado());
     e.grabadora.Responder({plataforma::Aceptar, plataforma::Cancelar});
     if (tecla == Qt::Key_F || tecla == Qt::Key_R) e.grabadora.Responder({plataforma::Cancelar});
-    frm03_Principal* p = AbrirPrincipal();
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
     p->findChild<QAction*>(QStringLiteral("mnuExportarDatos"))->setEnabled(true);
     auto* hija = new QWidget;
     auto* caja = new QLineEdit(hija);
@@ -202,10 +187,10 @@ void tst_principal::guardaDeExportacion_data() {
 
 void tst_principal::guardaDeExportacion() {
     QFETCH(bool, duplicado);
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
     if (duplicado) QVERIFY(CrearDuplicado());
-    frm03_Principal* p = AbrirPrincipal();
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
     p->mnuExportarDatos_Click();
     if (!duplicado) {
         QVERIFY(e.grabadora.Mensajes().isEmpty());
@@ -237,7 +222,7 @@ void tst_principal::compactacion() {
     QFETCH(int, pasoQueFalla);
     QFETCH(bool, correcta);
     QFETCH(QString, respaldo);
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
     QVERIFY(EjecutarScript(QStringLiteral(
         "INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador) VALUES (5, 424242, 'MARCA');"
@@ -304,14 +289,14 @@ void tst_principal::compactacionDesdeMenu() {
     QFETCH(bool, carpeta999);
     QFETCH(QString, segundoAviso);
     QFETCH(QString, titulo);
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
     const QString base = e.carpeta.RutaBase();
     if (carpeta999) {
         QVERIFY(QDir().mkpath(RutaCopiaCompactada(base)));
         CrearFichero(RutaCopiaCompactada(base) + QStringLiteral("/dentro"));
     }
-    frm03_Principal* p = AbrirPrincipal();
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
     cierres.clear();
     for (const char* n : {"frm06_HojasCampo", "frm07_DetallesHojasCampo", "frm04_ActualizarLocalidades"})
         p->MostrarEnMarco(new VentanaFalsa(QString::fromLatin1(n)));
@@ -399,11 +384,11 @@ void tst_principal::borrarFicherosExportados() {
     QFETCH(int, respuesta);
     QFETCH(QStringList, quedanEnDatos);
     QFETCH(QStringList, quedanEnCarpeta);
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
     for (const QString& f : enDatos) CrearFichero(e.carpeta.Fichero("Datos/" + f));
     for (const char* f : {"Nidora_11.bak", "viejo.BAK", "otro.999"}) CrearFichero(e.carpeta.Fichero(f));
-    frm03_Principal* p = AbrirPrincipal();
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
     if (sinBase) {
         CerrarConexion();
         QVERIFY(QFile::remove(e.carpeta.RutaBase()));
@@ -432,11 +417,11 @@ void tst_principal::borrarFicherosExportados() {
 }
 
 void tst_principal::barraDeEstado() {
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
     QCOMPARE(MensajeEstado(), QString());  // sin ventana principal no hay panel
     EscribirMensajeEstado(QStringLiteral("nadie lo ve"));
-    frm03_Principal* p = AbrirPrincipal();
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
     QVERIFY(p->findChild<QStatusBar*>(QStringLiteral("staStatusBar")));
     QCOMPARE(p->TextoPanel(QStringLiteral("Messages")), QString());
 
@@ -504,9 +489,9 @@ void tst_principal::ajustesFechaHora() {
     if (elegido.isEmpty()) return;
 
     // Un click en "Date" la arranca aparte, sin esperarla.
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
-    frm03_Principal* p = AbrirPrincipal();
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
     const QByteArray pathAnterior = qgetenv("PATH");
     qputenv("PATH", dir.path().toUtf8());
     QTest::mouseClick(p->findChild<QLabel*>(QStringLiteral("Date")), Qt::LeftButton);
@@ -516,9 +501,9 @@ void tst_principal::ajustesFechaHora() {
 }
 
 void tst_principal::ayuda() {
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
-    frm03_Principal* p = AbrirPrincipal();
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
     p->mnuAyuda_Click();  // sin manual: nada a la vista
     QVERIFY(!plataforma::VentanaAyudaAbierta());
     QVERIFY(e.grabadora.Mensajes().isEmpty());
@@ -545,18 +530,18 @@ void tst_principal::ayuda() {
 }
 
 void tst_principal::actualizarBD() {
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
-    frm03_Principal* p = AbrirPrincipal();
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
     p->mnuActualizarBD_Click();
     QCOMPARE(e.grabadora.Textos(), QStringList{QStringLiteral("La base de datos ya está actualizada")});
     QCOMPARE(MensajeEstado(), QString());
 }
 
 void tst_principal::cierreDeLaVentana() {
-    Escena e;
+    EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
-    frm03_Principal* p = AbrirPrincipal();
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
     auto* terca = new VentanaFalsa(QStringLiteral("frm11_Terca"), true);
     QMdiSubWindow* marco = p->MostrarEnMarco(terca);
     cierres.clear();
