@@ -3,10 +3,10 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "platform/mensajes.h"
+#include "platform/teclado.h"
 
 #include <QAbstractSpinBox>
 #include <QDateTimeEdit>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,45 +119,6 @@ void mostrarSelector(QDateTimeEdit* d, const QString& valor) {
     const QTime h = leerHora(t);
     if (h.isValid())
         d->setTime(h);
-}
-
-// Cajas solo de dígitos: se rechazan las teclas que no lo son y se limpia el texto pegado.
-class FiltroSoloDigitos : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() == QEvent::KeyPress) {
-            const auto* tecla = static_cast<QKeyEvent*>(evento);
-            const QString texto = tecla->text();
-            if (!texto.isEmpty() && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                for (QChar c : texto)
-                    if (c.isPrint() && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
-                        return true;
-            }
-        }
-        return QObject::eventFilter(objeto, evento);
-    }
-};
-
-void hacerSoloDigitos(QLineEdit* caja) {
-    if (caja->property("soloDigitos").toBool())
-        return;
-    caja->setProperty("soloDigitos", true);
-    caja->installEventFilter(new FiltroSoloDigitos(caja));
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString& texto) {
-        QString limpio;
-        int cursor = caja->cursorPosition();
-        for (qsizetype i = 0; i < texto.size(); ++i) {
-            if (texto[i].isDigit() && texto[i].unicode() < 128)
-                limpio.append(texto[i]);
-            else if (i < cursor)
-                --cursor;
-        }
-        if (limpio != texto) {
-            caja->setText(limpio);
-            caja->setCursorPosition(cursor);
-        }
-    });
 }
 
 } // namespace
@@ -449,7 +410,7 @@ void clsClassMantenimientos::SoloNumeros() {
     for (int i = 0; i < definidos(); ++i)
         if (Campo(i).TipoDatos == kNumerico)
             if (auto* caja = qobject_cast<QLineEdit*>(Campo(i).ControlRelacionado.data()))
-                hacerSoloDigitos(caja);
+                plataforma::HacerSoloDigitos(caja);
 }
 
 bool clsClassMantenimientos::BuscarRegistro(const QVariantList& criterios) {

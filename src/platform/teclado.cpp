@@ -82,6 +82,9 @@ QString SoloDigitos(const QString& texto) {
 }
 
 void HacerSoloDigitos(QLineEdit* caja, int longitudMaxima) {
+    // Una sola vez por caja: volver a pedirlo no debe duplicar el filtro.
+    if (caja->property("soloDigitos").toBool()) return;
+    caja->setProperty("soloDigitos", true);
     // La longitud se cuida aquí y no con setMaxLength: un texto pegado se recortaría antes de
     // quitarle lo que no son dígitos.
     caja->installEventFilter(new FiltroDigitos(caja, longitudMaxima));
