@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <memory>
 
 namespace {
@@ -63,14 +62,7 @@ bool CrearDSN(const QString& ruta) {
 bool AbrirConexion() {
     CadenaConexion.clear();
     QSqlError error;
-    bool ok = AbrirConexionSobre(RutaBaseDatos, &error);
-    if (ok) {
-        // SQLite abre el fichero sin leerlo: leer el esquema descubre el que no es una base.
-        QSqlQuery q(Conexion());
-        ok = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (!ok) error = q.lastError();
-    }
-    if (ok) return true;
+    if (AbrirConexionSobre(RutaBaseDatos, &error)) return true;
     const QString texto = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     plataforma::MostrarMensaje(texto, plataforma::Botones::Aceptar, plataforma::Icono::Stop);
     CerrarConexion();

@@ -53,7 +53,9 @@ bool PrepararConexion(QSqlDatabase& db, QSqlError* error) {
         }
     }
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA foreign_keys=ON"))) {
+    // SQLite abre el fichero sin leerlo: leer el esquema descubre el que no es una base.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) ||
+        !q.exec(QStringLiteral("PRAGMA foreign_keys=ON"))) {
         if (error) *error = q.lastError();
         return false;
     }

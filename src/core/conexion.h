@@ -28,8 +28,8 @@ QSqlDatabase AbrirConexionPropia(const QString& nombre);
 // Cierra todas las conexiones de Qt SQL: la compactación lo necesita antes de renombrar.
 void CerrarTodasLasConexiones();
 
-// Deja una conexión recién abierta como la quiere el programa: claves externas activas,
-// colación española "ESPANOL" para ordenar por nombre.
+// Deja una conexión recién abierta como la quiere el programa: claves externas activas y
+// colación española "ESPANOL" para ordenar por nombre. false si el fichero no es una base.
 bool PrepararConexion(QSqlDatabase& db, QSqlError* error = nullptr);
 
 // Prepara y ejecuta una sentencia con sus valores enlazados (en orden, uno por '?').
