@@ -5,7 +5,7 @@ void ReiniciarEstado() {
     VersionAplicacion.clear();
     RutaBaseDatos.clear();
     CadenaConexion.clear();
-    InicioAplicacion = HojaNueva = ListaHojasCargada = false;
+    InicioAplicacion = HojaNueva = ListaHojasCargada = CargandoListaAlmacen = false;
     EsCoordinador = false;
     CoordinadorGrupoActual = 0;
     CodigoAnilladorActual = 0;

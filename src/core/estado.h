@@ -15,6 +15,8 @@ inline QString CadenaConexion;     // siempre vacío: la conexión se reabre con
 inline bool InicioAplicacion = false;  // la matrícula la abrió el arranque: cancelarla termina
 inline bool HojaNueva = false;         // la ventana de hojas acaba de grabar una hoja nueva
 inline bool ListaHojasCargada = false;
+// Indicador de carga de la lista del almacén: la ventana nunca lo borra (la carga llega al final).
+inline bool CargandoListaAlmacen = false;
 
 // Usuario actual.
 inline bool EsCoordinador = false;

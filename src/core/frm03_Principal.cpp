@@ -14,6 +14,8 @@
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
+#include "stock/frm15_AlmacenAnillas.h"
+#include "stock/frm17_GestionAnillas.h"
 
 
 #include <QApplication>
@@ -55,8 +57,6 @@ const char* const kOrdenesPendientes[] = {
     "mnuListadoAnillasTodas",       // frm07_DetallesHojasCampo
     "mnuListadoAnillasSeleccion",   // frm18_SeleccionAnillas, frm07_DetallesHojasCampo
     "mnuAnillasDuplicadas",         // frm07_DetallesHojasCampo
-    "mnuAlmacenAnillas",            // frm15_AlmacenAnillas
-    "mnuAnillasGestionModelos",     // frm17_GestionAnillas
     "mnuImprimir",                  // frm08_ImprimirHojas
     "mnuImportarDatos",             // frm09_ImportarDatos
     "mnuExportarDatos",             // frm10_ExportarDatos
@@ -493,11 +493,11 @@ void frm03_Principal::mnuListadoAnillasSeleccion_Click() {
 void frm03_Principal::mnuAnillasDuplicadas_Click() { MostrarListadoAnillas(true); }
 
 void frm03_Principal::mnuAlmacenAnillas_Click() {
-    AbrirVentana(QString(), false, false, [] { MostrarModal(VentanaPendiente("frm15_AlmacenAnillas")); });
+    AbrirVentana(QString(), false, false, [] { MostrarModal(RegistroVentanas::Obtener<frm15_AlmacenAnillas>()); });
 }
 
 void frm03_Principal::mnuAnillasGestionModelos_Click() {
-    AbrirVentana(QString(), false, false, [] { MostrarModal(VentanaPendiente("frm17_GestionAnillas")); });
+    AbrirVentana(QString(), false, false, [] { MostrarModal(RegistroVentanas::Obtener<frm17_GestionAnillas>()); });
 }
 
 void frm03_Principal::mnuImprimir_Click() {

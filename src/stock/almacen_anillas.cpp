@@ -1,0 +1,267 @@
+#include "stock/almacen_anillas.h"
+
+#include "core/conexion.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+// Mayúsculas solo en ASCII: lo mismo que compara LIKE y la colación NOCASE de SQLite.
+QString MayusculasAscii(const QString& texto) {
+    QString r = texto;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+    return r;
+}
+
+QString InicioAnio(int anio) { return QStringLiteral("%1-01-01").arg(anio, 4, 10, QLatin1Char('0')); }
+
+void PonerError(QSqlError* destino, const QSqlError& error) {
+    if (destino) *destino = error;
+}
+
+}  // namespace
+
+const QStringList& ModelosAnilla() {
+    static const QStringList modelos = {
+        QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("1V"),
+        QStringLiteral("2"), QStringLiteral("3"),  QStringLiteral("3M"), QStringLiteral("4"),  QStringLiteral("5"),
+        QStringLiteral("6"), QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("A"),
+        QStringLiteral("B"), QStringLiteral("C"),  QStringLiteral("D"),  QStringLiteral("E"),  QStringLiteral("F"),
+        QStringLiteral("G"), QStringLiteral("K"),  QStringLiteral("L"),  QStringLiteral("P"),  QStringLiteral("T"),
+        QStringLiteral("V"), QStringLiteral("Y")};
+    return modelos;
+}
+
+std::optional<qint64> CantidadRango(qint64 inicial, qint64 final) {
+    if (final < inicial) return std::nullopt;
+    return final - inicial + 1;
+}
+
+double NumeroSerie(const QString& texto) {
+    QString t;
+    for (QChar c : texto)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t')) t.append(c);
+    qsizetype fin = 0;
+    if (fin < t.size() && (t[fin] == QLatin1Char('+') || t[fin] == QLatin1Char('-'))) ++fin;
+    const qsizetype inicioCifras = fin;
+    while (fin < t.size() && t[fin] >= QLatin1Char('0') && t[fin] <= QLatin1Char('9')) ++fin;
+    if (fin < t.size() && t[fin] == QLatin1Char('.')) {
+        ++fin;
+        while (fin < t.size() && t[fin] >= QLatin1Char('0') && t[fin] <= QLatin1Char('9')) ++fin;
+    }
+    if (fin == inicioCifras) return 0;
+    bool ok = false;
+    const double n = t.left(fin).toDouble(&ok);
+    return ok ? n : 0;
+}
+
+std::optional<qint64> SiguienteNumMov(QSqlDatabase db, QSqlError* error) {
+    QSqlQuery q(db);
+    if (!EjecutarSentencia(q, QStringLiteral("SELECT MAX(NumMov) AS Maximo FROM ALMACEN")) || !q.next()) {
+        PonerError(error, q.lastError());
+        return std::nullopt;
+    }
+    return q.value(0).isNull() ? 1 : q.value(0).toLongLong() + 1;
+}
+
+bool InsertarMovimiento(QSqlDatabase db, MovimientoAlmacen& m, QSqlError* error) {
+    const std::optional<qint64> numero = SiguienteNumMov(db, error);
+    if (!numero) return false;
+    QSqlQuery q(db);
+    // El texto vacío se enlaza como tal: un QString nulo llegaría como Null.
+    const auto texto = [](const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); };
+    if (!EjecutarSentencia(q,
+                           QStringLiteral("INSERT INTO ALMACEN (NumMov, Modelo, Inscripcion, NumInicial, NumFinal, "
+                                          "Cantidad, Fecha, TipoMovimiento) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {*numero, texto(m.modelo), texto(m.inscripcion), texto(m.numInicial), texto(m.numFinal),
+                            m.cantidad, m.fecha.toString(QStringLiteral("yyyy-MM-dd")), texto(m.tipoMovimiento)})) {
+        PonerError(error, q.lastError());
+        return false;
+    }
+    m.numMov = *numero;
+    return true;
+}
+
+QString PrefijoInscripcion(const QString& i) {
+    static const QStringList numericas = {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
+                                          QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"),
+                                          QStringLiteral("5"),  QStringLiteral("6"),  QStringLiteral("7"),
+                                          QStringLiteral("8"),  QStringLiteral("9")};
+    static const QStringList propias = {QStringLiteral("2A"), QStringLiteral("1V"), QStringLiteral("3M")};
+    static const QStringList conPunto = {
+        QStringLiteral("A"),  QStringLiteral("B"),  QStringLiteral("C"),  QStringLiteral("D"),  QStringLiteral("E"),
+        QStringLiteral("F"),  QStringLiteral("G"),  QStringLiteral("K"),  QStringLiteral("P"),  QStringLiteral("T"),
+        QStringLiteral("V"),  QStringLiteral("Y"),  QStringLiteral("L"),  QStringLiteral("N"),  QStringLiteral("1L"),
+        QStringLiteral("2L"), QStringLiteral("3L"), QStringLiteral("1N"), QStringLiteral("2N"), QStringLiteral("3N")};
+    // Las inscripciones se comparan sin distinguir mayúsculas, como la base.
+    const QString clave = MayusculasAscii(i);
+    if (numericas.contains(clave)) return QLatin1Char('.') + i;
+    if (propias.contains(clave)) return i;
+    if (clave == QLatin1String("0")) return QStringLiteral("..");
+    if (conPunto.contains(clave)) return i + QLatin1Char('.');
+    return i + QStringLiteral("..");
+}
+
+std::optional<QList<EntradaInscripcion>> PrepararInscripciones(QSqlDatabase db, QSqlError* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!EjecutarSentencia(q, QStringLiteral("SELECT DISTINCT Inscripcion FROM TIPOANILLAS"))) {
+        PonerError(error, q.lastError());
+        return std::nullopt;
+    }
+    QList<EntradaInscripcion> entradas;
+    while (q.next()) {
+        const QString i = q.value(0).toString();
+        entradas.append({i, PrefijoInscripcion(i)});
+    }
+    if (q.lastError().isValid()) {
+        PonerError(error, q.lastError());
+        return std::nullopt;
+    }
+    return entradas;
+}
+
+std::optional<int> AnioElegido(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.compare(QLatin1String("TODOS"), Qt::CaseInsensitive) == 0) return std::nullopt;
+    return t.toInt();
+}
+
+std::optional<QList<qint64>> ContarTotales(QSqlDatabase db, const QList<EntradaInscripcion>& inscripciones,
+                                           std::optional<int> anio, ClaseTotal clase, QSqlError* error) {
+    QList<qint64> totales(inscripciones.size(), 0);
+    if (inscripciones.isEmpty()) return totales;
+
+    // Prefijo (en mayúsculas ASCII) → entradas que lo usan; varias inscripciones pueden compartirlo.
+    QHash<QString, QList<int>> porPrefijo;
+    int largo = 0;
+    for (int n = 0; n < inscripciones.size(); ++n) {
+        const QString p = MayusculasAscii(inscripciones[n].prefijo);
+        porPrefijo[p].append(n);
+        largo = qMax(largo, int(p.size()));
+    }
+
+    // Un recorrido: los anillamientos agrupados por el comienzo de su código, tan largo como el
+    // prefijo más largo; cada grupo cuenta para los prefijos con que empieza (comparación literal).
+    QString sql = QStringLiteral(
+        "SELECT substr(ANIAHO.Anilla, 1, ?) AS Inicio, COUNT(*) AS Puestas FROM ANIAHO "
+        "INNER JOIN ANICHO ON ANICHO.IdCabecera = ANIAHO.IdCabecera "
+        "WHERE ANIAHO.TipoRegistro = 'A' AND ANIAHO.Anilla IS NOT NULL");
+    QVariantList valores{largo};
+    if (anio) {
+        // El año entero o hasta el 31 de diciembre: las fechas se guardan 'YYYY-MM-DD'.
+        if (clase == ClaseTotal::Puestas) {
+            sql += QStringLiteral(" AND ANICHO.FechaCaptura >= ?");
+            valores << InicioAnio(*anio);
+        }
+        sql += QStringLiteral(" AND ANICHO.FechaCaptura < ?");
+        valores << InicioAnio(*anio + 1);
+    }
+    sql += QStringLiteral(" GROUP BY Inicio");
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!EjecutarSentencia(q, sql, valores)) {
+            PonerError(error, q.lastError());
+            return std::nullopt;
+        }
+        while (q.next()) {
+            const QString inicio = MayusculasAscii(q.value(0).toString());
+            const qint64 cuenta = q.value(1).toLongLong();
+            for (int n = 1; n <= inicio.size(); ++n) {
+                const auto it = porPrefijo.constFind(inicio.left(n));
+                if (it == porPrefijo.constEnd()) continue;
+                for (int e : *it) totales[e] += cuenta;
+            }
+        }
+        if (q.lastError().isValid()) {
+            PonerError(error, q.lastError());
+            return std::nullopt;
+        }
+    }
+    if (clase == ClaseTotal::Puestas) return totales;
+
+    // Remanente: recibidas − puestas − devueltas − traspasadas, de cualquier modelo.
+    QHash<QString, QList<int>> porInscripcion;
+    for (int n = 0; n < inscripciones.size(); ++n)
+        porInscripcion[MayusculasAscii(inscripciones[n].inscripcion)].append(n);
+    QString sqlAlmacen = QStringLiteral(
+        "SELECT Inscripcion, TipoMovimiento, SUM(Cantidad) AS Suma FROM ALMACEN WHERE Inscripcion IS NOT NULL");
+    QVariantList valoresAlmacen;
+    if (anio) {
+        sqlAlmacen += QStringLiteral(" AND Fecha < ?");
+        valoresAlmacen << InicioAnio(*anio + 1);
+    }
+    sqlAlmacen += QStringLiteral(" GROUP BY Inscripcion, TipoMovimiento");
+    QList<qint64> recibidas(inscripciones.size(), 0), salidas(inscripciones.size(), 0);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!EjecutarSentencia(q, sqlAlmacen, valoresAlmacen)) {
+        PonerError(error, q.lastError());
+        return std::nullopt;
+    }
+    while (q.next()) {
+        const auto it = porInscripcion.constFind(MayusculasAscii(q.value(0).toString()));
+        if (it == porInscripcion.constEnd()) continue;
+        const QString tipo = MayusculasAscii(q.value(1).toString());
+        const qint64 suma = q.value(2).toLongLong();
+        for (int e : *it) {
+            if (tipo == QLatin1String("A"))
+                recibidas[e] += suma;
+            else if (tipo == QLatin1String("D") || tipo == QLatin1String("T"))
+                salidas[e] += suma;
+        }
+    }
+    if (q.lastError().isValid()) {
+        PonerError(error, q.lastError());
+        return std::nullopt;
+    }
+    for (int n = 0; n < totales.size(); ++n) totales[n] = recibidas[n] - totales[n] - salidas[n];
+    return totales;
+}
+
+bool CalcularTotales(QSqlDatabase db, const QList<EntradaInscripcion>& inscripciones, std::optional<int> anio,
+                     ClaseTotal clase, QSqlError* error) {
+    const std::optional<QList<qint64>> totales = ContarTotales(db, inscripciones, anio, clase, error);
+    if (!totales) return false;
+    // Una sentencia por tanda de inscripciones (no una por inscripción): cada tanda es todo o nada.
+    constexpr int kTanda = 250;
+    for (int desde = 0; desde < inscripciones.size(); desde += kTanda) {
+        const int hasta = qMin<int>(inscripciones.size(), desde + kTanda);
+        QStringList filas;
+        QVariantList valores;
+        for (int n = desde; n < hasta; ++n) {
+            filas << QStringLiteral("(?, ?)");
+            valores << inscripciones[n].inscripcion << (*totales)[n];
+        }
+        QSqlQuery q(db);
+        if (!EjecutarSentencia(q,
+                               QStringLiteral("WITH t(i, total) AS (VALUES %1) UPDATE TIPOANILLAS SET Total = "
+                                              "(SELECT t.total FROM t WHERE TIPOANILLAS.Inscripcion = t.i) "
+                                              "WHERE Inscripcion IN (SELECT i FROM t)")
+                                   .arg(filas.join(QStringLiteral(", "))),
+                               valores)) {
+            PonerError(error, q.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TipoAnillaValido(const QString& modelo, const QString& inscripcion) {
+    return !modelo.isEmpty() && !inscripcion.isEmpty() && modelo.size() <= kMaxLetrasModelo &&
+           inscripcion.size() <= kMaxLetrasInscripcion;
+}
+
+bool InsertarTipoAnilla(QSqlDatabase db, const QString& modelo, const QString& inscripcion, QSqlError* error) {
+    QSqlQuery q(db);
+    if (!EjecutarSentencia(q, QStringLiteral("INSERT INTO TIPOANILLAS (Modelo, Inscripcion, Total) VALUES (?, ?, 0)"),
+                           {modelo, inscripcion})) {
+        PonerError(error, q.lastError());
+        return false;
+    }
+    return true;
+}
