@@ -22,6 +22,7 @@ void ReiniciarEstado() {
     FiltroConsulta.clear();
     BalanceAnillamientos = BalanceRecuperaciones = false;
     NombreFichero.clear();
+    NumeroEnvioActual = 0;
     Mensaje.clear();
     Respuesta = 0;
 }

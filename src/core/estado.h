@@ -42,6 +42,7 @@ inline QString FiltroConsulta;
 inline bool BalanceAnillamientos = false;
 inline bool BalanceRecuperaciones = false;
 inline QString NombreFichero;
+inline qint64 NumeroEnvioActual = 0;  // número de la exportación en curso
 inline QString Mensaje;
 inline int Respuesta = 0;
 

@@ -38,9 +38,15 @@ char aByte(char16_t c) {
 
 QByteArray AWindows1252(const QString& texto) {
     QByteArray r;
-    r.reserve(texto.size());
-    for (QChar c : texto) r.append(aByte(c.unicode()));
+    AnadirWindows1252(r, texto);
     return r;
+}
+
+void AnadirWindows1252(QByteArray& destino, QStringView texto) {
+    const qsizetype inicio = destino.size();
+    destino.resize(inicio + texto.size());
+    char* p = destino.data() + inicio;
+    for (QChar c : texto) *p++ = aByte(c.unicode());
 }
 
 QString DesdeWindows1252(const QByteArray& bytes) {

@@ -1,0 +1,261 @@
+#include "platform/archivo_zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <zip.h>
+
+#include <memory>
+#include <vector>
+
+namespace plataforma {
+
+namespace {
+
+void ponerError(QString* error, const QString& texto) {
+    if (error) *error = texto;
+}
+
+QString errorApertura(int codigo) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, codigo);
+    const QString texto = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return texto;
+}
+
+QByteArray rutaLocal(const QString& ruta) { return QFile::encodeName(QDir::toNativeSeparators(ruta)); }
+
+// Nivel de compresión rápido: los ficheros de intercambio son texto y se empaquetan en cada envío.
+constexpr zip_uint32_t kNivelCompresion = 1;
+
+}  // namespace
+
+QString NombreBaseEntrada(const QString& nombre) {
+    const qsizetype corte = std::max(nombre.lastIndexOf(u'/'), nombre.lastIndexOf(u'\\'));
+    return nombre.mid(corte + 1);
+}
+
+bool CrearZip(const QString& rutaZip, const QStringList& ficheros, QString* error) {
+    // libzip no escribe nada con cero entradas y aun así da por bueno el cierre.
+    if (ficheros.isEmpty()) {
+        ponerError(error, QStringLiteral("No hay ficheros que empaquetar."));
+        return false;
+    }
+    QSet<QString> nombres;
+    for (const QString& f : ficheros) {
+        const QFileInfo info(f);
+        if (!info.isFile() || !info.isReadable()) {
+            ponerError(error, QStringLiteral("No se puede leer el fichero %1.").arg(f));
+            return false;
+        }
+        if (nombres.contains(info.fileName().toLower())) {
+            ponerError(error, QStringLiteral("Fichero repetido: %1.").arg(info.fileName()));
+            return false;
+        }
+        nombres.insert(info.fileName().toLower());
+    }
+
+    int codigo = 0;
+    zip_t* za = zip_open(rutaLocal(rutaZip).constData(), ZIP_CREATE | ZIP_EXCL, &codigo);
+    if (!za) {
+        ponerError(error, codigo == ZIP_ER_EXISTS
+                              ? QStringLiteral("El archivo %1 ya existe.").arg(QFileInfo(rutaZip).fileName())
+                              : QStringLiteral("No se puede crear el archivo %1: %2")
+                                    .arg(QFileInfo(rutaZip).fileName(), errorApertura(codigo)));
+        return false;
+    }
+    for (const QString& f : ficheros) {
+        // El origen lee el fichero al cerrar el archivo: nada se guarda entero en memoria.
+        zip_source_t* origen = zip_source_file(za, rutaLocal(f).constData(), 0, 0);
+        if (!origen) {
+            ponerError(error, QString::fromUtf8(zip_strerror(za)));
+            zip_discard(za);
+            return false;
+        }
+        const QByteArray nombre = QFileInfo(f).fileName().toUtf8();
+        const zip_int64_t indice = zip_file_add(za, nombre.constData(), origen, ZIP_FL_ENC_GUESS);
+        if (indice < 0) {
+            zip_source_free(origen);
+            ponerError(error, QString::fromUtf8(zip_strerror(za)));
+            zip_discard(za);
+            return false;
+        }
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, kNivelCompresion);
+    }
+    if (zip_close(za) != 0) {
+        ponerError(error, QStringLiteral("No se pudo escribir el archivo %1: %2")
+                              .arg(QFileInfo(rutaZip).fileName(), QString::fromUtf8(zip_strerror(za))));
+        zip_discard(za);
+        return false;
+    }
+    if (!QFileInfo::exists(rutaZip)) {
+        ponerError(error, QStringLiteral("El archivo %1 no se ha creado.").arg(QFileInfo(rutaZip).fileName()));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct CerrarZip {
+    void operator()(zip_t* za) const { zip_discard(za); }
+};
+using ZipAbierto = std::unique_ptr<zip_t, CerrarZip>;
+
+struct Entrada {
+    zip_uint64_t indice;
+    QString base;
+    zip_uint64_t tamano;  // declarado; el real se cuenta al leer
+    bool conTamano;
+};
+
+// Abre el archivo para leer y da sus entradas de fichero; falla con nombres base repetidos.
+ZipAbierto abrirLectura(const QString& rutaZip, std::vector<Entrada>* entradas, QString* error) {
+    int codigo = 0;
+    ZipAbierto za(zip_open(rutaLocal(rutaZip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
+    if (!za) {
+        ponerError(error, QStringLiteral("No se puede abrir el archivo %1: %2")
+                              .arg(QFileInfo(rutaZip).fileName(), errorApertura(codigo)));
+        return nullptr;
+    }
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+    QSet<QString> vistos;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            ponerError(error, QStringLiteral("Archivo %1 dañado: %2")
+                                  .arg(QFileInfo(rutaZip).fileName(), QString::fromUtf8(zip_strerror(za.get()))));
+            return nullptr;
+        }
+        const QString base = NombreBaseEntrada(QString::fromUtf8(st.name));
+        if (base.isEmpty()) continue;  // carpeta
+        if (vistos.contains(base.toLower())) {
+            ponerError(error, QStringLiteral("El archivo %1 tiene dos entradas llamadas %2.")
+                                  .arg(QFileInfo(rutaZip).fileName(), base));
+            return nullptr;
+        }
+        vistos.insert(base.toLower());
+        entradas->push_back({static_cast<zip_uint64_t>(i), base, st.size, (st.valid & ZIP_STAT_SIZE) != 0});
+    }
+    return za;
+}
+
+}  // namespace
+
+bool ListarZip(const QString& rutaZip, QStringList* nombres, QString* error) {
+    std::vector<Entrada> entradas;
+    ZipAbierto za = abrirLectura(rutaZip, &entradas, error);
+    if (!za) return false;
+    nombres->clear();
+    for (const Entrada& e : entradas) nombres->append(e.base);
+    return true;
+}
+
+bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringList& buscados,
+                QHash<QString, QString>* extraidos, QString* error, qint64 limite) {
+    extraidos->clear();
+    for (const QString& b : buscados) {
+        if (b.isEmpty() || b != NombreBaseEntrada(b) || b == QLatin1String(".") || b == QLatin1String("..")) {
+            ponerError(error, QStringLiteral("Nombre de fichero no válido: %1.").arg(b));
+            return false;
+        }
+    }
+    std::vector<Entrada> entradas;
+    ZipAbierto za = abrirLectura(rutaZip, &entradas, error);
+    if (!za) return false;
+    const QString archivo = QFileInfo(rutaZip).fileName();
+
+    struct Salida {
+        QString buscado;
+        std::unique_ptr<QSaveFile> fichero;
+    };
+    std::vector<Salida> salidas;
+    qint64 total = 0;
+    std::vector<char> bufer(64 * 1024);
+    const QDir dir(carpeta);
+
+    for (const Entrada& e : entradas) {
+        QString buscado;
+        for (const QString& b : buscados)
+            if (b.compare(e.base, Qt::CaseInsensitive) == 0) buscado = b;
+        if (buscado.isEmpty()) continue;
+        if (e.conTamano && e.tamano > static_cast<zip_uint64_t>(limite - total)) {
+            ponerError(error, QStringLiteral("El archivo %1 es demasiado grande al desempaquetarlo.").arg(archivo));
+            return false;
+        }
+        auto salida = std::make_unique<QSaveFile>(dir.filePath(buscado));
+        if (!salida->open(QIODevice::WriteOnly)) {
+            ponerError(error, QStringLiteral("No se puede escribir %1: %2").arg(buscado, salida->errorString()));
+            return false;
+        }
+        zip_file_t* zf = zip_fopen_index(za.get(), e.indice, 0);
+        if (!zf) {
+            ponerError(error, QStringLiteral("No se puede leer %1 del archivo %2: %3")
+                                  .arg(e.base, archivo, QString::fromUtf8(zip_strerror(za.get()))));
+            return false;
+        }
+        qint64 leidos = 0;
+        QString fallo;
+        for (;;) {
+            const zip_int64_t n = zip_fread(zf, bufer.data(), bufer.size());
+            if (n < 0) {
+                fallo = QString::fromUtf8(zip_file_strerror(zf));
+                break;
+            }
+            if (n == 0) break;
+            leidos += n;
+            if (leidos > limite - total) {
+                fallo = QStringLiteral("demasiado grande al desempaquetarlo");
+                break;
+            }
+            if (salida->write(bufer.data(), n) != n) {
+                fallo = salida->errorString();
+                break;
+            }
+        }
+        // El CRC de la entrada solo se sabe al cerrarla.
+        const int cierre = zip_fclose(zf);
+        if (fallo.isEmpty() && cierre != 0) {
+            zip_error_t ze;
+            zip_error_init_with_code(&ze, cierre);
+            fallo = QString::fromUtf8(zip_error_strerror(&ze));
+            zip_error_fini(&ze);
+        }
+        if (fallo.isEmpty() && e.conTamano && static_cast<zip_uint64_t>(leidos) != e.tamano)
+            fallo = QStringLiteral("tamaño distinto del declarado");
+        if (!fallo.isEmpty()) {
+            ponerError(error, QStringLiteral("No se puede leer %1 del archivo %2: %3").arg(e.base, archivo, fallo));
+            return false;
+        }
+        total += leidos;
+        salidas.push_back({buscado, std::move(salida)});
+    }
+    const int cierre = zip_close(za.get());
+    if (cierre != 0) {
+        ponerError(error, QStringLiteral("No se pudo cerrar el archivo %1: %2")
+                              .arg(archivo, QString::fromUtf8(zip_strerror(za.get()))));
+        return false;
+    }
+    za.release();  // zip_close ya lo liberó
+
+    // Todo leído y comprobado: ahora se dejan los ficheros, todos o ninguno.
+    QStringList escritos;
+    for (Salida& s : salidas) {
+        if (!s.fichero->commit()) {
+            ponerError(error, QStringLiteral("No se puede escribir %1: %2").arg(s.buscado, s.fichero->errorString()));
+            for (const QString& r : escritos) QFile::remove(r);
+            extraidos->clear();
+            return false;
+        }
+        escritos.append(s.fichero->fileName());
+        extraidos->insert(s.buscado, s.fichero->fileName());
+    }
+    return true;
+}
+
+}  // namespace plataforma

@@ -1,0 +1,34 @@
+#pragma once
+// Archivos ZIP con libzip, dentro del proceso: sin archivador externo, sin esperas.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace plataforma {
+
+// Crea el archivo con los ficheros dados, cada uno guardado por su nombre base. Nunca sobrescribe:
+// si el archivo ya existe falla. Sin ficheros, o si alguno no se puede leer, falla y no deja archivo.
+// false con el motivo en *error.
+bool CrearZip(const QString& rutaZip, const QStringList& ficheros, QString* error = nullptr);
+
+// Nombre base de una entrada: lo que sigue a la última "/" o "\".
+QString NombreBaseEntrada(const QString& nombre);
+
+// Nombres base de las entradas de fichero del archivo (las carpetas no cuentan), en su orden.
+// Falla si no se puede abrir o si dos entradas tienen el mismo nombre base (sin distinguir
+// mayúsculas). false con el motivo en *error.
+bool ListarZip(const QString& rutaZip, QStringList* nombres, QString* error = nullptr);
+
+// Límite por omisión de lo que se desempaqueta de un archivo (suma de los ficheros extraídos).
+inline constexpr qint64 kLimiteDesempaquetadoZip = qint64(1) << 30;
+
+// Extrae de rutaZip las entradas cuyo nombre base casa, sin distinguir mayúsculas, con uno de los
+// buscados, y las escribe en la carpeta con el nombre buscado (nada fuera de ella). Cada entrada se
+// lee hasta el final y se comprueba su cierre (CRC). En *extraidos queda buscado -> ruta escrita
+// (los no presentes no aparecen). Ante cualquier fallo (archivo dañado, nombres repetidos, más de
+// `limite` bytes) no deja ninguno de los ficheros que iba a escribir y devuelve false con el motivo.
+bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringList& buscados,
+                QHash<QString, QString>* extraidos, QString* error = nullptr,
+                qint64 limite = kLimiteDesempaquetadoZip);
+
+}  // namespace plataforma

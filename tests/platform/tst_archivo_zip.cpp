@@ -1,0 +1,194 @@
+// Archivos ZIP: creación exclusiva y lectura de archivos hostiles.
+#include "platform/archivo_zip.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+
+#include <list>
+
+using namespace plataforma;
+
+namespace {
+
+struct EntradaPrueba {
+    QByteArray nombre;
+    QByteArray datos;
+};
+
+// Archivo hecho a mano con libzip, con los nombres tal cual (también "../" o "\").
+void hacerZip(const QString& ruta, const QList<EntradaPrueba>& entradas, bool sinComprimir) {
+    int codigo = 0;
+    zip_t* za = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+    QVERIFY(za);
+    std::list<QByteArray> vivos;  // los datos deben vivir hasta el cierre
+    for (const EntradaPrueba& e : entradas) {
+        vivos.push_back(e.datos);
+        zip_source_t* s = zip_source_buffer(za, vivos.back().constData(), vivos.back().size(), 0);
+        const zip_int64_t i = zip_file_add(za, e.nombre.constData(), s, ZIP_FL_ENC_UTF_8);
+        QVERIFY(i >= 0);
+        if (sinComprimir) zip_set_file_compression(za, i, ZIP_CM_STORE, 0);
+    }
+    QCOMPARE(zip_close(za), 0);
+}
+
+QByteArray leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribir(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+// Todo lo que hay bajo la carpeta, con rutas relativas, ordenado.
+QStringList contenido(const QString& carpeta) {
+    QStringList r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) r << QDir(carpeta).relativeFilePath(it.next());
+    r.sort();
+    return r;
+}
+
+const QStringList kBuscados = {"ANIMAT.TXT", "ANICHO.TXT", "ANIAHO.TXT"};
+
+}  // namespace
+
+class tst_archivo_zip : public QObject {
+    Q_OBJECT
+private slots:
+    void crear_data();
+    void crear();
+    void extraer_data();
+    void extraer();
+};
+
+void tst_archivo_zip::crear_data() {
+    QTest::addColumn<QStringList>("ficheros");  // "-" delante: no existe
+    QTest::addColumn<bool>("yaExiste");
+    QTest::addColumn<bool>("esperado");
+    QTest::newRow("dos ficheros") << QStringList{"ANIMAT.txt", "ANIAHO.txt"} << false << true;
+    QTest::newRow("fichero vacío también va") << QStringList{"ANICHO.txt"} << false << true;
+    QTest::newRow("sin ficheros no es éxito") << QStringList{} << false << false;
+    QTest::newRow("no sobrescribe") << QStringList{"ANIMAT.txt"} << true << false;
+    QTest::newRow("fichero que falta") << QStringList{"ANIMAT.txt", "-ANICHO.txt"} << false << false;
+}
+
+void tst_archivo_zip::crear() {
+    QFETCH(QStringList, ficheros);
+    QFETCH(bool, yaExiste);
+    QFETCH(bool, esperado);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("origen");
+    QStringList rutas;
+    QHash<QString, QByteArray> datos;
+    for (QString f : ficheros) {
+        const bool falta = f.startsWith('-');
+        if (falta) f.remove(0, 1);
+        const QString ruta = dir.filePath("origen/" + f);
+        if (!falta) {
+            datos[f.toUpper()] = f == "ANICHO.txt" ? QByteArray() : ("contenido de " + f).toUtf8().repeated(50);
+            escribir(ruta, datos[f.toUpper()]);
+        }
+        rutas << ruta;
+    }
+    const QString zip = dir.filePath("999001-26121401.ZIP");
+    if (yaExiste) escribir(zip, "anterior");
+
+    QString error;
+    QCOMPARE(CrearZip(zip, rutas, &error), esperado);
+    if (!esperado) {
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(contenido(dir.path()).filter(".ZIP"), yaExiste ? QStringList{"999001-26121401.ZIP"} : QStringList{});
+        if (yaExiste) QCOMPARE(leer(zip), QByteArray("anterior"));
+        return;
+    }
+    // Guardados por nombre base, y se leen iguales.
+    QStringList nombres;
+    QVERIFY(ListarZip(zip, &nombres, &error));
+    QCOMPARE(nombres, ficheros);
+    QDir(dir.path()).mkdir("destino");
+    QHash<QString, QString> extraidos;
+    QVERIFY2(ExtraerZip(zip, dir.filePath("destino"), kBuscados, &extraidos, &error), qPrintable(error));
+    QCOMPARE(extraidos.size(), ficheros.size());
+    for (auto it = extraidos.cbegin(); it != extraidos.cend(); ++it) QCOMPARE(leer(it.value()), datos[it.key()]);
+}
+
+void tst_archivo_zip::extraer_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("esperado");
+    QTest::addColumn<QStringList>("quedan");  // ficheros bajo la carpeta de prueba tras extraer en "destino"
+    const QStringList ninguno;
+    QTest::newRow("normal") << "normal" << true << QStringList{"destino/ANICHO.TXT", "destino/ANIMAT.TXT"};
+    QTest::newRow("carpetas y minúsculas") << "carpetas" << true << QStringList{"destino/ANICHO.TXT", "destino/ANIMAT.TXT"};
+    QTest::newRow("recorrido de carpetas") << "recorrido" << true << QStringList{"destino/ANIAHO.TXT", "destino/ANIMAT.TXT"};
+    QTest::newRow("nombre base repetido") << "repetidos" << false << ninguno;
+    QTest::newRow("truncado") << "truncado" << false << ninguno;
+    QTest::newRow("byte cambiado") << "cambiado" << false << ninguno;
+    QTest::newRow("bomba") << "bomba" << false << ninguno;
+    QTest::newRow("no es zip") << "basura" << false << ninguno;
+}
+
+void tst_archivo_zip::extraer() {
+    QFETCH(QString, caso);
+    QFETCH(bool, esperado);
+    QFETCH(QStringList, quedan);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("fuente/RECIBIDO.ZIP");
+    QDir(dir.path()).mkpath("fuente");
+    QDir(dir.path()).mkpath("destino");
+    const QByteArray animat = "CodigoAnillador;NombreAnillador\r\n100001;PE\xD1" "A\r\n";
+    const QByteArray anicho = QByteArray("IdCabecera;NumHoja\r\n").append(QByteArray("4294967296;100001000001\r\n").repeated(40));
+    qint64 limite = kLimiteDesempaquetadoZip;
+
+    if (caso == "normal") {
+        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}, {"otro.txt", "x"}}, false);
+    } else if (caso == "carpetas") {
+        hacerZip(zip, {{"envio/", ""}, {"envio/animat.txt", animat}, {"c:\\envio\\AniCho.Txt", anicho}}, false);
+    } else if (caso == "recorrido") {
+        hacerZip(zip, {{"../../ANIMAT.TXT", animat}, {"/tmp/ANIAHO.TXT", anicho}, {"../fuera.txt", "x"}}, false);
+    } else if (caso == "repetidos") {
+        hacerZip(zip, {{"a/ANIMAT.TXT", animat}, {"b/animat.txt", "otro"}}, false);
+    } else if (caso == "truncado") {
+        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}}, false);
+        QFile f(zip);
+        QVERIFY(f.resize(f.size() * 2 / 3));
+    } else if (caso == "cambiado") {
+        // Sin comprimir, un byte de los datos cambiado solo lo delata el CRC.
+        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}}, true);
+        QByteArray b = leer(zip);
+        const qsizetype p = b.indexOf("100001000001");
+        QVERIFY(p > 0);
+        b[p + 3] = '7';
+        escribir(zip, b);
+    } else if (caso == "bomba") {
+        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANIAHO.TXT", QByteArray(4 << 20, '0')}}, false);
+        QVERIFY(QFileInfo(zip).size() < 64 * 1024);
+        limite = 1 << 20;
+    } else {
+        escribir(zip, "esto no es un archivo zip");
+    }
+
+    QHash<QString, QString> extraidos;
+    QString error;
+    const bool ok = ExtraerZip(zip, dir.filePath("destino"), kBuscados, &extraidos, &error, limite);
+    QCOMPARE(ok, esperado);
+    QCOMPARE(error.isEmpty(), esperado);
+    QStringList todo = contenido(dir.path());
+    todo.removeAll("fuente/RECIBIDO.ZIP");
+    QCOMPARE(todo, quedan);
+    if (ok) {
+        QCOMPARE(leer(extraidos.value("ANIMAT.TXT")), animat);
+        QCOMPARE(extraidos.value("ANIMAT.TXT"), dir.filePath("destino/ANIMAT.TXT"));
+    } else {
+        QVERIFY(extraidos.isEmpty());
+    }
+}
+
+QTEST_MAIN(tst_archivo_zip)
+#include "tst_archivo_zip.moc"
