@@ -18,7 +18,8 @@ void ReiniciarEstado() {
     HoraAnterior.clear();
     FechaAnterior.clear();
     ListaOrdenAscendente = false;
-    HojaInicial = HojaFinal = 0;
+    HojaInicial.reset();
+    HojaFinal.reset();
     FiltroConsulta.clear();
     BalanceAnillamientos = BalanceRecuperaciones = false;
     NombreFichero.clear();

@@ -4,6 +4,7 @@
 // (sentencia, conjunto de resultados, contadores) son variables locales de esa operación.
 #include <QString>
 #include <array>
+#include <optional>
 
 using ParTextos = std::array<QString, 2>;  // [0] código, [1] nombre
 
@@ -37,7 +38,8 @@ inline QString AnillaAnterior, CentroAnterior, HoraAnterior, FechaAnterior;
 inline bool ListaOrdenAscendente = false;
 
 // Consultas e impresión.
-inline qint64 HojaInicial = 0, HojaFinal = 0;
+// Extremos de un rango de números de hoja; sin valor (nullopt) cuando no hay hoja.
+inline std::optional<qint64> HojaInicial, HojaFinal;
 inline QString FiltroConsulta;
 inline bool BalanceAnillamientos = false;
 inline bool BalanceRecuperaciones = false;

@@ -1,8 +1,17 @@
 #include "platform/teclado.h"
 
+#include "platform/mensajes.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,10 +29,67 @@ bool esIntro(const QKeyEvent* k) {
            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-// Filtro de teclas para una caja de dígitos.
-class FiltroDigitos : public QObject {
+bool esDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool esLetra(QChar c) {
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+bool esProhibido(QChar c) { return c == QLatin1Char(';') || c == QLatin1Char('|'); }
+
+// Qué hacer con el texto de una tecla pulsada.
+enum class Decision { Pasa, Rechaza, Sustituye };
+
+Decision decidir(FiltroTeclas filtro, const QString& restante, const QString& tecla, QString* sustituto) {
+    switch (filtro) {
+    case FiltroTeclas::Digitos:
+        return std::all_of(tecla.begin(), tecla.end(), esDigito) ? Decision::Pasa : Decision::Rechaza;
+    case FiltroTeclas::LetrasYDigitos:
+        return std::all_of(tecla.begin(), tecla.end(), [](QChar c) { return esDigito(c) || esLetra(c); })
+                   ? Decision::Pasa
+                   : Decision::Rechaza;
+    case FiltroTeclas::ComaDecimal: {
+        bool hayComa = restante.contains(QLatin1Char(','));
+        QString limpio;
+        for (QChar c : tecla) {
+            if (esDigito(c)) {
+                limpio.append(c);
+            } else if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && !hayComa) {
+                limpio.append(QLatin1Char(','));
+                hayComa = true;
+            } else {
+                return Decision::Rechaza;
+            }
+        }
+        if (limpio == tecla) return Decision::Pasa;
+        *sustituto = limpio;
+        return Decision::Sustituye;
+    }
+    case FiltroTeclas::Prohibidos:
+        return std::any_of(tecla.begin(), tecla.end(), esProhibido) ? Decision::Rechaza : Decision::Pasa;
+    case FiltroTeclas::Mayusculas:
+        if (tecla == tecla.toUpper()) return Decision::Pasa;
+        *sustituto = tecla.toUpper();
+        return Decision::Sustituye;
+    }
+    return Decision::Pasa;
+}
+
+// Filtro de una caja: teclas al pulsarlas y texto pegado al editarlo.
+class FiltroCaja : public QObject {
 public:
-    FiltroDigitos(QLineEdit* caja, int longitudMaxima) : QObject(caja), caja_(caja), maximo_(longitudMaxima) {}
+    FiltroCaja(QWidget* caja) : QObject(caja), caja_(caja) {
+        setObjectName(QStringLiteral("filtroTeclas"));
+        if (auto* linea = qobject_cast<QLineEdit*>(caja)) {
+            connect(linea, &QLineEdit::textEdited, this, [this, linea](const QString& t) { LimpiarLinea(linea, t); });
+        } else if (auto* plano = qobject_cast<QPlainTextEdit*>(caja)) {
+            connect(plano, &QPlainTextEdit::textChanged, this, [this] { LimpiarVarias(); });
+        } else if (auto* rico = qobject_cast<QTextEdit*>(caja)) {
+            connect(rico, &QTextEdit::textChanged, this, [this] { LimpiarVarias(); });
+        }
+    }
+
+    FiltroTeclas filtro = FiltroTeclas::Digitos;
+    QString aviso;
+    int maximo = 0;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
@@ -33,16 +99,142 @@ protected:
         const QString t = k->text();
         if (t.isEmpty()) return false;  // flechas, inicio, fin...
         for (QChar c : t)
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;  // retroceso, tabulador...
-        for (QChar c : t)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
-        return maximo_ > 0 && caja_->text().size() - caja_->selectedText().size() + t.size() > maximo_;
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;  // retroceso, Intro, tabulador...
+        const QString restante = TextoSinSeleccion();
+        QString sustituto;
+        const Decision d = decidir(filtro, restante, t, &sustituto);
+        if (d == Decision::Rechaza) {
+            Avisar();
+            return true;
+        }
+        const QString entra = d == Decision::Sustituye ? sustituto : t;
+        if (maximo > 0 && restante.size() + entra.size() > maximo) return true;  // llena: sin aviso
+        if (d == Decision::Pasa) return false;
+        Insertar(entra);
+        return true;
     }
 
 private:
-    QLineEdit* caja_;
-    int maximo_;
+    QString TextoSinSeleccion() const {
+        if (auto* linea = qobject_cast<QLineEdit*>(caja_)) {
+            QString t = linea->text();
+            if (linea->hasSelectedText()) t.remove(linea->selectionStart(), linea->selectedText().size());
+            return t;
+        }
+        QTextCursor cursor;
+        if (auto* plano = qobject_cast<QPlainTextEdit*>(caja_)) cursor = plano->textCursor();
+        else if (auto* rico = qobject_cast<QTextEdit*>(caja_)) cursor = rico->textCursor();
+        QString t = TextoVarias();
+        if (cursor.hasSelection()) t.remove(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+        return t;
+    }
+
+    QString TextoVarias() const {
+        if (auto* plano = qobject_cast<QPlainTextEdit*>(caja_)) return plano->toPlainText();
+        if (auto* rico = qobject_cast<QTextEdit*>(caja_)) return rico->toPlainText();
+        return QString();
+    }
+
+    void Insertar(const QString& texto) {
+        if (auto* linea = qobject_cast<QLineEdit*>(caja_)) linea->insert(texto);
+        else if (auto* plano = qobject_cast<QPlainTextEdit*>(caja_)) plano->insertPlainText(texto);
+        else if (auto* rico = qobject_cast<QTextEdit*>(caja_)) rico->insertPlainText(texto);
+    }
+
+    void Avisar() {
+        if (!aviso.isEmpty()) MostrarMensaje(aviso, Botones::Aceptar, Icono::Ninguno);
+    }
+
+    // Lo que queda del texto: limpio y cortado; quitado: se perdió algún carácter no admitido.
+    QString Limpio(const QString& texto, bool* quitado) const {
+        QString limpio = LimpiarTexto(filtro, texto);
+        *quitado = limpio.size() < texto.size();
+        if (maximo > 0) limpio.truncate(maximo);
+        return limpio;
+    }
+
+    void LimpiarLinea(QLineEdit* linea, const QString& texto) {
+        bool quitado = false;
+        const QString limpio = Limpio(texto, &quitado);
+        if (limpio == texto) return;
+        const int cursor = static_cast<int>(LimpiarTexto(filtro, texto.left(linea->cursorPosition())).size());
+        linea->setText(limpio);
+        linea->setCursorPosition(qMin(cursor, static_cast<int>(limpio.size())));
+        if (quitado) Avisar();
+    }
+
+    void LimpiarVarias() {
+        // Solo lo que escribe o pega el usuario: el texto que pone el programa se muestra tal cual.
+        if (limpiando_ || !caja_->hasFocus()) return;
+        const QString texto = TextoVarias();
+        bool quitado = false;
+        const QString limpio = Limpio(texto, &quitado);
+        if (limpio == texto) return;
+        limpiando_ = true;
+        QTextCursor cursor;
+        if (auto* plano = qobject_cast<QPlainTextEdit*>(caja_)) cursor = plano->textCursor();
+        else if (auto* rico = qobject_cast<QTextEdit*>(caja_)) cursor = rico->textCursor();
+        const int posicion = static_cast<int>(LimpiarTexto(filtro, texto.left(cursor.position())).size());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(limpio);
+        cursor.setPosition(qMin(posicion, static_cast<int>(limpio.size())));
+        if (auto* plano = qobject_cast<QPlainTextEdit*>(caja_)) plano->setTextCursor(cursor);
+        else if (auto* rico = qobject_cast<QTextEdit*>(caja_)) rico->setTextCursor(cursor);
+        limpiando_ = false;
+        if (quitado) Avisar();
+    }
+
+    QWidget* caja_;
+    bool limpiando_ = false;
 };
+
+bool dentroDe(const QWidget* ventana, const QWidget* w) { return w && (w == ventana || ventana->isAncestorOf(w)); }
+
+// La ventana a la que pertenece un control: la hija del marco MDI o la ventana de primer nivel.
+const QWidget* ventanaDe(const QWidget* w) {
+    while (w && !w->isWindow() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget())) w = w->parentWidget();
+    return w;
+}
+
+// Regla al dejar un control. Se mira el cambio de foco de la aplicación y no los eventos del
+// control: en un control compuesto (un selector de fecha) el foco lo tienen sus piezas.
+class ReglaSalida : public QObject {
+public:
+    ReglaSalida(QWidget* control, std::function<void()> regla)
+        : QObject(control), control_(control), regla(std::move(regla)) {
+        setObjectName(QStringLiteral("reglaSalida"));
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
+            const bool estaba = dentroDe(control_, antes), esta = dentroDe(control_, ahora);
+            if (esta && !estaba) pendiente = true;
+            // Un cuadro de mensaje, un menú u otra ventana no son dejar el control: solo lo es
+            // pasar a otro control de la misma ventana.
+            if (estaba && !esta && ahora && ventanaDe(ahora) == ventanaDe(control_)) Correr();
+        });
+        // Un cambio que hace el programa sin pasar por el foco también la deja pendiente.
+        if (auto* linea = qobject_cast<QLineEdit*>(control))
+            connect(linea, &QLineEdit::textChanged, this, [this] {
+                if (!corriendo_) pendiente = true;  // lo que cambia la propia regla no cuenta
+            });
+    }
+
+    bool Correr() {
+        if (!pendiente || corriendo_) return false;
+        pendiente = false;
+        corriendo_ = true;
+        QPointer<ReglaSalida> vivo(this);
+        if (regla) regla();
+        if (vivo) corriendo_ = false;
+        return true;
+    }
+
+    std::function<void()> regla;
+    bool pendiente = false;
+
+private:
+    QWidget* control_;
+    bool corriendo_ = false;
+};
+
 
 }  // namespace
 
@@ -61,7 +253,8 @@ bool FiltroIntroComoTab::eventFilter(QObject* objeto, QEvent* evento) {
     auto* k = static_cast<QKeyEvent*>(evento);
     if (!esIntro(k)) return false;
     auto* w = qobject_cast<QWidget*>(objeto);
-    if (!w || w->window() != ventana_) return false;
+    // Por parentesco y no por window(): una ventana hija de un marco MDI no es ventana propia.
+    if (!dentroDe(ventana_, w)) return false;
     if (antes_ && antes_(w)) return true;
     if (auto* boton = qobject_cast<QPushButton*>(w)) {
         if (boton->isEnabled()) boton->click();
@@ -81,21 +274,116 @@ QString SoloDigitos(const QString& texto) {
     return limpio;
 }
 
-void HacerSoloDigitos(QLineEdit* caja, int longitudMaxima) {
-    // Una sola vez por caja: volver a pedirlo no debe duplicar el filtro.
-    if (caja->property("soloDigitos").toBool()) return;
+QString LimpiarTexto(FiltroTeclas filtro, const QString& texto) {
+    QString limpio;
+    limpio.reserve(texto.size());
+    switch (filtro) {
+    case FiltroTeclas::Digitos:
+        return SoloDigitos(texto);
+    case FiltroTeclas::LetrasYDigitos:
+        for (QChar c : texto)
+            if (esDigito(c) || esLetra(c)) limpio.append(c);
+        return limpio;
+    case FiltroTeclas::ComaDecimal: {
+        bool hayComa = false;
+        for (QChar c : texto) {
+            if (esDigito(c)) {
+                limpio.append(c);
+            } else if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && !hayComa) {
+                limpio.append(QLatin1Char(','));
+                hayComa = true;
+            }
+        }
+        return limpio;
+    }
+    case FiltroTeclas::Prohibidos:
+        for (QChar c : texto)
+            if (!esProhibido(c)) limpio.append(c);
+        return limpio;
+    case FiltroTeclas::Mayusculas:
+        return texto.toUpper();
+    }
+    return texto;
+}
+
+void FiltrarTeclas(QWidget* caja, FiltroTeclas filtro, const QString& aviso, int longitudMaxima) {
+    auto* f = caja->findChild<FiltroCaja*>(QStringLiteral("filtroTeclas"), Qt::FindDirectChildrenOnly);
+    if (!f) {
+        f = new FiltroCaja(caja);
+        caja->installEventFilter(f);
+    }
+    f->filtro = filtro;
+    f->aviso = aviso;
+    f->maximo = longitudMaxima;
+    // La longitud la cuida el filtro: la caja recortaría lo pegado antes de limpiarlo.
+    if (longitudMaxima > 0)
+        if (auto* linea = qobject_cast<QLineEdit*>(caja)) linea->setMaxLength(32767);
+}
+
+void HacerSoloDigitos(QLineEdit* caja, int longitudMaxima, const QString& aviso) {
     caja->setProperty("soloDigitos", true);
-    // La longitud se cuida aquí y no con setMaxLength: un texto pegado se recortaría antes de
-    // quitarle lo que no son dígitos.
-    caja->installEventFilter(new FiltroDigitos(caja, longitudMaxima));
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja, longitudMaxima](const QString& texto) {
-        QString limpio = SoloDigitos(texto);
-        if (longitudMaxima > 0) limpio.truncate(longitudMaxima);
-        if (limpio == texto) return;
-        const int cursor = static_cast<int>(SoloDigitos(texto.left(caja->cursorPosition())).size());
-        caja->setText(limpio);
-        caja->setCursorPosition(qMin(cursor, static_cast<int>(limpio.size())));
-    });
+    FiltrarTeclas(caja, FiltroTeclas::Digitos, aviso, longitudMaxima);
+}
+
+TeclasFuncion::TeclasFuncion(QWidget* ventana) : QObject(ventana), ventana_(ventana) {
+    setObjectName(QStringLiteral("teclasFuncion"));
+}
+
+TeclasFuncion* TeclasFuncion::Instalar(QWidget* ventana) {
+    if (auto* hay = ventana->findChild<TeclasFuncion*>(QStringLiteral("teclasFuncion"), Qt::FindDirectChildrenOnly))
+        return hay;
+    auto* teclas = new TeclasFuncion(ventana);
+    // En la aplicación: la ventana ve la tecla antes que el control que tiene el foco.
+    QCoreApplication::instance()->installEventFilter(teclas);
+    return teclas;
+}
+
+void TeclasFuncion::Asignar(int tecla, QAbstractButton* boton) { destinos_.insert(tecla, {boton, {}}); }
+
+void TeclasFuncion::Siempre(int tecla, std::function<void()> accion) {
+    destinos_.insert(tecla, {nullptr, std::move(accion)});
+}
+
+bool TeclasFuncion::eventFilter(QObject* objeto, QEvent* evento) {
+    const QEvent::Type tipo = evento->type();
+    if (tipo != QEvent::KeyPress && tipo != QEvent::ShortcutOverride) return false;
+    auto* k = static_cast<QKeyEvent*>(evento);
+    if (k->key() < Qt::Key_F1 || k->key() > Qt::Key_F12) return false;
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) return false;
+    if (!dentroDe(ventana_, qobject_cast<QWidget*>(objeto))) return false;
+    auto it = destinos_.constFind(k->key());
+    if (it == destinos_.constEnd()) return false;
+    if (tipo == QEvent::ShortcutOverride) {
+        // Que ningún atajo se la quede: la tecla llega como pulsación a esta ventana.
+        evento->accept();
+        return true;
+    }
+    const Destino destino = *it;  // la acción puede cambiar las asignaciones
+    if (destino.accion) destino.accion();
+    else if (destino.boton && destino.boton->isEnabled()) destino.boton->click();
+    return true;
+}
+
+void AlSalir(QWidget* control, std::function<void()> regla) {
+    auto* r = control->findChild<ReglaSalida*>(QStringLiteral("reglaSalida"), Qt::FindDirectChildrenOnly);
+    if (r) {
+        r->regla = std::move(regla);
+        return;
+    }
+    r = new ReglaSalida(control, std::move(regla));
+    r->pendiente = dentroDe(control, QApplication::focusWidget());
+}
+
+bool AplicarReglaSalida(QWidget* ventana) {
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco || !ventana || !dentroDe(ventana, foco)) return false;
+    // El control con foco puede ser parte de otro que lleva la regla (el editor de un selector).
+    for (QWidget* w = foco; w && w != ventana->parentWidget(); w = w->parentWidget()) {
+        if (auto* r = w->findChild<ReglaSalida*>(QStringLiteral("reglaSalida"), Qt::FindDirectChildrenOnly))
+            return r->Correr();
+        if (w == ventana) break;
+    }
+    return false;
 }
 
 bool LeerTeclasBloqueo(bool* mayusculas, bool* numerico) {

@@ -1,7 +1,10 @@
 #pragma once
-// Teclado común a las ventanas: Intro como tabulador, cajas de solo dígitos y el estado de
-// las teclas de bloqueo.
+// Teclado común a las ventanas: Intro como tabulador, filtros de teclas de las cajas, teclas de
+// función, reglas al dejar un control y el estado de las teclas de bloqueo.
+#include <QAbstractButton>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QLineEdit;
@@ -27,12 +30,69 @@ private:
     Previo antes_;
 };
 
-// Caja de solo dígitos: rechaza las teclas que no lo son (las de control siguen funcionando)
-// y limpia lo que llegue pegado. Sin QValidator: el texto incompleto sigue siendo válido.
-// longitudMaxima > 0: no admite más dígitos que esos.
-void HacerSoloDigitos(QLineEdit* caja, int longitudMaxima = 0);
+// Filtros de teclas de las cajas de texto. Cada uno rechaza al pulsar las teclas que no admite
+// (las de control, Intro incluido, pasan siempre) y limpia igual lo que llegue pegado.
+enum class FiltroTeclas {
+    Digitos,         // 0 a 9
+    LetrasYDigitos,  // A-Z, a-z y 0-9
+    ComaDecimal,     // dígitos y una sola coma; el punto se escribe como coma
+    Prohibidos,      // todo menos ";" y "|"
+    Mayusculas,      // todo, pasado a mayúsculas
+};
+
+// Texto de aviso de las cajas de solo dígitos de las ventanas de almacén y de hojas.
+inline constexpr const char* kAvisoSoloNumeros = "Este campo sólo admite datos numéricos";
+// Texto de aviso de los caracteres prohibidos.
+inline constexpr const char* kAvisoProhibidos =
+    "En los campos de texto no se puede introducir el carácter ; ni el carácter |";
+
+// Pone el filtro en una caja de una línea (QLineEdit) o de varias (QPlainTextEdit, QTextEdit).
+// aviso no vacío: una tecla rechazada (o un pegado que hubo que limpiar) muestra ese texto en un
+// cuadro con Aceptar, sin icono y con el título de la aplicación.
+// longitudMaxima > 0: la cuida el filtro, limpiando lo pegado antes de cortarlo.
+// Volver a llamarlo sobre la misma caja cambia el filtro, el aviso y la longitud: nunca se duplica.
+void FiltrarTeclas(QWidget* caja, FiltroTeclas filtro, const QString& aviso = QString(), int longitudMaxima = 0);
+// Lo que queda de un texto pegado en una caja con ese filtro (sin cortar a la longitud).
+QString LimpiarTexto(FiltroTeclas filtro, const QString& texto);
+
+// Caja de solo dígitos (FiltrarTeclas con FiltroTeclas::Digitos). Sin QValidator: el texto
+// incompleto sigue siendo válido.
+void HacerSoloDigitos(QLineEdit* caja, int longitudMaxima = 0, const QString& aviso = QString());
 // Quita de un texto todo lo que no sea dígito ASCII.
 QString SoloDigitos(const QString& texto);
+
+// Teclas de función de una ventana (F1 a F12): la ventana las ve antes que sus controles.
+// Una tecla asignada a un botón lo pulsa solo si el botón está activo (isEnabled()), también
+// cuando está oculto; con Siempre la acción corre sin mirar ningún botón.
+class TeclasFuncion : public QObject {
+public:
+    // Vive lo que la ventana; vale también para ventanas hijas de un marco MDI.
+    static TeclasFuncion* Instalar(QWidget* ventana);
+    void Asignar(int tecla, QAbstractButton* boton);
+    void Siempre(int tecla, std::function<void()> accion);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    explicit TeclasFuncion(QWidget* ventana);
+    struct Destino {
+        QPointer<QAbstractButton> boton;
+        std::function<void()> accion;
+    };
+    QWidget* ventana_;
+    QHash<int, Destino> destinos_;
+};
+
+// Regla al dejar un control (lo que en las ventanas se llama LostFocus): corre cuando el foco pasa
+// del control a otro de la misma ventana; no cuando la ventana entera pierde la activación (un
+// cuadro de mensaje, un menú). Una orden que llega sin mover el foco (tecla de acceso Alt+letra,
+// tecla de función, Intro sobre un botón) debe llamar antes a AplicarReglaSalida.
+// Una sola regla por control: volver a ponerla la sustituye.
+void AlSalir(QWidget* control, std::function<void()> regla);
+// Corre la regla del control que tiene el foco dentro de la ventana si está pendiente (el control
+// recibió el foco o cambió desde la última vez que corrió). Devuelve true si corrió alguna.
+bool AplicarReglaSalida(QWidget* ventana);
 
 // Estado de Bloq Mayús y Bloq Num. false cuando la plataforma no lo da a conocer.
 bool LeerTeclasBloqueo(bool* mayusculas, bool* numerico);

@@ -1,6 +1,7 @@
 #include "sheets/lista_carga.h"
 
 #include "core/estado.h"
+#include "core/formato.h"
 #include "platform/cursor_espera.h"
 
 #include <QCoreApplication>
@@ -72,10 +73,12 @@ bool esBlanco(char c) {
 }
 
 // Añade a la fila el texto de una columna del registro en curso; recortar quita los blancos de
-// los extremos. Los reales se muestran con coma decimal.
+// los extremos. Los reales, en la forma española común.
 void anadirCelda(ModeloLista::Fila& fila, sqlite3_stmt* s, int columna, bool recortar) {
     const int tipo = sqlite3_column_type(s, columna);
-    if (tipo != SQLITE_NULL) {
+    if (tipo == SQLITE_FLOAT) {
+        fila.textos.append(formato::Numero(sqlite3_column_double(s, columna)));
+    } else if (tipo != SQLITE_NULL) {
         const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, columna));
         int n = sqlite3_column_bytes(s, columna);
         if (p && recortar) {
@@ -88,15 +91,10 @@ void anadirCelda(ModeloLista::Fila& fila, sqlite3_stmt* s, int columna, bool rec
             bool ascii = true;
             for (int i = 0; i < n && ascii; ++i)
                 ascii = static_cast<unsigned char>(p[i]) < 0x80;
-            const qsizetype inicio = fila.textos.size();
             if (ascii)
                 fila.textos.append(QLatin1StringView(p, n));
             else
                 fila.textos.append(QString::fromUtf8(p, n));
-            if (tipo == SQLITE_FLOAT)
-                for (qsizetype i = inicio; i < fila.textos.size(); ++i)
-                    if (fila.textos[i] == QLatin1Char('.'))
-                        fila.textos[i] = QLatin1Char(',');
         }
     }
     fila.fin.push_back(static_cast<quint32>(fila.textos.size()));

@@ -1,4 +1,5 @@
 // Capa de plataforma: texto windows-1252, ficheros de perfil y cuadros de mensaje.
+#include "platform/dialogos_fichero.h"
 #include "platform/mensajes.h"
 #include "platform/nombres_fichero.h"
 #include "platform/perfil_ini.h"
@@ -19,6 +20,7 @@ private slots:
     void perfilLectura();
     void perfilEscrituraConservaLoDemas();
     void grabadoraContestaDelGuion();
+    void dialogosGrabadosContestanDelGuion();
     void nombresFichero_data();
     void nombresFichero();
 };
@@ -88,6 +90,24 @@ void tst_plataforma::grabadoraContestaDelGuion() {
     QCOMPARE(MostrarMensaje("Hecho"), int(Aceptar));
     QCOMPARE(grabadora.Mensajes().size(), 2);
     QCOMPARE(grabadora.Mensajes()[1].titulo, NombreAplicacion());
+}
+
+void tst_plataforma::dialogosGrabadosContestanDelGuion() {
+    DialogosGrabados fuera;
+    {
+        DialogosGrabados dentro;  // la más reciente es la que contesta
+        dentro.Responder({"/tmp/a.htm"});
+        QCOMPARE(PedirFicheroGuardar(nullptr, "Exportar", "/tmp", "Páginas web (*.htm)"), QStringLiteral("/tmp/a.htm"));
+        QCOMPARE(PedirFicheroAbrir(nullptr, "Abrir", "/datos", "*.zip"), QString());  // guion agotado: cancela
+        QCOMPARE(dentro.Peticiones().size(), 2);
+        QVERIFY(dentro.Peticiones()[0].guardar);
+        QCOMPARE(dentro.Peticiones()[0].filtro, QStringLiteral("Páginas web (*.htm)"));
+        QVERIFY(!dentro.Peticiones()[1].guardar);
+        QCOMPARE(dentro.Peticiones()[1].carpeta, QStringLiteral("/datos"));
+    }
+    fuera.Responder({"/tmp/b.zip"});
+    QCOMPARE(PedirFicheroAbrir(nullptr, "Abrir", "", ""), QStringLiteral("/tmp/b.zip"));
+    QCOMPARE(fuera.Peticiones().size(), 1);
 }
 
 void tst_plataforma::nombresFichero_data() {

@@ -36,6 +36,7 @@ private slots:
     void rellenoClave();
     void llenar_data();
     void llenar();
+    void realesEnFormaEspanola();
     void consultaSinFilas();
     void paraAlBorrarElIndicador();
     void errores_data();
@@ -125,6 +126,17 @@ void tst_lista_carga::llenar() {
     QCOMPARE(lista->selectionBehavior(), QAbstractItemView::SelectRows);
     QVERIFY(lista->header()->sectionsMovable());
     QVERIFY(lista->hasMouseTracking());
+}
+
+void tst_lista_carga::realesEnFormaEspanola() {
+    QVERIFY(EjecutarScript("CREATE TABLE MEDIDAS (Id INTEGER, Peso REAL);"
+                           "INSERT INTO MEDIDAS VALUES (1, 65.5), (2, 10), (3, NULL), (4, 0.1 + 0.2), (5, 1234567.125);"));
+    ListaDetalle lista;
+    bool cargando = false;
+    QCOMPARE(LlenarListView(&lista, Conexion(), "SELECT Id, Peso FROM MEDIDAS ORDER BY Id", {"Id", "Peso"},
+                            {"Id", "Peso"}, {500, 500}, false, 0, cargando),
+             5);
+    QCOMPARE(columna(lista, 1), (QStringList{"65,5", "10", "", "0,3", "1234567,125"}));
 }
 
 void tst_lista_carga::consultaSinFilas() {

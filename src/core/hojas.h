@@ -1,0 +1,21 @@
+#pragma once
+// Numeración de las hojas de campo: el código del dueño seguido de un contador de seis cifras.
+// La usan la ventana de hojas (hoja nueva) y la importación (hojas recibidas sin número).
+#include <QString>
+
+// Número de hoja sin asignar (hojas recibidas antes de numerarlas).
+inline constexpr qint64 kHojaSinNumero = -1;
+// Contador más alto de un código.
+inline constexpr qint64 kContadorMaximoHoja = 999999;
+
+// El prefijo seguido del contador en seis cifras con ceros a la izquierda: ("123456", 1) da
+// "123456000001". "" si el contador no está entre 1 y 999999.
+QString FormatoNumHoja(const QString& prefijo, qint64 contador);
+
+// Siguiente número de hoja del código, como texto. Cuenta solo las hojas de ANICHO cuyo
+// CodAnillador es el código y cuyo número cae en el bloque del prefijo (prefijo seguido de
+// 000001 a 999999): un número de otro bloque, o el -1 de una hoja sin numerar, no se tiene en
+// cuenta. Devuelve "" cuando no puede dar número: prefijo que no es de dígitos (o de más de 12),
+// error de la base (se muestra su cuadro) o bloque lleno (se avisa con un cuadro: repetir un
+// número mezclaría dos hojas).
+QString ObtenerSiguienteNumHoja(qint64 codigo, const QString& prefijo);

@@ -1,0 +1,46 @@
+#pragma once
+// Cuadros de elegir fichero: un solo paso para todo el programa, de modo que las pruebas
+// contesten desde un guion y vean cada petición.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace plataforma {
+
+// filtro en la forma de Qt: "Páginas web (*.htm);;Todos los ficheros (*)".
+// Devuelven la ruta elegida, o "" si el usuario cancela. Guardar pide confirmación al sobrescribir.
+QString PedirFicheroGuardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro);
+QString PedirFicheroAbrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro);
+
+struct PeticionFichero {
+    bool guardar;  // false: abrir
+    QString titulo;
+    QString carpeta;
+    QString filtro;
+    QString respuesta;
+};
+
+// Para las pruebas: mientras vive, ningún cuadro se muestra; cada petición se anota y se contesta
+// con la siguiente respuesta del guion ("" = cancelar; agotado el guion, se cancela).
+class DialogosGrabados {
+public:
+    DialogosGrabados();
+    ~DialogosGrabados();
+    DialogosGrabados(const DialogosGrabados&) = delete;
+    DialogosGrabados& operator=(const DialogosGrabados&) = delete;
+
+    void Responder(QStringList rutas) { guion_ = std::move(rutas); }
+    const QList<PeticionFichero>& Peticiones() const { return peticiones_; }
+    void Limpiar() { peticiones_.clear(); }
+
+    QString Anotar(bool guardar, const QString& titulo, const QString& carpeta, const QString& filtro);
+
+private:
+    QStringList guion_;
+    QList<PeticionFichero> peticiones_;
+    DialogosGrabados* anterior_;
+};
+
+}  // namespace plataforma
