@@ -127,12 +127,13 @@ void clsClassMantenimientos::Elementos(int n) {
     campos_.assign(static_cast<size_t>(n < 0 ? 1 : n + 1), DefinicionCampo{});
 }
 
-bool clsClassMantenimientos::columnaDeTexto(const QString& columna) const {
+bool clsClassMantenimientos::vacioComoTexto(const QString& columna) const {
     if (tablaTipos_ != tabla_) {
         columnasTexto_.clear();
         tablaTipos_ = tabla_;
+        const QString tabla = QString(tabla_).replace('"', "\"\"");
         QSqlQuery q(Conexion());
-        if (q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(tabla_).replace('"', "\"\"")))) {
+        if (q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(tabla))) {
             while (q.next()) {
                 const QString tipo = q.value(2).toString().toUpper();
                 const bool texto = tipo.isEmpty() || tipo.contains(QLatin1String("CHAR")) ||
@@ -141,15 +142,18 @@ bool clsClassMantenimientos::columnaDeTexto(const QString& columna) const {
                 columnasTexto_.insert(q.value(1).toString().toLower(), texto);
             }
         }
+        // Una columna que apunta a otra tabla: un texto vacío no existe allí y rompe la clave.
+        if (q.exec(QStringLiteral("PRAGMA foreign_key_list(\"%1\")").arg(tabla)))
+            while (q.next()) columnasTexto_.insert(q.value(3).toString().toLower(), false);
     }
     return columnasTexto_.value(columna.toLower(), true);
 }
 
-// Un valor "entre comillas": texto. Vacío en una columna que no es de texto va como Null.
+// Un valor "entre comillas": texto. Vacío en una columna que no es de texto o con clave externa va como Null.
 QVariant clsClassMantenimientos::valorEntreComillas(int i) const {
     const QString& v = Campo(i).ValorCampo;
     if (v.isEmpty()) {
-        if (!columnaDeTexto(Campo(i).NombreCampo))
+        if (!vacioComoTexto(Campo(i).NombreCampo))
             return QVariant(QString());
         return QVariant(QStringLiteral(""));
     }

@@ -12,7 +12,7 @@
 // a la forma de pantalla (dd/MM/yyyy) la hace el control al leer y al mostrar.
 //
 // Todas las sentencias llevan los valores enlazados con '?'. Un valor "entre comillas" se enlaza
-// como QString (vacío → NULL de texto si la columna no es de texto) y uno "sin comillas" como
+// como QString (vacío → NULL si la columna no es de texto o apunta a otra tabla) y uno "sin comillas" como
 // qint64 o double; UltimaSentencia() y UltimosValores() dejan ver la última sentencia construida.
 #include <QHash>
 #include <functional>
@@ -147,7 +147,9 @@ private:
     bool renumerar(qint64 idCabecera, int numRegistroBorrado, QSqlError* error);
     // Corre el trabajo en una transacción: o todo queda escrito o nada, con un solo cuadro de error.
     bool todoONada(const std::function<bool(QSqlError*)>& trabajo);
-    bool columnaDeTexto(const QString& columna) const;
+    // Un valor vacío de la columna va como texto vacío; si no (columna que no es de texto o con
+    // clave externa), como Null.
+    bool vacioComoTexto(const QString& columna) const;
 
     std::vector<DefinicionCampo> campos_{1};
     QString tabla_;
@@ -156,5 +158,5 @@ private:
     QVariantList valores_;
     QList<SentenciaEjecutada> historial_;
     mutable QString tablaTipos_;
-    mutable QHash<QString, bool> columnasTexto_; // columna (en minúsculas) → su tipo declarado es de texto
+    mutable QHash<QString, bool> columnasTexto_; // columna (en minúsculas) → el vacío se escribe ''
 };

@@ -12,6 +12,7 @@ void ReiniciarEstado() {
     DatosAnillador = DatosGrupo = DatosEntidad = ParTextos{};
     ListadoAnillas = ListadoDuplicadas = false;
     CriterioSeleccionAnillas.clear();
+    ValoresSeleccionAnillas.clear();
     ModificandoCaptura = false;
     AnillaAnterior.clear();
     CentroAnterior.clear();

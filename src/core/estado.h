@@ -3,6 +3,7 @@
 // vacíos, indicadores en falso, números a 0. Los valores de trabajo de una sola operación
 // (sentencia, conjunto de resultados, contadores) son variables locales de esa operación.
 #include <QString>
+#include <QVariantList>
 #include <array>
 #include <optional>
 
@@ -30,7 +31,8 @@ inline ParTextos DatosEntidad;
 // Modo de la ventana de capturas.
 inline bool ListadoAnillas = false;
 inline bool ListadoDuplicadas = false;
-inline QString CriterioSeleccionAnillas;
+inline QString CriterioSeleccionAnillas;    // condiciones con '?'; vacío = sin selección
+inline QVariantList ValoresSeleccionAnillas; // los valores enlazados del criterio, en orden
 inline bool ModificandoCaptura = false;
 inline QString AnillaAnterior, CentroAnterior, HoraAnterior, FechaAnterior;
 

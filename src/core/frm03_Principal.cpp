@@ -14,6 +14,8 @@
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
+#include "sheets/frm07_DetallesHojasCampo.h"
+#include "sheets/frm18_SeleccionAnillas.h"
 #include "stock/frm15_AlmacenAnillas.h"
 #include "stock/frm17_GestionAnillas.h"
 
@@ -31,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
@@ -54,9 +57,6 @@ const char* const kOrdenesPendientes[] = {
     "mnuActualizacionEspecies",     // frm05_ActualizarEspecies
     "mnuListadoHojas",              // frm06_HojasCampo
     "mnuNuevaHoja",                 // frm06_HojasCampo
-    "mnuListadoAnillasTodas",       // frm07_DetallesHojasCampo
-    "mnuListadoAnillasSeleccion",   // frm18_SeleccionAnillas, frm07_DetallesHojasCampo
-    "mnuAnillasDuplicadas",         // frm07_DetallesHojasCampo
     "mnuImprimir",                  // frm08_ImprimirHojas
     "mnuImportarDatos",             // frm09_ImportarDatos
     "mnuExportarDatos",             // frm10_ExportarDatos
@@ -464,17 +464,18 @@ void frm03_Principal::mnuNuevaHoja_Click() {
 }
 
 void frm03_Principal::MostrarListadoAnillas(bool duplicadas) {
-    const QString nombre = QStringLiteral("frm07_DetallesHojasCampo");
-    RegistroVentanas::Cerrar(nombre);
+    // Cerrarla antes devuelve a la ventana de hojas la hoja cuyas capturas se veían.
+    RegistroVentanas::Cerrar<frm07_DetallesHojasCampo>();
     EscribirMensaje(duplicadas ? kCargandoDuplicadas : kCargandoAnillas);
     setCursor(Qt::WaitCursor);
     ListadoDuplicadas = duplicadas;
     ListadoAnillas = true;
-    QWidget* captura = VentanaPendiente("frm07_DetallesHojasCampo");
+    QPointer<frm07_DetallesHojasCampo> captura = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
     MostrarEnMarco(captura);
+    if (captura) captura->Form_Activate();
     unsetCursor();
     EscribirMensaje(QString());
-    if (!captura) return;
+    if (!captura || !RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>()) return;
     if (auto* otros = captura->findChild<QWidget*>(QStringLiteral("PicOtrosDatos"))) otros->hide();
     if (duplicadas)
         if (auto* lista = captura->findChild<QWidget*>(QStringLiteral("lstDetallesCabecerasHoja"))) lista->raise();
@@ -485,7 +486,8 @@ void frm03_Principal::MostrarListadoAnillas(bool duplicadas) {
 void frm03_Principal::mnuListadoAnillasTodas_Click() { MostrarListadoAnillas(false); }
 
 void frm03_Principal::mnuListadoAnillasSeleccion_Click() {
-    MostrarModal(VentanaPendiente("frm18_SeleccionAnillas"));
+    MostrarModal(RegistroVentanas::Obtener<frm18_SeleccionAnillas>());
+    RegistroVentanas::Cerrar<frm18_SeleccionAnillas>();
     MostrarListadoAnillas(false);
     unsetCursor();
 }

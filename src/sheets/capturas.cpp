@@ -1,0 +1,221 @@
+#include "sheets/capturas.h"
+
+#include "core/combos.h"
+#include "core/conexion.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+struct ColumnaLista {
+    const char* titulo;
+    const char* campo;
+    int ancho;
+    const char* expresion;  // en la sentencia de capturas; nullptr: ANIAHO.<campo>
+};
+
+// dd/MM/yyyy a partir de 'yyyy-MM-dd' (Null sigue siendo Null).
+#define FECHA_ES(c) "substr(" c ",9,2)||'/'||substr(" c ",6,2)||'/'||substr(" c ",1,4)"
+#define DIF_FECHA(c) "CAST(julianday(" c ") - julianday('1900-01-01') AS INTEGER)"
+
+const ColumnaLista kColumnas[] = {
+    {"Nº Registro", "NumRegistro", 1000, nullptr},
+    {"Tipo Registro", "TipoRegistro", 300, nullptr},
+    {"Centro", "CodigoCentro", 600, nullptr},
+    {"Fecha Captura", "FechaCaptura", 1200, FECHA_ES("ANICHO.FechaCaptura")},
+    {"DifFecha", "DifFecha", 0, DIF_FECHA("ANICHO.FechaCaptura")},
+    {"Nº Anilla", "Anilla", 1000, nullptr},
+    {"InfoAnilla", "InfoAnilla", 300, nullptr},
+    {"Sustituida", "AnillaSustituida", 1000, nullptr},
+    {"Especie", "NombreEspecie", 3000, "BRD.NombreEspecie"},
+    {"Edad", "CodigoEdad", 300, nullptr},
+    {"Tamaño Nidada", "TamañoNidada", 300, nullptr},
+    {"Sexo", "CodigoSexo", 300, nullptr},
+    {"Reclamo", "CodigoReclamo", 300, nullptr},
+    {"Parentesco", "Parentesco", 300, nullptr},
+    {"Ala", "Ala", 800, nullptr},
+    {"F8", "F8", 800, nullptr},
+    {"Peso", "Peso", 800, nullptr},
+    {"Tarso", "Tarso", 800, nullptr},
+    {"Placa", "CodigoPlaca", 300, nullptr},
+    {"Grasa", "CodigoGrasa", 300, nullptr},
+    {"Iniciales", "IniAnillador", 1000, nullptr},
+    {"Hora", "HoraCaptura", 1200, nullptr},
+    {"Estado", "CodigoEstado", 300, nullptr},
+    {"Modo", "CodigoEstatus", 300, nullptr},
+    {"Muda", "CodigoMuda", 300, nullptr},
+    {"Musculo", "CodigoMusculo", 300, nullptr},
+    {"Observaciones", "Observaciones", 300, nullptr},
+    {"v1", "Dato1", 1000, nullptr},
+    {"v2", "Dato2", 500, nullptr},
+    {"v3", "Dato3", 500, nullptr},
+    {"v4", "Dato4", 500, nullptr},
+    {"v5", "Dato5", 500, nullptr},
+    {"v6", "Dato6", 500, nullptr},
+    {"Circunstancia", "CodigoCircunstancia", 500, nullptr},
+    {"Condicion", "CodigoCondicion", 300, nullptr},
+    {"Transporte", "CodigoTransporte", 300, nullptr},
+    {"Manipulación", "CodigoManipulacion", 300, nullptr},
+    {"Nº Hoja", "NumHoja", 300, "ANICHO.NumHoja"},
+    {"ID", "IdCabecera", 1500, nullptr},
+};
+
+// La lista de columnas del SELECT: de las tablas unidas, o de la vista de duplicados (que ya
+// trae los nombres de la lista y la fecha como 'yyyy-MM-dd').
+QString ListaSelect(bool deVista) {
+    QStringList partes;
+    for (const ColumnaLista& c : kColumnas) {
+        const QString campo = QString::fromUtf8(c.campo);
+        QString expresion;
+        if (deVista) {
+            if (campo == QLatin1String("FechaCaptura"))
+                expresion = QStringLiteral(FECHA_ES("FechaCaptura"));
+            else
+                expresion = campo;
+        } else {
+            expresion = c.expresion ? QString::fromUtf8(c.expresion) : QStringLiteral("ANIAHO.") + campo;
+        }
+        partes << (expresion == campo ? campo : expresion + QStringLiteral(" AS ") + campo);
+    }
+    return partes.join(QStringLiteral(", "));
+}
+
+const QString kPropiedad = QStringLiteral("(ANICHO.CodAnillador=? OR ANICHO.Anillador=?)");
+
+}  // namespace
+
+ModoCapturas ElegirModoCapturas(const QString& criterio, bool listadoDuplicadas, bool listadoAnillas) {
+    if (listadoAnillas && !criterio.isEmpty()) return ModoCapturas::Seleccion;
+    if (listadoDuplicadas) return ModoCapturas::Duplicados;
+    if (listadoAnillas) return ModoCapturas::TodasAnillas;
+    return ModoCapturas::Hoja;
+}
+
+ConsultaCapturas SentenciaCapturas(ModoCapturas modo, qint64 idCabecera, bool esCoordinador, qint64 codigoAnillador,
+                                   const QString& criterio, const QVariantList& valoresCriterio) {
+    ConsultaCapturas c;
+    if (modo == ModoCapturas::Duplicados) {
+        c.sql = QStringLiteral("SELECT ") + ListaSelect(true) + QStringLiteral(" FROM Datos_Duplicados");
+        return c;
+    }
+    c.sql = QStringLiteral("SELECT ") + ListaSelect(false) +
+            QStringLiteral(" FROM ANICHO INNER JOIN ANIAHO ON ANICHO.IdCabecera = ANIAHO.IdCabecera"
+                           " INNER JOIN ANIBRD AS BRD ON ANIAHO.IdEspecie = BRD.IdEspecie");
+    switch (modo) {
+    case ModoCapturas::Hoja:
+        c.sql += QStringLiteral(" WHERE ANIAHO.IdCabecera=? ORDER BY ANIAHO.NumRegistro");
+        c.valores << idCabecera;
+        break;
+    case ModoCapturas::TodasAnillas:
+        if (!esCoordinador) {
+            c.sql += QStringLiteral(" WHERE ") + kPropiedad;
+            c.valores << codigoAnillador << codigoAnillador;
+        }
+        break;
+    case ModoCapturas::Seleccion:
+        c.sql += QStringLiteral(" WHERE ") + criterio;
+        c.valores = valoresCriterio;
+        if (!esCoordinador) {
+            c.sql += QStringLiteral(" AND ") + kPropiedad;
+            c.valores << codigoAnillador << codigoAnillador;
+        }
+        break;
+    case ModoCapturas::Duplicados:
+        break;
+    }
+    return c;
+}
+
+const QStringList& TitulosListaCapturas() {
+    static const QStringList t = [] {
+        QStringList l;
+        for (const ColumnaLista& c : kColumnas) l << QString::fromUtf8(c.titulo);
+        return l;
+    }();
+    return t;
+}
+
+const QStringList& CamposListaCapturas() {
+    static const QStringList t = [] {
+        QStringList l;
+        for (const ColumnaLista& c : kColumnas) l << QString::fromUtf8(c.campo);
+        return l;
+    }();
+    return t;
+}
+
+const QList<int>& AnchosListaCapturas() {
+    static const QList<int> t = [] {
+        QList<int> l;
+        for (const ColumnaLista& c : kColumnas) l << c.ancho;
+        return l;
+    }();
+    return t;
+}
+
+CabeceraCapturas LeerCabeceraHoja(qint64 idCabecera) {
+    CabeceraCapturas cab;
+    QSqlQuery q(Conexion());
+    q.setForwardOnly(true);
+    // Por IdCabecera y no por NumHoja: las hojas importadas sin número comparten el -1.
+    const QString sql = QStringLiteral(
+        "SELECT ifnull(rtrim(ANILOC.NombreLocalidad),'') || '   ' || ifnull(rtrim(ANILOC.Municipio),'') || '.-.' || "
+        "ifnull(ANICHO.CodLocalidad,''), " FECHA_ES("ANICHO.FechaCaptura") " FROM ANICHO INNER JOIN ANILOC "
+        "ON ANICHO.CodLocalidad = ANILOC.CodigoLocalidad WHERE ANICHO.IdCabecera=? LIMIT 1");
+    if (!EjecutarSentencia(q, sql, {idCabecera}) || !q.next()) return cab;
+    cab.encontrada = true;
+    cab.localidad = q.value(0).toString();
+    cab.fecha = q.value(1).toString();
+    return cab;
+}
+
+CriterioSeleccion ConstruirCriterioSeleccion(bool porAnillador, const QString& elementoAnillador, bool porLocalidad,
+                                             const QString& elementoLocalidad, bool porAño, const QString& año) {
+    CriterioSeleccion c;
+    auto anadir = [&c](const QString& condicion, const QVariantList& valores) {
+        if (!c.texto.isEmpty()) c.texto += QStringLiteral(" AND ");
+        c.texto += condicion;
+        c.valores += valores;
+    };
+    if (porAnillador && elementoAnillador.contains(QLatin1String(kSeparadorBusqueda))) {
+        const QString codigo = ObtenerParteCombo(elementoAnillador, QString::fromLatin1(kSeparadorBusqueda), false);
+        bool ok = false;
+        const qint64 valor = codigo.toLongLong(&ok);
+        // Solo dígitos: ni signo ni blancos dentro.
+        const bool digitos = ok && !codigo.isEmpty() &&
+                             std::all_of(codigo.begin(), codigo.end(), [](QChar ch) { return ch.isDigit(); });
+        if (digitos) anadir(kPropiedad, {valor, valor});
+    }
+    if (porLocalidad && elementoLocalidad.contains(QLatin1String(kSeparadorBusqueda))) {
+        const QString codigo = ObtenerParteCombo(elementoLocalidad, QString::fromLatin1(kSeparadorBusqueda), true);
+        if (!codigo.isEmpty()) anadir(QStringLiteral("(ANICHO.CodLocalidad=?)"), {codigo});
+    }
+    const QString a = año.trimmed();
+    if (porAño && !a.isEmpty()) anadir(QStringLiteral("(strftime('%Y', ANICHO.FechaCaptura)=?)"), {a});
+    return c;
+}
+
+QString SentenciaSeleccionAnilladores() {
+    return QStringLiteral(
+        "SELECT CodigoAnillador, ifnull(rtrim(NombreAnillador),'') || ' (A)' AS Nombre, IdAnillador FROM ANIMAT "
+        "GROUP BY CodigoAnillador ORDER BY CodigoAnillador");
+}
+
+QString SentenciaSeleccionGrupos() {
+    return QStringLiteral(
+        "SELECT CodigoGrupo, ifnull(rtrim(max(NombreGrupo)),'') || ' (G)' AS Nombre FROM ANIMAT "
+        "WHERE CodigoGrupo IS NOT NULL AND CodigoGrupo <> 0 GROUP BY CodigoGrupo ORDER BY CodigoGrupo");
+}
+
+QString SentenciaSeleccionLocalidades() {
+    return QStringLiteral(
+        "SELECT DISTINCT ifnull(rtrim(ANILOC.Municipio),'') || ',   ' || ifnull(rtrim(ANILOC.NombreLocalidad),'') "
+        "AS Lugar, rtrim(ANILOC.CodigoLocalidad) AS Codigo FROM ANILOC INNER JOIN ANICHO "
+        "ON ANICHO.CodLocalidad = ANILOC.CodigoLocalidad ORDER BY 1, 2");
+}
+
+QString SentenciaSeleccionAños() {
+    return QStringLiteral(
+        "SELECT DISTINCT strftime('%Y', FechaCaptura) AS Anno FROM ANICHO WHERE FechaCaptura IS NOT NULL "
+        "ORDER BY 1");
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Ventana de capturas: las capturas (ANIAHO) de una hoja de campo, o los listados de anillas que
+// abre la ventana principal. La disposición, los textos y los nombres de los controles están en
+// frm07_DetallesHojasCampo.ui; aquí solo el comportamiento.
+#include "core/clsClassMantenimientos.h"
+#include "sheets/capturas.h"
+
+#include <QSqlDatabase>
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class frm07_DetallesHojasCampo;
+}
+class QComboBox;
+
+class frm07_DetallesHojasCampo : public QWidget {
+    Q_OBJECT
+public:
+    frm07_DetallesHojasCampo();
+    ~frm07_DetallesHojasCampo() override;
+
+    // Los controles por su nombre (ui->cmdGrabar, ui->txtNumRegistro...).
+    Ui::frm07_DetallesHojasCampo* ui;
+    clsClassMantenimientos& Mantenimiento() { return *mantenimiento_; }
+
+    // La ventana de hojas entrega una hoja: su IdCabecera y NumHoja, el título de la ventana y la
+    // cabecera (localidad y fecha) leída de la hoja guardada.
+    void RecibirHoja(qint64 idCabecera, const QString& numHoja);
+    // Localidad y fecha de la hoja de lblIdCabecera, leídas de su fila guardada.
+    void ActualizarCabecera();
+
+    ModoCapturas Modo() const { return modo_; }
+    bool CargandoLista = false;
+
+public slots:
+    void Form_Activate();
+    // Alta, grabación y borrado de una captura: los completan sus propias reglas.
+    void cmdNuevo_Click();
+    void cmdGrabar_Click();
+    void cmdEliminar_Click();
+    void cmdOtrosDatos_Click();
+    void cmdGrabarOtrosDatos_Click();
+    void cmdCancelarOtrosDatos_Click();
+
+    void cmdVerListaCapturas_Click();
+    void cmdVerCaptura_Click();
+    void cmdModificar_Click();
+    void B_Buscar_Click();
+    void cmdSalir_Click();
+    void optIbericas_Click();
+    void optTodas_Click();
+    void dbcboEspecie_LostFocus();
+    void lstDetallesCabecerasHoja_Click();
+    void lstDetallesCabecerasHoja_DblClick();
+    void MostrarListaCapturas();
+    void LimpiarCaptura();
+    void HabilitarEdicionCaptura();
+    // Quita la fila de esa captura; el número queda rellenado a 7 con blancos.
+    void QuitarCapturaLista(QString& numRegistro);
+
+    // Colores de las etiquetas de condición y circunstancia según el tipo de registro.
+    void ColorearEtiquetasRecuperacion(bool recuperacion);
+    // Pinta el conjunto de campos obligatorios de una captura nueva o en edición.
+    void PintarObligatorios();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void DefinirCampos();
+    void CargarListas();
+    void CargarEspecies(bool habituales);
+    // Carga la lista con la sentencia del modo; devuelve lo que da LlenarListView.
+    int CargarLista(const ConsultaCapturas& consulta);
+    // En un listado, la hoja de la fila seleccionada pasa a la ventana (2 de la navegación).
+    void TomarHojaDeFila();
+    // Corre el botón visible de los dos (Ver lista o Ver captura).
+    void EjecutarBotonVisible();
+    bool TeclaFuncion(int tecla);
+    bool IntroEnVentana(QWidget* foco);
+    void Cerrar();
+    void DevolverHoja();
+    QWidget* VentanaHojas() const;
+    bool ListaVisible() const;
+    QString TextoFilaSeleccionada(int columna) const;
+
+    std::unique_ptr<clsClassMantenimientos> mantenimiento_;
+    QSqlDatabase especies_;  // conexión propia de la lista de especies
+    ModoCapturas modo_ = ModoCapturas::Hoja;
+    bool activando_ = false;
+    bool cerrando_ = false;
+};

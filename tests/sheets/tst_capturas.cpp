@@ -1,0 +1,271 @@
+// Lógica de la ventana de capturas sin ventana: modo de cada activación, sentencia de cada modo
+// sobre la escena, criterio de la selección de anillas y combos de la selección.
+#include "core/conexion.h"
+#include "core/estado.h"
+#include "sheets/capturas.h"
+#include "sheets/escena_capturas.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ModoCapturas)
+
+namespace {
+
+// Filas de una sentencia: cada fila, sus columnas por nombre.
+QList<QHash<QString, QString>> Filas(const ConsultaCapturas& c, QString* error = nullptr) {
+    QList<QHash<QString, QString>> filas;
+    QSqlQuery q(Conexion());
+    if (!EjecutarSentencia(q, c.sql, c.valores)) {
+        if (error) *error = q.lastQuery();
+        return filas;
+    }
+    while (q.next()) {
+        QHash<QString, QString> f;
+        for (int i = 0; i < q.record().count(); ++i) f.insert(q.record().fieldName(i), q.value(i).toString());
+        filas << f;
+    }
+    return filas;
+}
+
+QStringList Claves(const QList<QHash<QString, QString>>& filas) {
+    QStringList l;
+    for (const auto& f : filas) l << f.value("IdCabecera") + "/" + f.value("NumRegistro");
+    l.sort();
+    return l;
+}
+
+QStringList Textos(const QString& sql, int columnas) {
+    QStringList l;
+    QSqlQuery q(Conexion());
+    if (!q.exec(sql)) return {"error: " + sql};
+    while (q.next()) {
+        QStringList f;
+        for (int i = 0; i < columnas; ++i) f << q.value(i).toString();
+        l << f.join('|');
+    }
+    return l;
+}
+
+}  // namespace
+
+class TstCapturas : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ReiniciarEstado(); }
+
+    void modo_data() {
+        QTest::addColumn<QString>("criterio");
+        QTest::addColumn<bool>("duplicadas");
+        QTest::addColumn<bool>("anillas");
+        QTest::addColumn<ModoCapturas>("modo");
+        QTest::newRow("hoja") << "" << false << false << ModoCapturas::Hoja;
+        QTest::newRow("todas") << "" << false << true << ModoCapturas::TodasAnillas;
+        QTest::newRow("duplicadas") << "" << true << true << ModoCapturas::Duplicados;
+        QTest::newRow("selección") << "(x=?)" << false << true << ModoCapturas::Seleccion;
+        QTest::newRow("la selección manda sobre duplicadas") << "(x=?)" << true << true << ModoCapturas::Seleccion;
+        // Un criterio que sobró de una carga fallida no se adueña de una hoja.
+        QTest::newRow("criterio sobrante con una hoja") << "(x=?)" << false << false << ModoCapturas::Hoja;
+    }
+    void modo() {
+        QFETCH(QString, criterio);
+        QFETCH(bool, duplicadas);
+        QFETCH(bool, anillas);
+        QFETCH(ModoCapturas, modo);
+        QCOMPARE(ElegirModoCapturas(criterio, duplicadas, anillas), modo);
+    }
+
+    void columnasDeLaLista() {
+        QCOMPARE(TitulosListaCapturas().size(), 39);
+        QCOMPARE(CamposListaCapturas().size(), 39);
+        QCOMPARE(AnchosListaCapturas().size(), 39);
+        QCOMPARE(CamposListaCapturas().at(kColumnaNumHoja), QStringLiteral("NumHoja"));
+        QCOMPARE(CamposListaCapturas().at(kColumnaIdCabecera), QStringLiteral("IdCabecera"));
+        QCOMPARE(TitulosListaCapturas().at(3), QStringLiteral("Fecha Captura"));
+        QCOMPARE(AnchosListaCapturas().at(4), 0);
+    }
+
+    // Filas de cada modo sobre la escena, con el usuario que la ve.
+    void filasPorModo_data() {
+        QTest::addColumn<ModoCapturas>("modo");
+        QTest::addColumn<qint64>("usuario");
+        QTest::addColumn<bool>("coordinador");
+        QTest::addColumn<QString>("criterio");
+        QTest::addColumn<QVariantList>("valores");
+        QTest::addColumn<bool>("duplicado");
+        QTest::addColumn<QStringList>("claves");
+        const QStringList todas{"10/1", "10/2", "10/3", "20/1", "20/2", "30/1"};
+        QTest::newRow("una hoja") << ModoCapturas::Hoja << qint64(111) << false << QString() << QVariantList()
+                                  << false << QStringList{"10/1", "10/2", "10/3"};
+        QTest::newRow("todas, anillador") << ModoCapturas::TodasAnillas << qint64(111) << false << QString()
+                                          << QVariantList() << false
+                                          << QStringList{"10/1", "10/2", "10/3", "30/1"};
+        QTest::newRow("todas, coordinador") << ModoCapturas::TodasAnillas << qint64(333) << true << QString()
+                                            << QVariantList() << false << todas;
+        const CriterioSeleccion porAnillador =
+            ConstruirCriterioSeleccion(true, "222 .-. Blas Ruiz (A)", false, {}, false, {});
+        QTest::newRow("selección por anillador, coordinador")
+            << ModoCapturas::Seleccion << qint64(333) << true << porAnillador.texto << porAnillador.valores << false
+            << QStringList{"20/1", "20/2"};
+        // La propiedad limita todo el criterio: otro anillador no ve las hojas de 222.
+        QTest::newRow("selección de otro, anillador")
+            << ModoCapturas::Seleccion << qint64(111) << false << porAnillador.texto << porAnillador.valores
+            << false << QStringList();
+        const CriterioSeleccion porGrupo =
+            ConstruirCriterioSeleccion(true, "900 .-. Grupo Norte (G)", false, {}, false, {});
+        QTest::newRow("selección por grupo: hojas con el código del grupo")
+            << ModoCapturas::Seleccion << qint64(333) << true << porGrupo.texto << porGrupo.valores << false
+            << QStringList();
+        const CriterioSeleccion porLugarYAño =
+            ConstruirCriterioSeleccion(false, {}, true, "Ribera,   Soto .-. LOC02", true, "2011");
+        QTest::newRow("selección por localidad y año, anillador")
+            << ModoCapturas::Seleccion << qint64(111) << false << porLugarYAño.texto << porLugarYAño.valores
+            << false << QStringList{"30/1"};
+        const CriterioSeleccion porAño = ConstruirCriterioSeleccion(false, {}, false, {}, true, "2010");
+        QTest::newRow("selección por año, coordinador")
+            << ModoCapturas::Seleccion << qint64(333) << true << porAño.texto << porAño.valores << false
+            << QStringList{"10/1", "10/2", "10/3"};
+        QTest::newRow("duplicados, ninguno") << ModoCapturas::Duplicados << qint64(111) << false << QString()
+                                             << QVariantList() << false << QStringList();
+        // Un anillador ve también los duplicados de otros.
+        QTest::newRow("duplicados, uno repetido") << ModoCapturas::Duplicados << qint64(111) << false << QString()
+                                                  << QVariantList() << true << QStringList{"10/1", "20/3"};
+    }
+    void filasPorModo() {
+        QFETCH(ModoCapturas, modo);
+        QFETCH(qint64, usuario);
+        QFETCH(bool, coordinador);
+        QFETCH(QString, criterio);
+        QFETCH(QVariantList, valores);
+        QFETCH(bool, duplicado);
+        QFETCH(QStringList, claves);
+        CarpetaPrueba carpeta;
+        QVERIFY(CrearEscenaCapturas(carpeta));
+        if (duplicado) QVERIFY(CrearDuplicadoCapturas());
+        QString error;
+        const auto filas = Filas(SentenciaCapturas(modo, kHoja111a, coordinador, usuario, criterio, valores), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(Claves(filas), claves);
+        if (filas.isEmpty()) return;
+        // Las columnas que pide la lista, con los nombres de la lista.
+        for (const QString& campo : CamposListaCapturas())
+            QVERIFY2(filas.first().contains(campo), qPrintable(campo));
+    }
+
+    // Una fila: fecha dd/MM/yyyy con su cuenta de días, la anilla canónica, la especie, la hoja,
+    // y las observaciones y datos de la captura, no los de la hoja.
+    void valoresDeUnaFila_data() {
+        QTest::addColumn<ModoCapturas>("modo");
+        QTest::newRow("hoja") << ModoCapturas::Hoja;
+        QTest::newRow("duplicados") << ModoCapturas::Duplicados;
+    }
+    void valoresDeUnaFila() {
+        QFETCH(ModoCapturas, modo);
+        CarpetaPrueba carpeta;
+        QVERIFY(CrearEscenaCapturas(carpeta));
+        QVERIFY(CrearDuplicadoCapturas());
+        const auto filas = Filas(SentenciaCapturas(modo, kHoja111a, true, 333));
+        QVERIFY(!filas.isEmpty());
+        QHash<QString, QString> f;
+        for (const auto& fila : filas)
+            if (fila.value("IdCabecera") == "10" && fila.value("NumRegistro") == "1") f = fila;
+        QCOMPARE(f.value("FechaCaptura"), QStringLiteral("03/05/2010"));
+        QCOMPARE(f.value("DifFecha"), QStringLiteral("40299"));
+        QCOMPARE(f.value("Anilla"), QStringLiteral("A..01001"));
+        QCOMPARE(f.value("NombreEspecie"), QStringLiteral("Colimbo chico"));
+        QCOMPARE(f.value("NumHoja"), QStringLiteral("111000001"));
+        QCOMPARE(f.value("Observaciones"), QStringLiteral("obs cap"));
+        QCOMPARE(f.value("Dato1"), QStringLiteral("c1"));
+        QCOMPARE(f.value("HoraCaptura"), QStringLiteral("07:30"));
+    }
+
+    void ordenDeUnaHoja() {
+        CarpetaPrueba carpeta;
+        QVERIFY(CrearEscenaCapturas(carpeta));
+        QVERIFY(EjecutarScript("UPDATE ANIAHO SET NumRegistro = NumRegistro + 10 WHERE IdCabecera = 10 "
+                               "AND NumRegistro = 1"));
+        QStringList numeros;
+        for (const auto& f : Filas(SentenciaCapturas(ModoCapturas::Hoja, kHoja111a, false, 111)))
+            numeros << f.value("NumRegistro");
+        QCOMPARE(numeros, (QStringList{"2", "3", "11"}));
+    }
+
+    void criterio_data() {
+        QTest::addColumn<bool>("anillador");
+        QTest::addColumn<QString>("elementoAnillador");
+        QTest::addColumn<bool>("localidad");
+        QTest::addColumn<QString>("elementoLocalidad");
+        QTest::addColumn<bool>("año");
+        QTest::addColumn<QString>("textoAño");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QVariantList>("valores");
+        const QString propiedad = "(ANICHO.CodAnillador=? OR ANICHO.Anillador=?)";
+        const QString lugar = "(ANICHO.CodLocalidad=?)";
+        const QString año = "(strftime('%Y', ANICHO.FechaCaptura)=?)";
+        QTest::newRow("nada marcado") << false << "111 .-. Ana (A)" << false << "" << false << "2010" << ""
+                                      << QVariantList();
+        QTest::newRow("solo año") << false << "" << false << "" << true << "2010" << año << QVariantList{"2010"};
+        QTest::newRow("anillador y localidad")
+            << true << "111 .-. Ana Pardo (A)" << true << "Villar,   Laguna .-. LOC01" << false << ""
+            << propiedad + " AND " + lugar << QVariantList{qint64(111), qint64(111), "LOC01"};
+        QTest::newRow("los tres") << true << "900 .-. Grupo Norte (G)" << true << "Ribera,   Soto .-. LOC02" << true
+                                  << "2011" << propiedad + " AND " + lugar + " AND " + año
+                                  << QVariantList{qint64(900), qint64(900), "LOC02", "2011"};
+        // Una casilla marcada sin elemento utilizable se pasa por alto.
+        QTest::newRow("anillador sin elemento") << true << "" << false << "" << true << "2010" << año
+                                                << QVariantList{"2010"};
+        QTest::newRow("anillador sin separador") << true << "111" << false << "" << false << "" << ""
+                                                 << QVariantList();
+        QTest::newRow("código que no es un número") << true << "1a1 .-. X (A)" << false << "" << false << ""
+                                                    << "" << QVariantList();
+        QTest::newRow("localidad sin elemento") << false << "" << true << "" << false << "" << ""
+                                                << QVariantList();
+        QTest::newRow("año vacío") << false << "" << false << "" << true << "  " << "" << QVariantList();
+        // Un apóstrofo del código viaja como valor, no cambia la sentencia.
+        QTest::newRow("apóstrofo en la localidad")
+            << false << "" << true << "Villar,   Lag .-. LO'1" << false << "" << lugar << QVariantList{"LO'1"};
+    }
+    void criterio() {
+        QFETCH(bool, anillador);
+        QFETCH(QString, elementoAnillador);
+        QFETCH(bool, localidad);
+        QFETCH(QString, elementoLocalidad);
+        QFETCH(bool, año);
+        QFETCH(QString, textoAño);
+        QFETCH(QString, texto);
+        QFETCH(QVariantList, valores);
+        const CriterioSeleccion c =
+            ConstruirCriterioSeleccion(anillador, elementoAnillador, localidad, elementoLocalidad, año, textoAño);
+        QCOMPARE(c.texto, texto);
+        QCOMPARE(c.valores, valores);
+        QCOMPARE(c.Vacio(), texto.isEmpty());
+    }
+
+    void combosDeLaSeleccion() {
+        CarpetaPrueba carpeta;
+        QVERIFY(CrearEscenaCapturas(carpeta));
+        QCOMPARE(Textos(SentenciaSeleccionAnilladores(), 3),
+                 (QStringList{"111|Ana Pardo (A)|1", "222|Blas Ruiz (A)|2", "333|Carla Gil (A)|3",
+                              "444|Dario Sol (A)|4", "555|Eva Mar (A)|5"}));
+        // Los grupos de código nulo o 0 no entran.
+        QCOMPARE(Textos(SentenciaSeleccionGrupos(), 2), (QStringList{"900|Grupo Norte (G)"}));
+        QCOMPARE(Textos(SentenciaSeleccionLocalidades(), 2),
+                 (QStringList{"Ribera,   Soto|LOC02", "Villar,   Laguna|LOC01"}));
+        QCOMPARE(Textos(SentenciaSeleccionAños(), 1), (QStringList{"2010", "2011"}));
+    }
+
+    void cabeceraDeUnaHoja() {
+        CarpetaPrueba carpeta;
+        QVERIFY(CrearEscenaCapturas(carpeta));
+        const CabeceraCapturas c = LeerCabeceraHoja(kHoja222);
+        QVERIFY(c.encontrada);
+        QCOMPARE(c.localidad, QStringLiteral("Soto   Ribera.-.LOC02"));
+        QCOMPARE(c.fecha, QStringLiteral("04/06/2011"));
+        QVERIFY(!LeerCabeceraHoja(999).encontrada);
+    }
+};
+
+QTEST_MAIN(TstCapturas)
+#include "tst_capturas.moc"
