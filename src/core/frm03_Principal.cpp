@@ -19,7 +19,6 @@
 #include "stock/frm15_AlmacenAnillas.h"
 #include "stock/frm17_GestionAnillas.h"
 
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
