@@ -691,7 +691,8 @@ bool frm07_DetallesHojasCampo::IntroEnVentana(QWidget* foco) {
         ui->lstDetallesCabecerasHoja->hide();
         return true;
     }
-    if (foco == ui->dtpHoraInicio) {
+    // La tecla llega a la caja interior del selector de hora.
+    if (foco == ui->dtpHoraInicio || ui->dtpHoraInicio->isAncestorOf(foco)) {
         ui->cboPrecision->setFocus(Qt::TabFocusReason);
         return true;
     }

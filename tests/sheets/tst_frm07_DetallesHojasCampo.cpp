@@ -174,6 +174,31 @@ private slots:
         QCOMPARE(Control<QLabel>(v, "lblCodEspecie")->text(), QStringLiteral("00020"));
     }
 
+    // Longitudes de las cajas, el número de registro solo con dígitos e Intro en la hora.
+    void cajasDeTexto() {
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = AbrirHoja(hojas, kHoja111a, "111000001");
+        const QList<std::pair<const char*, int>> longitudes{
+            {"txtNumRegistro", 7}, {"txtNumAnilla", 8}, {"AnillaSustituida", 8}, {"txtAla", 5},
+            {"txtPeso", 7},        {"txtIniciales", 25}, {"txtParentesco", 3},   {"TxtObservaciones", 250},
+            {"txtDato6", 5}};
+        for (const auto& [nombre, longitud] : longitudes)
+            QVERIFY2(Control<QLineEdit>(v, nombre)->maxLength() == longitud, nombre);
+        auto* numero = Control<QLineEdit>(v, "txtNumRegistro");
+        numero->clear();
+        QTest::keyClicks(numero, "1a2-3");
+        QCOMPARE(numero->text(), QStringLiteral("123"));
+
+        Lista(v)->hide();
+        auto* hora = Control(v, "dtpHoraInicio");
+        hora->setEnabled(true);
+        Control(v, "cboPrecision")->setEnabled(true);
+        hora->setFocus();
+        QTest::keyClick(hora, Qt::Key_Return);
+        QCOMPARE(v->focusWidget(), Control(v, "cboPrecision"));
+    }
+
     // Una hoja recién creada (su Eliminar deshabilitado) abre con el juego obligatorio en amarillo.
     void colorObligatorio_data() {
         QTest::addColumn<bool>("hojaNueva");
