@@ -85,7 +85,12 @@ frm15_AlmacenAnillas::frm15_AlmacenAnillas(QWidget* padre)
     }
     for (QWidget* w : {static_cast<QWidget*>(ui->Modelo), static_cast<QWidget*>(ui->cboModelo)})
         w->installEventFilter(this);
-    plataforma::FiltroIntroComoTab::Instalar(this);
+    // Intro en la fecha pasa al tipo: un tabulador en ella recorre antes el día, el mes y el año.
+    plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) {
+        if (foco != ui->dtFecha && foco->parentWidget() != ui->dtFecha) return false;
+        ui->cboTipoMov->setFocus(Qt::TabFocusReason);
+        return true;
+    });
 
     connect(ui->B_Buscar, &QToolButton::clicked, this, &frm15_AlmacenAnillas::B_Buscar_Click);
     connect(ui->cmdBorrar, &QPushButton::clicked, this, &frm15_AlmacenAnillas::cmdBorrar_Click);

@@ -12,6 +12,8 @@
 
 frm16_ConsultaAnillas::frm16_ConsultaAnillas(QWidget* padre)
     : QDialog(padre), ui(std::make_unique<Ui::frm16_ConsultaAnillas>()) {
+    // Cada apertura carga la ventana de nuevo (los años del momento).
+    setAttribute(Qt::WA_DeleteOnClose);
     ui->setupUi(this);
     connect(ui->optHistorialAlmacen, &QRadioButton::clicked, this, &frm16_ConsultaAnillas::optHistorialAlmacen_Click);
     connect(ui->optTotalPuestas, &QRadioButton::clicked, this, &frm16_ConsultaAnillas::optTotalPuestas_Click);

@@ -28,7 +28,11 @@ frm17_GestionAnillas::frm17_GestionAnillas(QWidget* padre)
     Form_Load();
 }
 
-frm17_GestionAnillas::~frm17_GestionAnillas() = default;
+frm17_GestionAnillas::~frm17_GestionAnillas() {
+    // La conexión de la tabla vive lo que la ventana.
+    Adodc1_->clear();
+    QSqlDatabase::removeDatabase(kConexionTabla);
+}
 
 void frm17_GestionAnillas::Form_Load() {
     CentrarFormulario(this);

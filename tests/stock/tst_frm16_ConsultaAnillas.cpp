@@ -1,0 +1,183 @@
+// Consultas de anillas: años de los combos, opciones, historial vacío, totales escritos antes
+// del informe y errores de la base sin informe.
+#include "core/conexion.h"
+#include "core/ventanas.h"
+#include "fixtures/carpeta_prueba.h"
+#include "platform/mensajes.h"
+#include "stock/frm16_ConsultaAnillas.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace plataforma;
+
+namespace {
+
+const char* const kEscena =
+    "INSERT INTO ANICHO (IdCabecera, NumHoja, FechaCaptura) VALUES (1, 1, '2010-03-01'), (2, 2, '2008-05-01'), "
+    "(3, 3, '2010-07-01');"
+    "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, Anilla) VALUES (1, 1, 'A', '2A000001'), "
+    "(2, 1, 'A', '2A000002');"
+    "INSERT INTO ALMACEN (NumMov, Modelo, Inscripcion, NumInicial, NumFinal, Cantidad, Fecha, TipoMovimiento) "
+    "VALUES (1, '2', '2A', '1', '100', 100, '2009-05-01', 'A'), (2, '2', '2A', '101', '110', 10, '2012-01-01', 'T')";
+
+struct Escena {
+    CarpetaPrueba carpeta;
+    GrabadoraMensajes grabadora;
+    QPointer<frm16_ConsultaAnillas> w;
+    Escena() {
+        if (!carpeta.Actualizar() || !EjecutarScript(QString::fromUtf8(kEscena))) qFatal("escena");
+        w = RegistroVentanas::Obtener<frm16_ConsultaAnillas>();
+        w->show();
+    }
+    template <class T>
+    T* c(const char* nombre) const {
+        T* control = w->findChild<T*>(QString::fromUtf8(nombre));
+        if (!control) qFatal("falta el control %s", nombre);
+        return control;
+    }
+    void Opcion(const char* nombre) const { c<QRadioButton>(nombre)->click(); }
+    void Elegir(const char* combo, const QString& texto) const {
+        c<QComboBox>(combo)->setCurrentIndex(c<QComboBox>(combo)->findText(texto));
+    }
+};
+
+qint64 Total(const QString& modelo, const QString& inscripcion) {
+    QSqlQuery q(Conexion());
+    if (!EjecutarSentencia(q, "SELECT Total FROM TIPOANILLAS WHERE Modelo = ? AND Inscripcion = ?",
+                           {modelo, inscripcion}) ||
+        !q.next())
+        return -999;
+    return q.value(0).toLongLong();
+}
+
+QStringList Elementos(QComboBox* cbo) {
+    QStringList r;
+    for (int i = 0; i < cbo->count(); ++i) r << cbo->itemText(i);
+    return r;
+}
+
+}  // namespace
+
+class tst_frm16_ConsultaAnillas : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { RegistroVentanas::CerrarTodas(); }
+    void carga();
+    void opciones_data();
+    void opciones();
+    void historial_data();
+    void historial();
+    void totalesAntesDelInforme_data();
+    void totalesAntesDelInforme();
+    void errorSinInforme();
+};
+
+void tst_frm16_ConsultaAnillas::carga() {
+    Escena e;
+    QCOMPARE(e.w->windowTitle(), QStringLiteral("Consultas de anillas"));
+    QCOMPARE(Elementos(e.c<QComboBox>("cboAño")), (QStringList{"2008", "2010", "TODOS"}));
+    QCOMPARE(Elementos(e.c<QComboBox>("cboAñoRemanente")), (QStringList{"2009", "2012"}));
+    QVERIFY(!e.c<QComboBox>("cboAño")->isEnabled());
+    QVERIFY(!e.c<QComboBox>("cboAñoRemanente")->isEnabled());
+    QCOMPARE(e.c<QComboBox>("cboAño")->currentText(), QString());
+    QVERIFY(e.c<QRadioButton>("optHistorialAlmacen")->isChecked());
+    QVERIFY(e.c<QRadioButton>("optTodas")->isChecked());
+}
+
+void tst_frm16_ConsultaAnillas::opciones_data() {
+    QTest::addColumn<QString>("opcion");
+    QTest::addColumn<bool>("anio");
+    QTest::addColumn<bool>("tipos");
+    QTest::addColumn<bool>("anioRemanente");
+    QTest::newRow("historial") << "optHistorialAlmacen" << false << true << false;
+    QTest::newRow("puestas") << "optTotalPuestas" << true << false << false;
+    QTest::newRow("remanente") << "optRemanenteModelos" << false << false << true;
+}
+
+void tst_frm16_ConsultaAnillas::opciones() {
+    QFETCH(QString, opcion);
+    QFETCH(bool, anio);
+    QFETCH(bool, tipos);
+    QFETCH(bool, anioRemanente);
+    Escena e;
+    // Desde otra opción, para ver que cada una pone su estado entero.
+    e.Opcion(opcion == "optTotalPuestas" ? "optRemanenteModelos" : "optTotalPuestas");
+    e.Opcion(opcion.toUtf8().constData());
+    QCOMPARE(e.c<QComboBox>("cboAño")->isEnabled(), anio);
+    QCOMPARE(e.c<QComboBox>("cboAñoRemanente")->isEnabled(), anioRemanente);
+    for (const char* t : {"optRecibidas", "optDevueltas", "optTraspasadas"})
+        QCOMPARE(e.c<QRadioButton>(t)->isEnabled(), tipos);
+    QVERIFY(e.c<QRadioButton>("optTodas")->isEnabled());
+}
+
+void tst_frm16_ConsultaAnillas::historial_data() {
+    QTest::addColumn<QString>("opcion");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("informe");
+    QTest::newRow("todas") << "optTodas" << "" << true;
+    QTest::newRow("recibidas") << "optRecibidas" << "A" << true;
+    QTest::newRow("traspasadas") << "optTraspasadas" << "T" << true;
+    QTest::newRow("devueltas, ninguna") << "optDevueltas" << "D" << false;
+}
+
+void tst_frm16_ConsultaAnillas::historial() {
+    QFETCH(QString, opcion);
+    QFETCH(QString, tipo);
+    QFETCH(bool, informe);
+    Escena e;
+    e.Opcion(opcion.toUtf8().constData());
+    QMetaObject::invokeMethod(e.w, "cmdAceptar_Click");
+    QCOMPARE(e.w->property("TipoMovimientoSeleccionado").toString(), tipo);
+    if (informe) {
+        QVERIFY(e.grabadora.Mensajes().isEmpty());
+        QCOMPARE(e.w->UltimoInforme(), QStringLiteral("ConsultaAnillas"));
+    } else {
+        QCOMPARE(e.grabadora.Textos(), QStringList{"No hay ningún movimiento de este tipo"});
+        QCOMPARE(e.grabadora.Mensajes().first().icono, Icono::Informacion);
+        QCOMPARE(e.w->UltimoInforme(), QString());
+    }
+}
+
+void tst_frm16_ConsultaAnillas::totalesAntesDelInforme_data() {
+    QTest::addColumn<QString>("opcion");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("anio");
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("puestas 2010") << "optTotalPuestas" << "cboAño" << "2010" << qint64(1);
+    QTest::newRow("puestas todos") << "optTotalPuestas" << "cboAño" << "TODOS" << qint64(2);
+    QTest::newRow("puestas sin año") << "optTotalPuestas" << "cboAño" << "" << qint64(2);
+    QTest::newRow("remanente 2009") << "optRemanenteModelos" << "cboAñoRemanente" << "2009" << qint64(100 - 1);
+    QTest::newRow("remanente 2012") << "optRemanenteModelos" << "cboAñoRemanente" << "2012"
+                                    << qint64(100 - 2 - 10);
+}
+
+void tst_frm16_ConsultaAnillas::totalesAntesDelInforme() {
+    QFETCH(QString, opcion);
+    QFETCH(QString, combo);
+    QFETCH(QString, anio);
+    QFETCH(qint64, total);
+    Escena e;
+    e.Opcion(opcion.toUtf8().constData());
+    e.Elegir(combo.toUtf8().constData(), anio);
+    QMetaObject::invokeMethod(e.w, "cmdAceptar_Click");
+    QVERIFY(e.grabadora.Mensajes().isEmpty());
+    QCOMPARE(Total("2", "2A"), total);
+    QCOMPARE(e.w->UltimoInforme(), QStringLiteral("ConsultaAnillasPuestas"));
+}
+
+void tst_frm16_ConsultaAnillas::errorSinInforme() {
+    Escena e;
+    QVERIFY(EjecutarScript("ALTER TABLE ANIAHO RENAME TO ANIAHO_fuera"));
+    e.Opcion("optTotalPuestas");
+    QMetaObject::invokeMethod(e.w, "cmdAceptar_Click");
+    QCOMPARE(e.grabadora.Mensajes().size(), 1);
+    QCOMPARE(e.grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    QCOMPARE(e.w->UltimoInforme(), QString());
+    QVERIFY(e.w->isVisible());
+}
+
+QTEST_MAIN(tst_frm16_ConsultaAnillas)
+#include "tst_frm16_ConsultaAnillas.moc"
