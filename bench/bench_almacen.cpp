@@ -1,11 +1,13 @@
 // Banco de medida de las comprobaciones del almacén sobre una base sintética de 200.000 capturas:
 // devolución de un rango de 100.000 anillas y 10.000 anillas comprobadas en existencia, frente al
-// tiempo de un recorrido completo de la tabla de capturas.
+// tiempo de un recorrido completo de la tabla de capturas; y los totales de anillas puestas y
+// remanentes de todas las inscripciones frente a un recorrido de ANIAHO con sus hojas.
 #include "comun/generador.h"
 #include "core/almacen.h"
 #include "core/anillas.h"
 #include "core/conexion.h"
 #include "platform/mensajes.h"
+#include "stock/almacen_anillas.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -22,6 +24,29 @@ double RecorridoCompleto() {
     EjecutarSentencia(q, QStringLiteral("SELECT count(*) FROM ANIAHO NOT INDEXED WHERE Anilla=? AND TipoRegistro='A'"),
                       {QStringLiteral("Z..99999")});
     q.next();
+    return SegundosDesde(t);
+}
+
+// Un recorrido de los anillamientos con su hoja: lo mínimo que necesitan los totales.
+double RecorridoConHojas() {
+    QSqlQuery q(Conexion());
+    q.setForwardOnly(true);
+    const qint64 t = AhoraNs();
+    EjecutarSentencia(q, QStringLiteral("SELECT count(*) FROM ANIAHO INNER JOIN ANICHO ON ANICHO.IdCabecera = "
+                                        "ANIAHO.IdCabecera WHERE ANIAHO.TipoRegistro = 'A'"));
+    q.next();
+    return SegundosDesde(t);
+}
+
+// Los totales como los pide la ventana de consultas: inscripciones, cuentas y escritura.
+double Totales(std::optional<int> anio, ClaseTotal clase, int* inscripciones) {
+    const qint64 t = AhoraNs();
+    const auto entradas = PrepararInscripciones(Conexion());
+    if (!entradas || !CalcularTotales(Conexion(), *entradas, anio, clase)) {
+        std::printf("  ERROR en los totales\n");
+        return 1e9;
+    }
+    *inscripciones = int(entradas->size());
     return SegundosDesde(t);
 }
 
@@ -124,6 +149,53 @@ int main(int argc, char** argv) {
         Linea("Existencias de 10000 anillas (total)", s, recorrido, extra.constData());
         Linea("  una anilla (media)", s / qMax<qsizetype>(1, partes.size()), recorrido);
     }
+    // Totales de anillas puestas y remanentes de todas las inscripciones.
+    {
+        QSqlQuery q(Conexion());
+        EjecutarSentencia(q, QStringLiteral("SELECT count(*), count(DISTINCT Inscripcion) FROM TIPOANILLAS"));
+        q.next();
+        std::printf("\nTotales: %lld tipos de anilla, %lld inscripciones\n", q.value(0).toLongLong(),
+                    q.value(1).toLongLong());
+        RecorridoConHojas();
+        double base = 1e9;
+        for (int i = 0; i < 3; ++i) base = qMin(base, RecorridoConHojas());
+        std::printf("%-58s %10.3f ms\n", "Recorrido de ANIAHO con sus hojas (referencia)", base * 1e3);
+        struct CasoTotal {
+            const char* nombre;
+            std::optional<int> anio;
+            ClaseTotal clase;
+        } casosTotal[] = {
+            {"Puestas, todos los años", std::nullopt, ClaseTotal::Puestas},
+            {"Puestas de un año", 2018, ClaseTotal::Puestas},
+            {"Remanente, sin año", std::nullopt, ClaseTotal::Retenidas},
+            {"Remanente hasta un año", 2018, ClaseTotal::Retenidas},
+        };
+        double peor = 0;
+        for (const CasoTotal& c : casosTotal) {
+            int n = 0;
+            double mejor = 1e9;
+            for (int i = 0; i < 3; ++i) mejor = qMin(mejor, Totales(c.anio, c.clase, &n));
+            peor = qMax(peor, mejor);
+            std::printf("%-58s %10.3f ms  [%d inscripciones]\n", c.nombre, mejor * 1e3, n);
+        }
+        // Lo que costaría una consulta con LIKE por inscripción, para comparar.
+        {
+            const auto entradas = PrepararInscripciones(Conexion());
+            QSqlQuery c(Conexion());
+            c.prepare(QStringLiteral("SELECT count(*) FROM ANIAHO INNER JOIN ANICHO ON ANICHO.IdCabecera = "
+                                     "ANIAHO.IdCabecera WHERE ANIAHO.TipoRegistro = 'A' AND ANIAHO.Anilla LIKE ?"));
+            const qint64 t = AhoraNs();
+            for (const EntradaInscripcion& e : *entradas) {
+                c.bindValue(0, e.prefijo + QLatin1Char('%'));
+                c.exec();
+                c.next();
+            }
+            std::printf("%-58s %10.3f ms  (sin escribir)\n", "  comparación: una consulta LIKE por inscripción",
+                        SegundosDesde(t) * 1e3);
+        }
+        std::printf("razón totales: %.2f (objetivo <= 3)\n", peor / base);
+    }
+    std::printf("memoria pico (VmHWM): %ld kB\n", MemoriaPicoKb());
     CerrarTodasLasConexiones();
     return 0;
 }

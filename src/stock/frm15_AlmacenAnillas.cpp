@@ -6,6 +6,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
+#include "core/formato.h"
 #include "core/mensajes_estado.h"
 #include "core/ventanas.h"
 #include "platform/cursor_espera.h"
@@ -16,8 +17,6 @@
 #include "stock/frm16_ConsultaAnillas.h"
 
 #include <QCoreApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QSqlQuery>
 
@@ -41,8 +40,6 @@ const QString kSentenciaLista = QStringLiteral(
     "strftime('%d/%m/%Y', ALMACEN.Fecha) AS Fecha, MOVIMIENTOS.Descripcion AS Descripcion "
     "FROM MOVIMIENTOS INNER JOIN ALMACEN ON MOVIMIENTOS.IdMov = ALMACEN.TipoMovimiento");
 const QString kOrdenLista = QStringLiteral(" ORDER BY ALMACEN.NumMov");
-
-const QString kSoloNumeros = QStringLiteral("Este campo sólo admite datos numéricos");
 
 // Una lupa para el botón de búsqueda.
 QIcon IconoBuscar() {
@@ -79,12 +76,12 @@ frm15_AlmacenAnillas::frm15_AlmacenAnillas(QWidget* padre)
     ui->cboModelo->setCurrentIndex(-1);
     ui->cboTipoMov->setCurrentIndex(-1);
     ui->txtCantidad->setFocusPolicy(Qt::NoFocus);
-    for (QLineEdit* caja : {ui->txtNumInicial, ui->txtNumFinal}) {
-        plataforma::HacerSoloDigitos(caja);
-        caja->installEventFilter(this);  // después: ve la tecla antes que el filtro de dígitos
-    }
-    for (QWidget* w : {static_cast<QWidget*>(ui->Modelo), static_cast<QWidget*>(ui->cboModelo)})
-        w->installEventFilter(this);
+    for (QLineEdit* caja : {ui->txtNumInicial, ui->txtNumFinal})
+        plataforma::HacerSoloDigitos(caja, 0, QString::fromUtf8(plataforma::kAvisoSoloNumeros));
+    plataforma::AlSalir(ui->txtNumInicial, [this] { txtNumInicial_LostFocus(); });
+    plataforma::AlSalir(ui->txtNumFinal, [this] { txtNumFinal_LostFocus(); });
+    plataforma::AlSalir(ui->Modelo, [this] { Modelo_LostFocus(); });
+    plataforma::AlSalir(ui->cboModelo, [this] { cboModelo_LostFocus(); });
     // Intro en la fecha pasa al tipo: un tabulador en ella recorre antes el día, el mes y el año.
     plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) {
         if (foco != ui->dtFecha && foco->parentWidget() != ui->dtFecha) return false;
@@ -238,6 +235,8 @@ void frm15_AlmacenAnillas::txtNumInicial_LostFocus() { CalcularCantidad(true); }
 void frm15_AlmacenAnillas::txtNumFinal_LostFocus() { CalcularCantidad(false); }
 
 void frm15_AlmacenAnillas::cmdAceptar_Click() {
+    // Una orden que no movió el foco (Intro, tecla de acceso): antes, la regla de la caja que se deja.
+    plataforma::AplicarReglaSalida(this);
     plataforma::CursorEspera espera;
     const QString tipoElemento = ui->cboTipoMov->currentText();
     if (ui->cboModelo->currentText().isEmpty() || ui->txtNumInicial->text().isEmpty() ||
@@ -291,7 +290,7 @@ void frm15_AlmacenAnillas::AgregarMovimientoLista(qint64 numMov) {
     ui->lstAlmacenAnillas->AgregarFila({QString::number(numMov), ui->cboModelo->currentText(),
                                         ui->cboInscripcion->currentText(), ui->txtNumInicial->text(),
                                         ui->txtNumFinal->text(), ui->txtCantidad->text(),
-                                        ui->dtFecha->date().toString(QStringLiteral("dd/MM/yyyy")),
+                                        formato::FechaEs(ui->dtFecha->date().toString(Qt::ISODate)),
                                         ui->cboTipoMov->currentText().mid(4)});
     // Ordenada por el texto de la fila: la nueva, sin relleno, queda tras las cargadas.
     ui->lstAlmacenAnillas->Ordenar(0, Qt::AscendingOrder);
@@ -339,31 +338,3 @@ void frm15_AlmacenAnillas::cmdConsultas_Click() {
 }
 
 void frm15_AlmacenAnillas::cmdSalir_Click() { close(); }
-
-bool frm15_AlmacenAnillas::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress &&
-        (objeto == ui->txtNumInicial || objeto == ui->txtNumFinal)) {
-        auto* tecla = static_cast<QKeyEvent*>(evento);
-        const QString texto = tecla->text();
-        const bool control = texto.isEmpty() || texto.at(0).category() == QChar::Other_Control ||
-                             (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (!control && !(texto.size() == 1 && texto.at(0).isDigit() && texto.at(0).unicode() < 0x80)) {
-            MostrarMensaje(kSoloNumeros);
-            return true;
-        }
-    } else if (evento->type() == QEvent::FocusOut) {
-        // Como LostFocus: solo cuando el foco pasa a otro control, no al abrir una lista o un cuadro.
-        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
-        if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) {
-            if (objeto == ui->txtNumInicial)
-                txtNumInicial_LostFocus();
-            else if (objeto == ui->txtNumFinal)
-                txtNumFinal_LostFocus();
-            else if (objeto == ui->Modelo)
-                Modelo_LostFocus();
-            else if (objeto == ui->cboModelo)
-                cboModelo_LostFocus();
-        }
-    }
-    return QDialog::eventFilter(objeto, evento);
-}

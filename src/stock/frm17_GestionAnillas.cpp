@@ -23,6 +23,7 @@ frm17_GestionAnillas::frm17_GestionAnillas(QWidget* padre)
     Adodc1_ = new QSqlQueryModel(this);
     ui->TablaTipoAnillas->setModel(Adodc1_);
     ui->TablaTipoAnillas->horizontalHeader()->setStretchLastSection(true);
+    ui->TablaTipoAnillas->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(ui->cmdAgregar, &QPushButton::clicked, this, &frm17_GestionAnillas::cmdAgregar_Click);
     connect(ui->cmdSalir, &QPushButton::clicked, this, &frm17_GestionAnillas::cmdSalir_Click);
     Form_Load();
@@ -37,6 +38,7 @@ frm17_GestionAnillas::~frm17_GestionAnillas() {
 void frm17_GestionAnillas::Form_Load() {
     CentrarFormulario(this);
     CargarTiposAnillas();
+    ui->Modelo->setFocus();
 }
 
 void frm17_GestionAnillas::CargarTiposAnillas() {
