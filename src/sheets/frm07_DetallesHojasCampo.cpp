@@ -5,6 +5,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
+#include "core/formato.h"
 #include "core/mensajes_estado.h"
 #include "core/ventanas.h"
 #include "platform/mensajes.h"
@@ -87,9 +88,18 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     connect(ui->lstDetallesCabecerasHoja, &QAbstractItemView::doubleClicked, this,
             &frm07_DetallesHojasCampo::lstDetallesCabecerasHoja_DblClick);
 
-    // Teclas de función y salida de la lista de especies, en toda la ventana.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    // Teclas de función: cada una pulsa su botón si está activo, aunque esté oculto; F5 alterna
+    // entre la lista y la captura sin mirar ningún botón.
+    auto* teclas = plataforma::TeclasFuncion::Instalar(this);
+    teclas->Asignar(Qt::Key_F1, ui->cmdNuevo);
+    teclas->Asignar(Qt::Key_F3, ui->cmdGrabar);
+    teclas->Siempre(Qt::Key_F5, [this] { EjecutarBotonVisible(); });
+    teclas->Asignar(Qt::Key_F7, ui->cmdSalir);
+    teclas->Asignar(Qt::Key_F8, ui->B_Buscar);
+    teclas->Asignar(Qt::Key_F11, ui->cmdEliminar);
+    teclas->Asignar(Qt::Key_F12, ui->cmdModificar);
+    ui->lstDetallesCabecerasHoja->installEventFilter(this);
+    plataforma::AlSalir(ui->dbcboEspecie, [this] { dbcboEspecie_LostFocus(); });
     plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) { return IntroEnVentana(foco); });
 
     // Carga de la ventana.
@@ -516,8 +526,7 @@ void frm07_DetallesHojasCampo::cmdModificar_Click() {
     ui->txtNumRegistro->setText(TextoFilaSeleccionada(0).remove(QLatin1Char(' ')));
     if (ListadoAnillas) TomarHojaDeFila();
     // La fecha anterior en la forma de la base, como la comparan las comprobaciones de duplicados.
-    const QDate fecha = QDate::fromString(ui->lblTxtFecha->text(), QStringLiteral("dd/MM/yyyy"));
-    FechaAnterior = fecha.isValid() ? fecha.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    FechaAnterior = formato::FechaIso(ui->lblTxtFecha->text());
     B_Buscar_Click();
     lista->hide();
     ui->cmdNuevo->setEnabled(false);
@@ -665,26 +674,6 @@ void frm07_DetallesHojasCampo::DevolverHoja() {
 
 // --- Teclado ---
 
-bool frm07_DetallesHojasCampo::TeclaFuncion(int tecla) {
-    auto pulsar = [](QPushButton* b, void (frm07_DetallesHojasCampo::*accion)(), frm07_DetallesHojasCampo* v) {
-        if (b->isEnabled()) (v->*accion)();
-        return true;
-    };
-    switch (tecla) {
-    case Qt::Key_F1: return pulsar(ui->cmdNuevo, &frm07_DetallesHojasCampo::cmdNuevo_Click, this);
-    case Qt::Key_F3: return pulsar(ui->cmdGrabar, &frm07_DetallesHojasCampo::cmdGrabar_Click, this);
-    case Qt::Key_F5:
-        // F5 alterna entre la lista y la captura sin mirar si el botón está habilitado.
-        EjecutarBotonVisible();
-        return true;
-    case Qt::Key_F7: return pulsar(ui->cmdSalir, &frm07_DetallesHojasCampo::cmdSalir_Click, this);
-    case Qt::Key_F8: return pulsar(ui->B_Buscar, &frm07_DetallesHojasCampo::B_Buscar_Click, this);
-    case Qt::Key_F11: return pulsar(ui->cmdEliminar, &frm07_DetallesHojasCampo::cmdEliminar_Click, this);
-    case Qt::Key_F12: return pulsar(ui->cmdModificar, &frm07_DetallesHojasCampo::cmdModificar_Click, this);
-    default: return false;
-    }
-}
-
 bool frm07_DetallesHojasCampo::IntroEnVentana(QWidget* foco) {
     if (foco == ui->lstDetallesCabecerasHoja) {
         lstDetallesCabecerasHoja_DblClick();
@@ -702,7 +691,6 @@ bool frm07_DetallesHojasCampo::IntroEnVentana(QWidget* foco) {
 bool frm07_DetallesHojasCampo::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (tecla->key() >= Qt::Key_F1 && tecla->key() <= Qt::Key_F12 && TeclaFuncion(tecla->key())) return true;
         if (objeto == ui->lstDetallesCabecerasHoja &&
             (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter))
             return IntroEnVentana(ui->lstDetallesCabecerasHoja);
@@ -710,8 +698,6 @@ bool frm07_DetallesHojasCampo::eventFilter(QObject* objeto, QEvent* evento) {
             ui->lstDetallesCabecerasHoja->hide();
             return true;
         }
-    } else if (evento->type() == QEvent::FocusOut && objeto == ui->dbcboEspecie) {
-        dbcboEspecie_LostFocus();
     } else if (evento->type() == QEvent::FocusIn && objeto == ui->lstDetallesCabecerasHoja) {
         // Con la lista ya ordenada, el foco la reordena por el texto de "Fecha Captura".
         ModeloLista* modelo = ui->lstDetallesCabecerasHoja->Modelo();

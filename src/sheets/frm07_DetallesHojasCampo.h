@@ -78,7 +78,6 @@ private:
     void TomarHojaDeFila();
     // Corre el botón visible de los dos (Ver lista o Ver captura).
     void EjecutarBotonVisible();
-    bool TeclaFuncion(int tecla);
     bool IntroEnVentana(QWidget* foco);
     void Cerrar();
     void DevolverHoja();
