@@ -5,7 +5,7 @@ void ReiniciarEstado() {
     VersionAplicacion.clear();
     RutaBaseDatos.clear();
     CadenaConexion.clear();
-    InicioAplicacion = HojaNueva = ListaHojasCargada = CargandoListaAlmacen = false;
+    InicioAplicacion = HojaNueva = ListaHojasCargada = VolverListaHojas = CargandoListaAlmacen = false;
     EsCoordinador = false;
     CoordinadorGrupoActual = 0;
     CodigoAnilladorActual = 0;

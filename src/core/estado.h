@@ -17,6 +17,7 @@ inline QString CadenaConexion;     // siempre vacío: la conexión se reabre con
 inline bool InicioAplicacion = false;  // la matrícula la abrió el arranque: cancelarla termina
 inline bool HojaNueva = false;         // la ventana de hojas acaba de grabar una hoja nueva
 inline bool ListaHojasCargada = false;
+inline bool VolverListaHojas = false;  // la hoja en edición se abrió con Modificar: tras grabar, la lista
 // Indicador de carga de la lista del almacén: la ventana nunca lo borra (la carga llega al final).
 inline bool CargandoListaAlmacen = false;
 

@@ -14,7 +14,9 @@
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
+#include "sheets/frm06_HojasCampo.h"
 #include "sheets/frm07_DetallesHojasCampo.h"
+#include "sheets/frm13_BorrarRegistrosAnteriores.h"
 #include "sheets/frm18_SeleccionAnillas.h"
 #include "stock/frm15_AlmacenAnillas.h"
 #include "stock/frm17_GestionAnillas.h"
@@ -54,14 +56,11 @@ namespace {
 const char* const kOrdenesPendientes[] = {
     "mnuActualizacionLocalidades",  // frm04_ActualizarLocalidades
     "mnuActualizacionEspecies",     // frm05_ActualizarEspecies
-    "mnuListadoHojas",              // frm06_HojasCampo
-    "mnuNuevaHoja",                 // frm06_HojasCampo
     "mnuImprimir",                  // frm08_ImprimirHojas
     "mnuImportarDatos",             // frm09_ImportarDatos
     "mnuExportarDatos",             // frm10_ExportarDatos
     "mnuConsultarInformes",         // frm11_Consultas
     "mnuConsultarContador",         // frm14_ContadorRegistros
-    "mnuBorrarHojas",               // frm13_BorrarRegistrosAnteriores
 };
 
 // La ventana de ese nombre. Mientras su clase no exista solo se encuentra si ya está abierta.
@@ -474,17 +473,19 @@ void frm03_Principal::mnuActualizacionEspecies_Click() {
 void frm03_Principal::mnuListadoHojas_Click() {
     // El texto se queda hasta que otro lo sustituya.
     AbrirVentana(QStringLiteral("Cargando pantalla de hojas de campo........"), true, false, [this] {
-        QWidget* hojas = VentanaPendiente("frm06_HojasCampo");
+        auto* hojas = RegistroVentanas::Obtener<frm06_HojasCampo>();
         MostrarEnMarco(hojas);
-        if (hojas) QMetaObject::invokeMethod(hojas, "cmdVerListaHojas_Click");
+        hojas->Form_Activate();
+        hojas->cmdVerListaHojas_Click();
     });
 }
 
 void frm03_Principal::mnuNuevaHoja_Click() {
     AbrirVentana(QString(), false, false, [this] {
-        QWidget* hojas = VentanaPendiente("frm06_HojasCampo");
+        auto* hojas = RegistroVentanas::Obtener<frm06_HojasCampo>();
         MostrarEnMarco(hojas);
-        if (hojas) QMetaObject::invokeMethod(hojas, "cmdNuevo_Click");
+        hojas->Form_Activate();
+        hojas->cmdNuevo_Click();
     });
 }
 
@@ -569,7 +570,11 @@ void frm03_Principal::mnuConsultarContador_Click() {
 
 void frm03_Principal::mnuBorrarHojas_Click() {
     AbrirVentana(QString(), true, false,
-                 [] { MostrarModal(VentanaPendiente("frm13_BorrarRegistrosAnteriores")); });
+                 [] {
+                     MostrarModal(RegistroVentanas::Obtener<frm13_BorrarRegistrosAnteriores>());
+                     // Cada apertura vuelve a cargar sus listas.
+                     RegistroVentanas::Cerrar<frm13_BorrarRegistrosAnteriores>();
+                 });
 }
 
 void frm03_Principal::mnuUsuario_Click() {

@@ -136,9 +136,9 @@ void tst_principal::atajosDelMenu() {
     QCOMPARE(conAtajo, esperados.size());
     // Las órdenes de mantenimiento funcionan ya; las de ventanas por construir, no.
     for (const char* n : {"mnuUsuario", "mnuCompactar", "mnuBorrarFicherosExportados", "mnuActualizarBD",
-                          "mnuAyuda", "mnuSalir"})
+                          "mnuAyuda", "mnuSalir", "mnuListadoHojas", "mnuNuevaHoja", "mnuBorrarHojas", "HojasCampo"})
         QVERIFY2(p->findChild<QAction*>(n)->isEnabled(), n);
-    for (const char* n : {"mnuExportarDatos", "mnuNuevaHoja", "ExportarDatos"})
+    for (const char* n : {"mnuExportarDatos", "ExportarDatos"})
         QVERIFY2(!p->findChild<QAction*>(n)->isEnabled(), n);
 }
 

@@ -1,0 +1,758 @@
+#include "sheets/frm06_HojasCampo.h"
+
+#include "ui_frm06_HojasCampo.h"
+
+#include "core/combos.h"
+#include "core/conexion.h"
+#include "core/estado.h"
+#include "core/frm03_Principal.h"
+#include "core/mensajes_estado.h"
+#include "core/ventanas.h"
+#include "platform/cursor_espera.h"
+#include "platform/mensajes.h"
+#include "platform/teclado.h"
+#include "sheets/hojas_campo.h"
+#include "sheets/lista_carga.h"
+
+#if __has_include("core/hojas.h")
+#include "core/hojas.h"
+#define NIDORA_HAY_NUMERACION 1
+#endif
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MostrarMensaje;
+
+namespace {
+
+const QColor kColorObligatorio(255, 255, 192);
+constexpr int kAnchoClave = 7;
+constexpr int kPosicionMetodoRedes = 7;  // el octavo método de ANIMCA
+const char* const kVentanaCapturas = "frm07_DetallesHojasCampo";
+
+void PonerColor(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+    if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(true);
+}
+
+void PonerColorSistema(QWidget* w) {
+    w->setPalette(QPalette());
+    if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(false);
+}
+
+}  // namespace
+
+frm06_HojasCampo::frm06_HojasCampo() : ui(std::make_unique<Ui::frm06_HojasCampo>()) {
+    ui->setupUi(this);
+    ui->B_Buscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ui->lstCabecerasHoja->hide();
+    ui->PicOtrosDatos->hide();
+
+    connect(ui->cmdNuevo, &QPushButton::clicked, this, &frm06_HojasCampo::cmdNuevo_Click);
+    connect(ui->cmdGrabar, &QPushButton::clicked, this, &frm06_HojasCampo::cmdGrabar_Click);
+    connect(ui->cmdVerListaHojas, &QPushButton::clicked, this, &frm06_HojasCampo::cmdVerListaHojas_Click);
+    connect(ui->cmdVerHoja, &QPushButton::clicked, this, &frm06_HojasCampo::cmdVerHoja_Click);
+    connect(ui->cmdMostrarDetalle, &QPushButton::clicked, this, &frm06_HojasCampo::cmdMostrarDetalle_Click);
+    connect(ui->cmdSalir, &QPushButton::clicked, this, &frm06_HojasCampo::cmdSalir_Click);
+    connect(ui->B_Buscar, &QPushButton::clicked, this, &frm06_HojasCampo::B_Buscar_Click);
+    connect(ui->cmdEliminar, &QPushButton::clicked, this, &frm06_HojasCampo::cmdEliminar_Click);
+    connect(ui->cmdModificar, &QPushButton::clicked, this, &frm06_HojasCampo::cmdModificar_Click);
+    connect(ui->cmdOtrosDatos, &QPushButton::clicked, this, &frm06_HojasCampo::cmdOtrosDatos_Click);
+    connect(ui->cmdGrabarOtrosDatos, &QPushButton::clicked, this, &frm06_HojasCampo::cmdGrabarOtrosDatos_Click);
+    connect(ui->cmdCancelarOtrosDatos, &QPushButton::clicked, this,
+            &frm06_HojasCampo::cmdCancelarOtrosDatos_Click);
+    connect(ui->lstCabecerasHoja, &QAbstractItemView::clicked, this, &frm06_HojasCampo::lstCabecerasHoja_Click);
+    connect(ui->lstCabecerasHoja, &QAbstractItemView::doubleClicked, this,
+            &frm06_HojasCampo::lstCabecerasHoja_DblClick);
+    ActivarOrdenPorColumna(ui->lstCabecerasHoja);
+    ui->cboMetodo->installEventFilter(this);
+    ui->dbcboLocalidad->installEventFilter(this);
+    ui->lstCabecerasHoja->installEventFilter(this);
+    plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) { return IntroEnLista(foco); });
+
+    Form_Load();
+}
+
+frm06_HojasCampo::~frm06_HojasCampo() = default;
+
+// --- Carga ---
+
+void frm06_HojasCampo::Form_Load() {
+    ListaHojasCargada = false;
+    CentrarFormulario(this);
+    DefinirCampos();
+    m_.SoloNumeros();
+    m_.EstablecerLongitudControles();
+    m_.BorrarDatosControles();
+    MostrarDatosUsuario();
+    CargarCombos();
+    m_.ControlesEnabledDisable(false);
+    ui->PicOtrosDatos->hide();
+    ui->cmdVerListaHojas->show();
+    ui->cmdVerHoja->hide();
+    ui->cmdModificar->hide();
+    VolverListaHojas = false;
+    ui->cmdGrabar->setEnabled(false);
+    ui->cmdEliminar->setEnabled(false);
+    ui->cmdModificar->setEnabled(false);
+}
+
+void frm06_HojasCampo::DefinirCampos() {
+    m_.Elementos(30);
+    m_.NombreTabla(QStringLiteral("ANICHO"));
+    m_.Formulario(this);
+    struct Fila {
+        const char* columna;
+        QWidget* control;
+        bool obligatorio;
+        bool clave;
+        bool numerico;
+        qint16 tamano;
+    };
+    const Fila filas[] = {
+        {"IdCabecera", ui->lblIdCabecera, true, true, true, 0},
+        {"NumHoja", ui->txtNumHoja, true, false, true, 13},
+        {"CodAnillador", ui->lblCodigoAnillador, true, false, false, 0},
+        {"CodLocalidad", ui->lblCodLocalidad, true, false, false, 0},
+        {"FechaCaptura", ui->dtpCaptura, true, false, false, 0},
+        {"CodigoHabitat", ui->cboHabitat, true, false, false, 0},
+        {"CodigoMetodo", ui->cboMetodo, true, false, false, 0},
+        {"NumRedes", ui->txtNumRedes, false, false, true, 6},
+        {"LongitudRed", ui->txtSuperficieRed, false, false, true, 6},
+        {"HoraDesde", ui->dtpHoraInicio, true, false, false, 0},
+        {"HoraHasta", ui->dtpHoraFin, true, false, false, 0},
+        {"Campanna", ui->txtCampaña, false, false, false, 50},
+        {"CodigoEstacion", ui->txtCodigoEstacion, false, false, false, 50},
+        {"MannanaCodigoFuerza", ui->cboMañanaFuerzaViento, false, false, false, 0},
+        {"MannanaCodigoDireccion", ui->cboMañanaDireccionViento, false, false, false, 0},
+        {"MannanaCodigoNubosidad", ui->cboMañanaNubosidad, false, false, false, 0},
+        {"MannanaCodigoLluvia", ui->cboMañanaPrecipitacion, false, false, false, 0},
+        {"TardeCodigoFuerza", ui->cboTardeFuerzaViento, false, false, false, 0},
+        {"TardeCodigoDireccion", ui->cboTardeDireccionViento, false, false, false, 0},
+        {"TardeCodigoNubosidad", ui->cboTardeNubosidad, false, false, false, 0},
+        {"TardeCodigoLluvia", ui->cboTardePrecipitacion, false, false, false, 0},
+        {"Observaciones", ui->TxtObservaciones, false, false, false, 250},
+        {"Dato1", ui->txtDato1, false, false, false, 5},
+        {"Dato2", ui->txtDato2, false, false, false, 5},
+        {"Dato3", ui->txtDato3, false, false, false, 5},
+        {"Dato4", ui->txtDato4, false, false, false, 5},
+        {"Dato5", ui->txtDato5, false, false, false, 5},
+        {"Dato6", ui->txtDato6, false, false, false, 5},
+        {"Anillador", ui->lblCodigoAnillador, false, false, false, 6},
+        {"Grupo", ui->lblCodigoGrupo, false, false, false, 6},
+    };
+    for (int i = 0; i < 30; ++i) {
+        const Fila& f = filas[i];
+        m_.NombreCampo(i, QString::fromLatin1(f.columna));
+        m_.ControlRelacionado(i, f.control);
+        m_.Obligatorio(i, f.obligatorio);
+        m_.CampoClave(i, f.clave);
+        if (f.numerico) m_.TipoDatos(i, QStringLiteral("Numerico"));
+        m_.Tamaño(i, f.tamano);
+    }
+    m_.NombreTablaCampo(3, QStringLiteral("ANILOC"));
+    m_.CampoRelacionado(3, QStringLiteral("Municipio"));
+    m_.CampoRelacionado2(3, QStringLiteral("NombreLocalidad"));
+
+    // Fecha que puede quedar vacía: el mínimo se muestra en blanco.
+    ui->dtpCaptura->setMinimumDate(QDate(1900, 1, 1));
+    ui->dtpCaptura->setSpecialValueText(QStringLiteral(" "));
+}
+
+void frm06_HojasCampo::CargarCombos() {
+    const struct {
+        QComboBox* combo;
+        const char* tabla;
+        const char* codigo;
+        const char* nombre;
+    } combos[] = {
+        {ui->cboHabitat, "ICAHAB", "CodigoHabitat", "NombreHabitat"},
+        {ui->cboMetodo, "ANIMCA", "CodigoMetodo", "NombreMetodo"},
+        {ui->cboMañanaFuerzaViento, "ANIFVE", "CodigoFuerza", "NombreFuerza"},
+        {ui->cboMañanaDireccionViento, "ANIDVI", "CodigoDireccion", "NombreDireccion"},
+        {ui->cboMañanaNubosidad, "ANINUB", "CodigoNubosidad", "NombreNubosidad"},
+        {ui->cboMañanaPrecipitacion, "ANILLU", "CodigoLluvia", "NombreLluvia"},
+    };
+    for (const auto& c : combos)
+        CargarCombo(c.combo, Conexion(), QStringLiteral("SELECT * FROM ") + QLatin1String(c.tabla),
+                    QLatin1String(c.codigo), QLatin1String(c.nombre), false, QString());
+    CopiarCombo(ui->cboMañanaFuerzaViento, ui->cboTardeFuerzaViento);
+    CopiarCombo(ui->cboMañanaDireccionViento, ui->cboTardeDireccionViento);
+    CopiarCombo(ui->cboMañanaNubosidad, ui->cboTardeNubosidad);
+    CopiarCombo(ui->cboMañanaPrecipitacion, ui->cboTardePrecipitacion);
+    // El combo de localidades tiene su propia conexión.
+    ui->dbcboLocalidad->CargarFilas(AbrirConexionPropia(QStringLiteral("frm06_HojasCampo.Adodc1")),
+                                    ConsultaComboLocalidades(), QStringLiteral("Localidad"),
+                                    QStringLiteral("IdLocalidad"));
+}
+
+void frm06_HojasCampo::MostrarDatosUsuario() {
+    ui->lblCodigoAnillador->setText(DatosAnillador[0]);
+    ui->lblNombreAnillador->setText(DatosAnillador[1]);
+    ui->lblCodigoGrupo->setText(DatosGrupo[0]);
+    ui->lblNombreGrupo->setText(DatosGrupo[1]);
+    ui->lblCodigoEntidad->setText(DatosEntidad[0]);
+    ui->lblNombreEntidad->setText(DatosEntidad[1]);
+}
+
+// --- Estados ---
+
+void frm06_HojasCampo::ColoresObligatorios(bool conFecha) {
+    for (QWidget* w : {static_cast<QWidget*>(ui->txtNumHoja), static_cast<QWidget*>(ui->lblProvincia),
+                       static_cast<QWidget*>(ui->dbcboLocalidad), static_cast<QWidget*>(ui->cboHabitat),
+                       static_cast<QWidget*>(ui->cboMetodo)})
+        PonerColor(w, kColorObligatorio);
+    if (conFecha) PonerColor(ui->dtpCaptura, kColorObligatorio);
+    if (MetodoDeRedes()) {
+        PonerColor(ui->txtNumRedes, kColorObligatorio);
+        PonerColor(ui->txtSuperficieRed, kColorObligatorio);
+    }
+    for (QLabel* l : {ui->lblFechaCaptura, ui->lblHoraInicio, ui->lblHoraFin}) PonerColor(l, kColorObligatorio);
+}
+
+void frm06_HojasCampo::PrepararNuevaHoja() {
+    m_.BorrarDatosControles();
+    m_.BorrarDatos();
+    m_.HabilitarBotones();
+    m_.ControlesEnabledDisable(true);
+    for (QWidget* w : {static_cast<QWidget*>(ui->txtNumHoja), static_cast<QWidget*>(ui->cmdNuevo),
+                       static_cast<QWidget*>(ui->cmdMostrarDetalle), static_cast<QWidget*>(ui->cmdEliminar),
+                       static_cast<QWidget*>(ui->B_Buscar)})
+        w->setEnabled(false);
+    ui->cmdVerListaHojas->show();
+    ui->cmdVerHoja->hide();
+    ColoresObligatorios(true);
+    OcultarLista();
+    codAnilladorLeido_.clear();
+    anilladorLeido_.clear();
+}
+
+void frm06_HojasCampo::HabilitarEdicionHoja() {
+    m_.HabilitarBotones();
+    m_.ControlesEnabledDisable(true);
+    for (QWidget* w : {static_cast<QWidget*>(ui->txtNumHoja), static_cast<QWidget*>(ui->cmdNuevo),
+                       static_cast<QWidget*>(ui->B_Buscar), static_cast<QWidget*>(ui->cmdGrabar)})
+        w->setEnabled(false);
+    ColoresObligatorios(false);
+}
+
+void frm06_HojasCampo::LimpiarHoja() {
+    m_.BorrarDatosControles();
+    m_.BorrarDatos();
+    m_.ControlesEnabledDisable(false);
+    m_.HabilitarBotones();
+    ui->txtNumHoja->setEnabled(true);
+    ui->cmdEliminar->setEnabled(false);
+    ui->cmdGrabar->setEnabled(false);
+    ui->cmdMostrarDetalle->setEnabled(false);
+    PonerColorSistema(ui->txtNumRedes);
+    PonerColorSistema(ui->txtSuperficieRed);
+    ui->lblProvincia->clear();
+    ui->lblProvincia->setEnabled(false);
+    ui->dbcboLocalidad->setCurrentIndex(-1);
+    codAnilladorLeido_.clear();
+    anilladorLeido_.clear();
+}
+
+bool frm06_HojasCampo::MetodoDeRedes() const { return ui->cboMetodo->currentIndex() == kPosicionMetodoRedes; }
+
+// --- Órdenes ---
+
+void frm06_HojasCampo::cmdNuevo_Click() {
+    PrepararNuevaHoja();
+    MostrarDatosUsuario();
+#ifdef NIDORA_HAY_NUMERACION
+    ui->txtNumHoja->setText(ObtenerSiguienteNumHoja(CodigoAnilladorActual, DatosAnillador[0]));
+#endif
+    ui->lblIdCabecera->setText(QStringLiteral("-1"));
+    ui->dbcboLocalidad->setCurrentIndex(-1);
+    ui->dbcboLocalidad->setFocus();
+    ui->txtNumRedes->setEnabled(false);
+    ui->txtSuperficieRed->setEnabled(false);
+    update();
+}
+
+void frm06_HojasCampo::cboMetodo_LostFocus() {
+    if (MetodoDeRedes()) {
+        for (QLineEdit* caja : {ui->txtNumRedes, ui->txtSuperficieRed}) {
+            caja->setEnabled(true);
+            PonerColor(caja, kColorObligatorio);
+        }
+        return;
+    }
+    for (QLineEdit* caja : {ui->txtNumRedes, ui->txtSuperficieRed}) {
+        caja->clear();
+        caja->setEnabled(false);
+        PonerColorSistema(caja);
+    }
+}
+
+void frm06_HojasCampo::dbcboLocalidad_LostFocus() {
+    if (ui->dbcboLocalidad->currentText().isEmpty()) return;
+    const auto localidad = LocalidadPorId(ui->dbcboLocalidad->ValorEnlazado());
+    if (!localidad) return;
+    ui->lblCodLocalidad->setText(localidad->codigoLocalidad);
+    ui->lblProvincia->setText(localidad->nombreProvincia);
+}
+
+void frm06_HojasCampo::cmdGrabar_Click() {
+    if (ListaVisible()) cmdVerHoja_Click();
+    const QString faltan = QStringLiteral("Faltan datos");
+    if (MetodoDeRedes()) {
+        if (ui->txtNumRedes->text().isEmpty()) {
+            MostrarMensaje(QStringLiteral("El campo Número de Redes es obligatorio para ese método de captura"),
+                           Botones::Aceptar, Icono::Exclamacion, faltan);
+            ui->txtNumRedes->setFocus();
+            return;
+        }
+        if (ui->txtSuperficieRed->text().isEmpty()) {
+            MostrarMensaje(QStringLiteral("El campo Longitud Redes es obligatorio para ese método de captura"),
+                           Botones::Aceptar, Icono::Exclamacion, faltan);
+            ui->txtSuperficieRed->setFocus();
+            return;
+        }
+    }
+    if (FechaCaptura().isNull()) {
+        MostrarMensaje(QStringLiteral("Debe rellenar el campo Fecha de Captura"), Botones::Aceptar,
+                       Icono::Exclamacion, faltan);
+        ui->dtpCaptura->setFocus();
+        return;
+    }
+    m_.ObtenerDatosControles();
+    if (m_.ComprobarDatos()) {
+        if (m_.BuscarRegistro({QVariant::fromValue<QObject*>(ui->lblIdCabecera), QStringLiteral("IdCabecera")})) {
+            m_.ObtenerDatosControles();
+            // Una hoja sin Anillador (de grupo, de antes de la actualización, o recibida con 0)
+            // conserva su dueño y su Anillador.
+            if (!codAnilladorLeido_.isEmpty() && AnilladorSinDueno(anilladorLeido_)) {
+                m_.ValorCampo(2, codAnilladorLeido_);
+                m_.ValorCampo(28, anilladorLeido_);
+            }
+            // La fila de la lista solo cambia si la base aceptó el cambio; si no, la hoja sigue a la vista.
+            if (!m_.ModificarRegistro()) return;
+            QuitarHojaLista(ui->lblIdCabecera->text().trimmed());
+            AgregarHojaLista();
+            ui->lstCabecerasHoja->viewport()->update();
+            m_.BorrarDatosControles();
+            QCoreApplication::processEvents();
+            LimpiarHoja();
+            update();
+        } else {
+            m_.ObtenerDatosControles();
+            const qint64 id = InsertarHojaNueva(m_);
+            if (id == 0) return;
+            ui->lblIdCabecera->setText(QString::number(id));
+            AgregarHojaLista();
+            HojaNueva = true;
+            // Mientras la ventana de capturas lista anillas no se le prepara una captura nueva.
+            if (!ListadoAnillas) {
+                if (QWidget* capturas = VentanaCapturas(true)) {
+                    QMetaObject::invokeMethod(capturas, "cmdNuevo_Click");
+                    auto* etiqueta = capturas->findChild<QLabel*>(QStringLiteral("lblTxtNumHoja"));
+                    if (etiqueta && etiqueta->text() == QLatin1String("lblTxtNumHoja"))
+                        etiqueta->setText(ui->txtNumHoja->text());
+                }
+            }
+        }
+        ui->cmdNuevo->setEnabled(true);
+    }
+    if (VolverListaHojas) {
+        VolverListaHojas = false;
+        cmdVerListaHojas_Click();
+    }
+    update();
+}
+
+void frm06_HojasCampo::B_Buscar_Click() {
+    if (!ui->txtNumHoja->text().isEmpty() && ui->lblIdCabecera->text().isEmpty()) {
+        const qint64 id = IdCabeceraDeNumHoja(ui->txtNumHoja->text().trimmed().toLongLong());
+        ui->lblIdCabecera->setText(QString::number(id));
+    }
+    hojaPermitida_ = true;
+    if (ui->lblIdCabecera->text().isEmpty()) {
+        if (ui->txtNumHoja->isEnabled()) ui->txtNumHoja->setFocus();
+        return;
+    }
+    if (!m_.BuscarRegistro({QVariant::fromValue<QObject*>(ui->lblIdCabecera), QStringLiteral("IdCabecera")})) {
+        MostrarMensaje(QStringLiteral(" No se ha encontrado el Nº de hoja"), Botones::Aceptar, Icono::Informacion,
+                       QStringLiteral("Buscar hoja"));
+        LimpiarHoja();
+        return;
+    }
+    HabilitarEdicionHoja();
+    const qint64 id = ui->lblIdCabecera->text().trimmed().toLongLong();
+    PropietarioHoja dueno;
+    const bool hayDueno = LeerPropietarioHoja(id, &dueno);
+    // Sin fila de dueño (anillador o localidad que faltan) la regla se aplica a lo guardado en la hoja.
+    const QString codAnillador = hayDueno ? dueno.codAnillador : m_.ValorCampo(2).trimmed();
+    const QString anillador = hayDueno ? dueno.anillador : m_.ValorCampo(28).trimmed();
+    if (!EsCoordinador && !HojaDelUsuario(codAnillador, anillador, CodigoAnilladorActual)) {
+        hojaPermitida_ = false;
+        MostrarMensaje(QStringLiteral("No tiene permisos para consultar Hojas que no sean suyas"), Botones::Aceptar,
+                       Icono::Stop, QStringLiteral("Buscar Hoja"));
+        LimpiarHoja();
+        return;
+    }
+    if (hayDueno) {
+        ui->lblCodigoAnillador->setText(dueno.codigoAnillador);
+        ui->lblNombreAnillador->setText(dueno.nombreAnillador);
+        ui->lblCodigoGrupo->setText(dueno.codigoGrupo);
+        ui->lblNombreGrupo->setText(dueno.nombreGrupo);
+        ui->lblCodigoEntidad->setText(dueno.codigoEntidad);
+        ui->lblNombreEntidad->setText(dueno.nombreEntidad);
+        ui->lblCodLocalidad->setText(dueno.codLocalidad);
+    } else {
+        for (QLabel* l : {ui->lblNombreAnillador, ui->lblNombreGrupo, ui->lblCodigoEntidad, ui->lblNombreEntidad})
+            l->clear();
+    }
+    m_.MostrarDatosControles();
+    codAnilladorLeido_ = codAnillador;
+    anilladorLeido_ = anillador;
+    if (AnilladorSinDueno(anillador)) ui->lblCodigoAnillador->setText(codAnillador);
+    if (const auto localidad = LocalidadPorCodigo(ui->lblCodLocalidad->text())) {
+        ui->lblCodLocalidad->setText(localidad->codigoLocalidad);
+        ui->lblProvincia->setText(localidad->nombreProvincia);
+        SeleccionarDataCombo(ui->dbcboLocalidad, localidad->TextoCombo());
+    }
+    m_.BorrarDatos();
+    QCoreApplication::processEvents();
+}
+
+QString frm06_HojasCampo::ClaveFilaSeleccionada() const {
+    const int fila = ui->lstCabecerasHoja->FilaSeleccionada();
+    return fila < 0 ? QString() : ui->lstCabecerasHoja->Texto(fila, 0);
+}
+
+void frm06_HojasCampo::cmdVerHoja_Click() {
+    if (ui->lstCabecerasHoja->Filas() == 0) return;
+    ui->lblIdCabecera->setText(ClaveFilaSeleccionada());
+    B_Buscar_Click();
+    if (!hojaPermitida_) return;
+    ui->lblIdCabecera->setText(ui->lblIdCabecera->text().trimmed());
+    OcultarLista();
+    ui->cmdNuevo->setEnabled(true);
+    ui->cmdVerHoja->hide();
+    ui->cmdVerListaHojas->show();
+    ui->cmdGrabar->setEnabled(false);
+    m_.ControlesEnabledDisable(false);
+    update();
+}
+
+void frm06_HojasCampo::cmdModificar_Click() {
+    ui->lblIdCabecera->setText(ClaveFilaSeleccionada());
+    B_Buscar_Click();
+    if (!hojaPermitida_) return;
+    ui->lblIdCabecera->setText(ui->lblIdCabecera->text().trimmed());
+    OcultarLista();
+    ui->cmdVerHoja->hide();
+    ui->cmdVerListaHojas->show();
+    ui->cmdGrabar->setEnabled(true);
+    ui->cmdNuevo->setEnabled(false);
+    VolverListaHojas = true;
+    update();
+}
+
+void frm06_HojasCampo::cmdEliminar_Click() {
+    if (ListaVisible()) cmdVerHoja_Click();
+    if (!hojaPermitida_) {
+        MostrarMensaje(QStringLiteral("No tiene permisos para eliminar Hojas que no sean suyas"), Botones::Aceptar,
+                       Icono::Stop, QStringLiteral("Buscar Hoja"));
+        return;
+    }
+    m_.ObtenerDatosControles();
+    const int respuesta =
+        MostrarMensaje(QStringLiteral("Número de hoja: ") + ui->txtNumHoja->text() +
+                           QStringLiteral("\rEliminará la hoja seleccionada y todas sus capturas.\r¿Desea continuar?"),
+                       Botones::SiNo, Icono::Stop, QStringLiteral("¡ELIMINAR REGISTRO!"), plataforma::No);
+    if (respuesta == plataforma::Si) {
+        const QString id = ui->lblIdCabecera->text().trimmed();
+        // Capturas y hoja, las dos o ninguna.
+        if (EliminarHojaYCapturas(m_, id.toLongLong())) {
+            QuitarHojaLista(id);
+            LimpiarHoja();
+            cmdVerListaHojas_Click();
+            ui->cmdEliminar->setEnabled(true);
+        }
+    }
+    update();
+}
+
+void frm06_HojasCampo::cmdOtrosDatos_Click() {
+    ui->PicOtrosDatos->show();
+    ui->PicOtrosDatos->raise();
+}
+
+void frm06_HojasCampo::cmdGrabarOtrosDatos_Click() { ui->PicOtrosDatos->hide(); }
+
+void frm06_HojasCampo::cmdCancelarOtrosDatos_Click() {
+    ui->PicOtrosDatos->hide();
+    for (QLineEdit* caja : {ui->TxtObservaciones, ui->txtDato1, ui->txtDato2, ui->txtDato3, ui->txtDato4,
+                            ui->txtDato5, ui->txtDato6})
+        caja->clear();
+}
+
+void frm06_HojasCampo::cmdSalir_Click() {
+    cargandoLista_ = false;
+    plataforma::QuitarRelojArena();
+    RegistroVentanas::Cerrar(QString::fromLatin1(kVentanaCapturas));
+    CerrarVentana();
+}
+
+void frm06_HojasCampo::CerrarVentana() {
+    if (RegistroVentanas::PorNombre(QString::fromLatin1(staticMetaObject.className())) == this)
+        RegistroVentanas::Cerrar<frm06_HojasCampo>();
+    else
+        close();
+}
+
+// --- Lista de hojas ---
+
+ListaDetalle* frm06_HojasCampo::ListaHojas() const { return ui->lstCabecerasHoja; }
+
+void frm06_HojasCampo::Form_Activate() {
+    // La carga cede el paso a los mensajes: una activación que llega entre tanto no empieza otra.
+    if (activando_ || cargaEnCurso_) return;
+    activando_ = true;
+    EscribirMensajeEstado(QStringLiteral("Cargando Vista..."));
+    QCoreApplication::processEvents();
+    QVariantList valores;
+    const QString sql = ConsultaListaHojas(EsCoordinador, CodigoAnilladorActual, &valores);
+    cargandoLista_ = true;
+    int resultado = 0;
+    if (!ListaHojasCargada) {
+        cargaEnCurso_ = true;
+        resultado = LlenarListView(ui->lstCabecerasHoja, Conexion(), sql, TitulosListaHojas(), CamposListaHojas(),
+                                   AnchosListaHojas(), true, kAnchoClave, cargandoLista_, valores);
+        cargaEnCurso_ = false;
+    }
+    activando_ = false;
+    if (!cargandoLista_ || resultado == -1) {
+        CerrarVentana();
+        return;
+    }
+    ui->lstCabecerasHoja->raise();
+    if (ui->B_Buscar->isEnabled()) {
+        ui->txtNumHoja->setEnabled(true);
+        ui->txtNumHoja->setFocus();
+    }
+    ListaHojasCargada = true;
+    LimpiarMensajeEstado();
+}
+
+void frm06_HojasCampo::cmdVerListaHojas_Click() {
+    ui->cmdNuevo->setEnabled(true);
+    ui->lstCabecerasHoja->show();
+    ui->lstCabecerasHoja->raise();
+    for (QWidget* w : {static_cast<QWidget*>(ui->cmdVerListaHojas), static_cast<QWidget*>(ui->cmdVerHoja),
+                       static_cast<QWidget*>(ui->cmdModificar), static_cast<QWidget*>(ui->cmdMostrarDetalle)})
+        w->hide();
+    ui->cmdGrabar->setEnabled(false);
+    ui->cmdEliminar->setEnabled(false);
+    const int fila = ui->lstCabecerasHoja->BuscarFila(RellenoClave(ui->lblIdCabecera->text(), true, kAnchoClave));
+    if (fila >= 0) {
+        ui->lstCabecerasHoja->SeleccionarFila(fila);
+        ui->lstCabecerasHoja->setFocus();
+    }
+    update();
+}
+
+void frm06_HojasCampo::OcultarLista() { ui->lstCabecerasHoja->hide(); }
+
+void frm06_HojasCampo::lstCabecerasHoja_Click() {
+    if (ui->lstCabecerasHoja->Filas() == 0) return;
+    ui->cmdVerHoja->show();
+    ui->cmdVerListaHojas->setEnabled(true);
+    ui->cmdMostrarDetalle->show();
+    ui->cmdMostrarDetalle->setEnabled(true);
+    ui->cmdEliminar->setEnabled(true);
+    ui->cmdModificar->show();
+    ui->cmdModificar->setEnabled(true);
+    ui->cmdGrabar->setEnabled(false);
+    const int fila = ui->lstCabecerasHoja->FilaSeleccionada();
+    if (fila < 0) return;
+    ui->lblIdCabecera->setText(ui->lstCabecerasHoja->Texto(fila, 0).trimmed());
+    ui->txtNumHoja->setText(ui->lstCabecerasHoja->Texto(fila, 1).trimmed());
+}
+
+void frm06_HojasCampo::lstCabecerasHoja_DblClick() {
+    if (ui->lstCabecerasHoja->FilaSeleccionada() < 0) return;
+    ui->lblIdCabecera->setText(ClaveFilaSeleccionada());
+    B_Buscar_Click();
+    if (!hojaPermitida_) return;
+    update();
+    cmdVerHoja_Click();
+}
+
+bool frm06_HojasCampo::IntroEnLista(QWidget* foco) {
+    if (foco != ui->lstCabecerasHoja) return false;
+    lstCabecerasHoja_DblClick();
+    OcultarLista();
+    return true;
+}
+
+void frm06_HojasCampo::AgregarHojaLista() {
+    const QStringList localidad = PartirLocalidad(ui->dbcboLocalidad->currentText());
+    const QDate fecha = FechaCaptura();
+    auto codigo = [](const QComboBox* c) { return ObtenerParteCombo(c->currentText(), kSeparadorBusqueda, false); };
+    QStringList fila{RellenoClave(ui->lblIdCabecera->text(), true, kAnchoClave),
+                     ui->txtNumHoja->text(),
+                     localidad.value(0),
+                     localidad.value(1),
+                     fecha.isNull() ? QString() : fecha.toString(QStringLiteral("dd/MM/yyyy")),
+                     fecha.isNull() ? QString() : QString::number(DiasDesde1900(fecha)),
+                     codigo(ui->cboHabitat),
+                     codigo(ui->cboMetodo),
+                     ui->txtNumRedes->text(),
+                     ui->txtSuperficieRed->text(),
+                     ui->dtpHoraInicio->time().toString(QStringLiteral("HH:mm")),
+                     ui->dtpHoraFin->time().toString(QStringLiteral("HH:mm")),
+                     ui->txtCampaña->text(),
+                     ui->txtCodigoEstacion->text()};
+    for (QComboBox* c : {ui->cboMañanaFuerzaViento, ui->cboMañanaDireccionViento, ui->cboMañanaNubosidad,
+                         ui->cboMañanaPrecipitacion, ui->cboTardeFuerzaViento, ui->cboTardeDireccionViento,
+                         ui->cboTardeNubosidad, ui->cboTardePrecipitacion})
+        fila << codigo(c);
+    fila << ui->TxtObservaciones->text();
+    for (QLineEdit* c : {ui->txtDato1, ui->txtDato2, ui->txtDato3, ui->txtDato4, ui->txtDato5, ui->txtDato6})
+        fila << c->text();
+    fila << QStringLiteral("P");
+    ListaDetalle* lista = ui->lstCabecerasHoja;
+    if (lista->Columnas() == 0) lista->DefinirColumnas(TitulosListaHojas(), AnchosListaHojas());
+    lista->AgregarFila(fila);
+    lista->viewport()->update();
+    // Sin orden elegido, la lista se ordena por la clave, ascendente.
+    if (!lista->Modelo()->Ordenada()) lista->Ordenar(0, Qt::AscendingOrder);
+}
+
+void frm06_HojasCampo::QuitarHojaLista(const QString& idCabecera) {
+    ListaDetalle* lista = ui->lstCabecerasHoja;
+    const int fila = lista->BuscarFila(RellenoClave(idCabecera, true, kAnchoClave));
+    if (fila < 0) return;
+    lista->SeleccionarFila(fila);
+    lista->QuitarFila(fila);
+    lista->viewport()->update();
+}
+
+// --- Ver Capturas ---
+
+QWidget* frm06_HojasCampo::VentanaCapturas(bool crear) const {
+    Q_UNUSED(crear);
+    return RegistroVentanas::PorNombre(QString::fromLatin1(kVentanaCapturas));
+}
+
+void frm06_HojasCampo::cmdMostrarDetalle_Click() {
+    ListadoAnillas = false;
+    ListadoDuplicadas = false;
+    if (ListaVisible()) {
+        const int fila = ui->lstCabecerasHoja->FilaSeleccionada();
+        if (fila >= 0) {
+            ui->lblIdCabecera->setText(ui->lstCabecerasHoja->Texto(fila, 0).trimmed());
+            ui->txtNumHoja->setText(ui->lstCabecerasHoja->Texto(fila, 1).trimmed());
+        }
+    }
+    QWidget* capturas = VentanaCapturas(true);
+    if (!capturas) return;
+    if (auto* id = capturas->findChild<QLabel*>(QStringLiteral("lblIdCabecera"))) id->setText(ui->lblIdCabecera->text());
+    if (auto* num = capturas->findChild<QLabel*>(QStringLiteral("lblTxtNumHoja"))) num->setText(ui->txtNumHoja->text());
+    capturas->setWindowTitle(QStringLiteral("Detalle Hoja de Campo nº ") + ui->txtNumHoja->text());
+    if (auto* principal = RegistroVentanas::SiExiste<frm03_Principal>())
+        principal->MostrarEnMarco(capturas);
+    else
+        capturas->show();
+    if (HojaNueva) {
+        HojaNueva = false;
+        QMetaObject::invokeMethod(capturas, "cmdNuevo_Click");
+    } else {
+        QMetaObject::invokeMethod(capturas, "cmdVerListaCapturas_Click");
+    }
+    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        marco->hide();
+    else
+        hide();
+}
+
+void frm06_HojasCampo::Mostrar() {
+    if (auto* principal = RegistroVentanas::SiExiste<frm03_Principal>()) {
+        principal->MostrarEnMarco(this);
+    } else {
+        show();
+    }
+    repaint();
+}
+
+void frm06_HojasCampo::VolverDeCapturas(const QString& numHoja, const QString& idCabecera) {
+    ui->txtNumHoja->setText(numHoja);
+    ui->lblIdCabecera->setText(idCabecera);
+    Mostrar();
+    B_Buscar_Click();
+}
+
+// --- Accesos ---
+
+QString frm06_HojasCampo::TextoIdCabecera() const { return ui->lblIdCabecera->text(); }
+qint64 frm06_HojasCampo::IdCabecera() const { return ui->lblIdCabecera->text().trimmed().toLongLong(); }
+void frm06_HojasCampo::PonerIdCabecera(const QString& id) { ui->lblIdCabecera->setText(id); }
+QString frm06_HojasCampo::TextoNumHoja() const { return ui->txtNumHoja->text(); }
+void frm06_HojasCampo::PonerNumHoja(const QString& numHoja) { ui->txtNumHoja->setText(numHoja); }
+QString frm06_HojasCampo::TextoLocalidad() const { return ui->dbcboLocalidad->currentText(); }
+
+QDate frm06_HojasCampo::FechaCaptura() const {
+    const QDateEdit* d = ui->dtpCaptura;
+    if (d->date() == d->minimumDate() && !d->specialValueText().isEmpty()) return QDate();
+    return d->date();
+}
+
+bool frm06_HojasCampo::ListaVisible() const { return ui->lstCabecerasHoja->isVisibleTo(this); }
+
+QString frm06_HojasCampo::CeldaSeleccionada(int columna) const {
+    const int fila = ui->lstCabecerasHoja->FilaSeleccionada();
+    return fila < 0 ? QString() : ui->lstCabecerasHoja->Texto(fila, columna);
+}
+
+bool frm06_HojasCampo::EliminarHabilitado() const { return ui->cmdEliminar->isEnabled(); }
+
+// --- Teclado ---
+
+void frm06_HojasCampo::keyPressEvent(QKeyEvent* evento) {
+    auto pulsar = [](QPushButton* b) {
+        // Vale aunque el botón esté oculto: lo que cuenta es que esté habilitado.
+        if (b->isEnabled()) b->click();
+    };
+    switch (evento->key()) {
+    case Qt::Key_F1: pulsar(ui->cmdNuevo); break;
+    case Qt::Key_F3: pulsar(ui->cmdGrabar); break;
+    case Qt::Key_F5:
+        if (ui->cmdVerListaHojas->isVisibleTo(this))
+            cmdVerListaHojas_Click();
+        else
+            cmdVerHoja_Click();
+        break;
+    case Qt::Key_F6: pulsar(ui->cmdMostrarDetalle); break;
+    case Qt::Key_F7: pulsar(ui->cmdSalir); break;
+    case Qt::Key_F8: pulsar(ui->B_Buscar); break;
+    case Qt::Key_F11: pulsar(ui->cmdEliminar); break;
+    case Qt::Key_F12: pulsar(ui->cmdModificar); break;
+    default: QWidget::keyPressEvent(evento); return;
+    }
+    evento->accept();
+}
+
+bool frm06_HojasCampo::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::FocusOut) {
+        if (objeto == ui->cboMetodo) cboMetodo_LostFocus();
+        else if (objeto == ui->dbcboLocalidad) dbcboLocalidad_LostFocus();
+    } else if (evento->type() == QEvent::KeyPress && objeto == ui->lstCabecerasHoja) {
+        if (static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape) {
+            OcultarLista();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
