@@ -73,6 +73,18 @@ QString TrasElSeparador(const QString& texto) {
     return p < 0 ? QString() : texto.mid(p + 3);
 }
 
+// Informe de error de una carga que falló (se repite la sentencia para saber su error).
+// false con Cancelar: la carga se deja como está.
+bool SeguirTrasFallo(const QString& sql) {
+    QSqlQuery q(Conexion());
+    EjecutarSentencia(q, sql);
+    plataforma::QuitarRelojArena();
+    Respuesta = MostrarError(NumeroError(q.lastError()), 2, QString());
+    if (Respuesta == plataforma::Cancelar) return false;
+    plataforma::PonerRelojArena();
+    return true;
+}
+
 }  // namespace
 
 frm11_Consultas::Salidas& frm11_Consultas::SalidasInforme() {
@@ -170,11 +182,7 @@ bool frm11_Consultas::CargarCombos() {
         if (CargarCombo(c.combo, Conexion(), sql, QString::fromLatin1(c.codigo), QString::fromLatin1(c.nombre),
                         c.anadir, QString::fromLatin1(c.dato)))
             continue;
-        QSqlQuery q(Conexion());
-        EjecutarSentencia(q, sql);
-        plataforma::QuitarRelojArena();
-        Respuesta = MostrarError(NumeroError(q.lastError()), 2, QString());
-        if (Respuesta == plataforma::Cancelar) return false;
+        if (!SeguirTrasFallo(sql)) return false;
     }
     return true;
 }
@@ -220,11 +228,7 @@ bool frm11_Consultas::CargarListas() {
             l.combo->setCurrentIndex(-1);
             continue;
         }
-        QSqlQuery q(Conexion());
-        EjecutarSentencia(q, sql);
-        plataforma::QuitarRelojArena();
-        Respuesta = MostrarError(NumeroError(q.lastError()), 2, QString());
-        if (Respuesta == plataforma::Cancelar) return false;
+        if (!SeguirTrasFallo(sql)) return false;
     }
     return true;
 }
