@@ -25,6 +25,7 @@ void ReiniciarEstado() {
     BalanceAnillamientos = BalanceRecuperaciones = false;
     NombreFichero.clear();
     NumeroEnvioActual = 0;
+    ConsultaCancelada = InformeImpreso = false;
     Mensaje.clear();
     Respuesta = 0;
 }

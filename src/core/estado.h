@@ -48,6 +48,8 @@ inline bool BalanceAnillamientos = false;
 inline bool BalanceRecuperaciones = false;
 inline QString NombreFichero;
 inline qint64 NumeroEnvioActual = 0;  // número de la exportación en curso
+inline bool ConsultaCancelada = false;  // la ventana de opciones se cerró sin aceptar
+inline bool InformeImpreso = false;     // la consulta sale en un informe (no en un fichero)
 inline QString Mensaje;
 inline int Respuesta = 0;
 

@@ -15,6 +15,7 @@
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
 #include "sheets/frm06_HojasCampo.h"
+#include "queries/frm11_Consultas.h"
 #include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/frm13_BorrarRegistrosAnteriores.h"
 #include "sheets/frm18_SeleccionAnillas.h"
@@ -59,7 +60,6 @@ const char* const kOrdenesPendientes[] = {
     "mnuImprimir",                  // frm08_ImprimirHojas
     "mnuImportarDatos",             // frm09_ImportarDatos
     "mnuExportarDatos",             // frm10_ExportarDatos
-    "mnuConsultarInformes",         // frm11_Consultas
     "mnuConsultarContador",         // frm14_ContadorRegistros
 };
 
@@ -556,7 +556,7 @@ void frm03_Principal::mnuExportarDatos_Click() {
 }
 
 void frm03_Principal::mnuConsultarInformes_Click() {
-    AbrirVentana(QString(), true, true, [] { MostrarModal(VentanaPendiente("frm11_Consultas")); });
+    AbrirVentana(QString(), true, true, [] { MostrarModal(RegistroVentanas::Obtener<frm11_Consultas>()); });
 }
 
 void frm03_Principal::mnuConsultarContador_Click() {
