@@ -43,14 +43,17 @@ QCollator& coladorEspanol() {
 
 }  // namespace
 
+sqlite3* ManejadorSqlite(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.isOpen() || !db.driver()) return nullptr;
+    const QVariant mango = db.driver()->handle();
+    if (!mango.isValid() || qstrcmp(mango.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(mango.data());
+}
+
 bool PrepararConexion(QSqlDatabase& db, QSqlError* error) {
-    QVariant mango = db.driver()->handle();
-    if (mango.isValid() && qstrcmp(mango.typeName(), "sqlite3*") == 0) {
-        sqlite3* h = *static_cast<sqlite3* const*>(mango.data());
-        if (h) {
-            sqlite3_create_collation(h, "ESPANOL", SQLITE_UTF8, &coladorEspanol(), compararEspanol);
-            sqlite3_busy_timeout(h, 5000);
-        }
+    if (sqlite3* h = ManejadorSqlite(db)) {
+        sqlite3_create_collation(h, "ESPANOL", SQLITE_UTF8, &coladorEspanol(), compararEspanol);
+        sqlite3_busy_timeout(h, 5000);
     }
     QSqlQuery q(db);
     // SQLite abre el fichero sin leerlo: leer el esquema descubre el que no es una base.

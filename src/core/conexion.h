@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+struct sqlite3;
+
 // Carpeta del programa sin barra final: la del ejecutable, o NIDORA_CARPETA cuando está puesta.
 QString RutaAplicacion();
 
@@ -38,6 +40,10 @@ bool ReabrirConexiones(const QStringList& nombres, QSqlError* error = nullptr);
 // Deja una conexión recién abierta como la quiere el programa: claves externas activas y
 // colación española "ESPANOL" para ordenar por nombre. false si el fichero no es una base.
 bool PrepararConexion(QSqlDatabase& db, QSqlError* error = nullptr);
+
+// El manejador de SQLite de una conexión abierta, para los recorridos que no deben pasar por
+// QVariant fila a fila (listas largas, totales); nullptr si no lo hay.
+sqlite3* ManejadorSqlite(const QSqlDatabase& db);
 
 // Prepara y ejecuta una sentencia con sus valores enlazados (en orden, uno por '?').
 bool EjecutarSentencia(QSqlQuery& consulta, const QString& sql, const QVariantList& valores = {});

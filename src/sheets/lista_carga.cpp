@@ -1,5 +1,6 @@
 #include "sheets/lista_carga.h"
 
+#include "core/conexion.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "platform/cursor_espera.h"
@@ -20,15 +21,6 @@ struct FinalizarSentencia {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
 using Sentencia = std::unique_ptr<sqlite3_stmt, FinalizarSentencia>;
-
-sqlite3* manejadorSqlite(const QSqlDatabase& db) {
-    if (!db.isValid() || !db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant mango = db.driver()->handle();
-    if (!mango.isValid() || qstrcmp(mango.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(mango.data());
-}
 
 bool enlazar(sqlite3_stmt* s, const QVariantList& valores) {
     for (int i = 0; i < valores.size(); ++i) {
@@ -130,7 +122,7 @@ int LlenarListView(ListaDetalle* lista, QSqlDatabase db, const QString& sentenci
             cargando = false;
             return -1;
         };
-        sqlite3* conexion = manejadorSqlite(db);
+        sqlite3* conexion = ManejadorSqlite(db);
         if (!conexion || campos.isEmpty())
             return fallo();
         sqlite3_stmt* preparada = nullptr;

@@ -5,6 +5,13 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -20,6 +27,38 @@ QString InicioAnio(int anio) { return QStringLiteral("%1-01-01").arg(anio, 4, 10
 
 void PonerError(QSqlError* destino, const QSqlError& error) {
     if (destino) *destino = error;
+}
+
+// Recorre la primera columna (texto) de cada fila de la sentencia con valores de texto enlazados.
+bool RecorrerTextos(QSqlDatabase db, const QString& sql, const QStringList& valores,
+                    const std::function<void(const char*, int)>& fila, QSqlError* error) {
+    sqlite3* conexion = ManejadorSqlite(db);
+    if (!conexion) {
+        PonerError(error, QSqlError(QStringLiteral("SQLite"), QStringLiteral("La conexión no está abierta"),
+                                    QSqlError::ConnectionError));
+        return false;
+    }
+    const auto fallo = [&] {
+        PonerError(error, QSqlError(QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(conexion)),
+                                    QSqlError::StatementError, QString::number(sqlite3_extended_errcode(conexion))));
+        return false;
+    };
+    sqlite3_stmt* sentencia = nullptr;
+    const QByteArray texto = sql.toUtf8();
+    if (sqlite3_prepare_v2(conexion, texto.constData(), int(texto.size()), &sentencia, nullptr) != SQLITE_OK)
+        return fallo();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(sentencia, sqlite3_finalize);
+    for (int i = 0; i < valores.size(); ++i) {
+        const QByteArray v = valores[i].toUtf8();
+        if (sqlite3_bind_text(sentencia, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            return fallo();
+    }
+    int rc;
+    while ((rc = sqlite3_step(sentencia)) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(sentencia, 0));
+        if (t) fila(t, sqlite3_column_bytes(sentencia, 0));
+    }
+    return rc == SQLITE_DONE || fallo();
 }
 
 }  // namespace
@@ -135,22 +174,22 @@ std::optional<QList<qint64>> ContarTotales(QSqlDatabase db, const QList<EntradaI
     QList<qint64> totales(inscripciones.size(), 0);
     if (inscripciones.isEmpty()) return totales;
 
-    // Prefijo (en mayúsculas ASCII) → entradas que lo usan; varias inscripciones pueden compartirlo.
-    QHash<QString, QList<int>> porPrefijo;
-    int largo = 0;
+    // Prefijo (bytes UTF-8 en mayúsculas ASCII) → entradas que lo usan; varias pueden compartirlo.
+    std::unordered_map<std::string, QList<int>> porPrefijo;
+    size_t largo = 0;
     for (int n = 0; n < inscripciones.size(); ++n) {
-        const QString p = MayusculasAscii(inscripciones[n].prefijo);
-        porPrefijo[p].append(n);
-        largo = qMax(largo, int(p.size()));
+        const QByteArray p = MayusculasAscii(inscripciones[n].prefijo).toUtf8();
+        porPrefijo[p.toStdString()].append(n);
+        largo = std::max(largo, size_t(p.size()));
     }
 
-    // Un recorrido: los anillamientos agrupados por el comienzo de su código, tan largo como el
-    // prefijo más largo; cada grupo cuenta para los prefijos con que empieza (comparación literal).
+    // Un recorrido de los anillamientos con su hoja, paso a paso con SQLite (sin un QVariant por
+    // fila): se cuentan los comienzos de código, tan largos como el prefijo más largo, y cada
+    // comienzo cuenta después para los prefijos con que empieza (comparación literal, sin LIKE).
     QString sql = QStringLiteral(
-        "SELECT substr(ANIAHO.Anilla, 1, ?) AS Inicio, COUNT(*) AS Puestas FROM ANIAHO "
-        "INNER JOIN ANICHO ON ANICHO.IdCabecera = ANIAHO.IdCabecera "
+        "SELECT ANIAHO.Anilla FROM ANIAHO INNER JOIN ANICHO ON ANICHO.IdCabecera = ANIAHO.IdCabecera "
         "WHERE ANIAHO.TipoRegistro = 'A' AND ANIAHO.Anilla IS NOT NULL");
-    QVariantList valores{largo};
+    QStringList valores;
     if (anio) {
         // El año entero o hasta el 31 de diciembre: las fechas se guardan 'YYYY-MM-DD'.
         if (clase == ClaseTotal::Puestas) {
@@ -160,28 +199,20 @@ std::optional<QList<qint64>> ContarTotales(QSqlDatabase db, const QList<EntradaI
         sql += QStringLiteral(" AND ANICHO.FechaCaptura < ?");
         valores << InicioAnio(*anio + 1);
     }
-    sql += QStringLiteral(" GROUP BY Inicio");
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!EjecutarSentencia(q, sql, valores)) {
-            PonerError(error, q.lastError());
-            return std::nullopt;
+    std::unordered_map<std::string, qint64> comienzos;
+    if (!RecorrerTextos(db, sql, valores, [&](const char* texto, int bytes) {
+            std::string clave(texto, std::min(size_t(bytes), largo));
+            for (char& c : clave)
+                if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+            ++comienzos[clave];
+        }, error))
+        return std::nullopt;
+    for (const auto& [comienzo, cuenta] : comienzos)
+        for (size_t n = 1; n <= comienzo.size(); ++n) {
+            const auto it = porPrefijo.find(comienzo.substr(0, n));
+            if (it == porPrefijo.end()) continue;
+            for (int e : it->second) totales[e] += cuenta;
         }
-        while (q.next()) {
-            const QString inicio = MayusculasAscii(q.value(0).toString());
-            const qint64 cuenta = q.value(1).toLongLong();
-            for (int n = 1; n <= inicio.size(); ++n) {
-                const auto it = porPrefijo.constFind(inicio.left(n));
-                if (it == porPrefijo.constEnd()) continue;
-                for (int e : *it) totales[e] += cuenta;
-            }
-        }
-        if (q.lastError().isValid()) {
-            PonerError(error, q.lastError());
-            return std::nullopt;
-        }
-    }
     if (clase == ClaseTotal::Puestas) return totales;
 
     // Remanente: recibidas − puestas − devueltas − traspasadas, de cualquier modelo.

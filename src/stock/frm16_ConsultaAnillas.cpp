@@ -43,29 +43,17 @@ void frm16_ConsultaAnillas::Form_Load() {
     ui->cboAñoRemanente->setEnabled(false);
 }
 
-void frm16_ConsultaAnillas::optHistorialAlmacen_Click() {
-    ui->cboAño->setEnabled(false);
-    ui->optRecibidas->setEnabled(true);
-    ui->optDevueltas->setEnabled(true);
-    ui->optTraspasadas->setEnabled(true);
-    ui->cboAñoRemanente->setEnabled(false);
+void frm16_ConsultaAnillas::ActivarControles(bool anio, bool tipos, bool anioRemanente) {
+    ui->cboAño->setEnabled(anio);
+    for (QRadioButton* tipo : {ui->optRecibidas, ui->optDevueltas, ui->optTraspasadas}) tipo->setEnabled(tipos);
+    ui->cboAñoRemanente->setEnabled(anioRemanente);
 }
 
-void frm16_ConsultaAnillas::optTotalPuestas_Click() {
-    ui->cboAño->setEnabled(true);
-    ui->optRecibidas->setEnabled(false);
-    ui->optDevueltas->setEnabled(false);
-    ui->optTraspasadas->setEnabled(false);
-    ui->cboAñoRemanente->setEnabled(false);
-}
+void frm16_ConsultaAnillas::optHistorialAlmacen_Click() { ActivarControles(false, true, false); }
 
-void frm16_ConsultaAnillas::optRemanenteModelos_Click() {
-    ui->cboAño->setEnabled(false);
-    ui->optRecibidas->setEnabled(false);
-    ui->optDevueltas->setEnabled(false);
-    ui->optTraspasadas->setEnabled(false);
-    ui->cboAñoRemanente->setEnabled(true);
-}
+void frm16_ConsultaAnillas::optTotalPuestas_Click() { ActivarControles(true, false, false); }
+
+void frm16_ConsultaAnillas::optRemanenteModelos_Click() { ActivarControles(false, false, true); }
 
 void frm16_ConsultaAnillas::cmdAceptar_Click() {
     plataforma::CursorEspera espera;

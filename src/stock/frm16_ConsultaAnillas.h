@@ -36,6 +36,8 @@ public slots:
 
 private:
     void Form_Load();
+    // optTodas no se desactiva nunca.
+    void ActivarControles(bool anio, bool tipos, bool anioRemanente);
     bool Totales(const QString& anio, bool puestas);
     void MostrarInforme(const QString& nombre);
 
