@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -65,6 +66,11 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     ui->lblIdCabecera->hide();
     ui->dbcboEspecie->setEditable(true);
     ui->dbcboEspecie->setInsertPolicy(QComboBox::NoInsert);
+    // Las listas de códigos tienen nombres largos: el ancho de la ventana no depende de ellos.
+    for (QComboBox* combo : findChildren<QComboBox*>()) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(combo == ui->dbcboEspecie ? 28 : 12);
+    }
     ui->lstDetallesCabecerasHoja->EstablecerEstilos();
     ActivarOrdenPorColumna(ui->lstDetallesCabecerasHoja);
 
@@ -643,6 +649,20 @@ void frm07_DetallesHojasCampo::cmdSalir_Click() {
 void frm07_DetallesHojasCampo::Cerrar() {
     if (cerrando_) return;
     RegistroVentanas::Cerrar(QString::fromLatin1(staticMetaObject.className()));
+}
+
+void frm07_DetallesHojasCampo::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (colocada_ || !marco || !marco->mdiArea()) return;
+    colocada_ = true;
+    // Dentro del marco: que quepa en él y que no empiece fuera de la vista.
+    const QSize zona = marco->mdiArea()->viewport()->size();
+    marco->resize(marco->size().boundedTo(zona));
+    QPoint esquina = marco->pos();
+    esquina.setX(qBound(0, esquina.x(), qMax(0, zona.width() - marco->width())));
+    esquina.setY(qBound(0, esquina.y(), qMax(0, zona.height() - marco->height())));
+    marco->move(esquina);
 }
 
 void frm07_DetallesHojasCampo::closeEvent(QCloseEvent* evento) {

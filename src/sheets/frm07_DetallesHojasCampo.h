@@ -65,6 +65,7 @@ public slots:
     void PintarObligatorios();
 
 protected:
+    void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
@@ -90,4 +91,5 @@ private:
     ModoCapturas modo_ = ModoCapturas::Hoja;
     bool activando_ = false;
     bool cerrando_ = false;
+    bool colocada_ = false;  // ya se ajustó a su marco
 };

@@ -448,6 +448,7 @@ private slots:
         QCOMPARE(Control(v, "cmdVerCaptura")->isEnabled(), !vacia);
         QCOMPARE(Control(v, "cmdEliminar")->isEnabled(), !todas && !vacia);
         QVERIFY(!Control(v, "cmdModificar")->isEnabled());
+        QVERIFY(!Control(v, "cmdGrabar")->isEnabled());
         QCOMPARE(Control(v, "cmdNuevo")->isEnabled(), todas);
         if (vacia) return;
         Lista(v)->SeleccionarFila(0);
