@@ -211,7 +211,9 @@ bool VentanaInforme::Mostrar(bool modal) {
     }
     pagina_ = 0;
     ActualizarControles();
-    setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    const Qt::WindowModality modalidad = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (isVisible() && windowModality() != modalidad) hide();  // la modalidad cuenta al mostrarse
+    setWindowModality(modalidad);
     show();
     raise();
     activateWindow();
