@@ -126,30 +126,32 @@ ConsultaCapturas SentenciaCapturas(ModoCapturas modo, qint64 idCabecera, bool es
     return c;
 }
 
+namespace {
+
+// Una de las tres tablas de columnas, sacada de kColumnas.
+template <class T, class F>
+T TablaColumnas(F valor) {
+    T tabla;
+    for (const ColumnaLista& c : kColumnas) tabla << valor(c);
+    return tabla;
+}
+
+}  // namespace
+
 const QStringList& TitulosListaCapturas() {
-    static const QStringList t = [] {
-        QStringList l;
-        for (const ColumnaLista& c : kColumnas) l << QString::fromUtf8(c.titulo);
-        return l;
-    }();
+    static const QStringList t =
+        TablaColumnas<QStringList>([](const ColumnaLista& c) { return QString::fromUtf8(c.titulo); });
     return t;
 }
 
 const QStringList& CamposListaCapturas() {
-    static const QStringList t = [] {
-        QStringList l;
-        for (const ColumnaLista& c : kColumnas) l << QString::fromUtf8(c.campo);
-        return l;
-    }();
+    static const QStringList t =
+        TablaColumnas<QStringList>([](const ColumnaLista& c) { return QString::fromUtf8(c.campo); });
     return t;
 }
 
 const QList<int>& AnchosListaCapturas() {
-    static const QList<int> t = [] {
-        QList<int> l;
-        for (const ColumnaLista& c : kColumnas) l << c.ancho;
-        return l;
-    }();
+    static const QList<int> t = TablaColumnas<QList<int>>([](const ColumnaLista& c) { return c.ancho; });
     return t;
 }
 

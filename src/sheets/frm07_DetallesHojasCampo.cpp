@@ -477,13 +477,18 @@ void frm07_DetallesHojasCampo::cmdVerListaCapturas_Click() {
 }
 
 void frm07_DetallesHojasCampo::cmdVerCaptura_Click() {
-    ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
-    if (lista->Filas() == 0) return;
+    if (ui->lstDetallesCabecerasHoja->Filas() == 0) return;
+    AbrirCapturaDeFila(false);
+}
+
+void frm07_DetallesHojasCampo::AbrirCapturaDeFila(bool edicion) {
     ui->txtNumRegistro->setText(TextoFilaSeleccionada(0).remove(QLatin1Char(' ')));
     if (ListadoAnillas) TomarHojaDeFila();
+    // La fecha anterior en la forma de la base, como la comparan las comprobaciones de duplicados.
+    if (edicion) FechaAnterior = formato::FechaIso(ui->lblTxtFecha->text());
     B_Buscar_Click();
-    lista->hide();
-    ui->cmdNuevo->setEnabled(true);
+    ui->lstDetallesCabecerasHoja->hide();
+    ui->cmdNuevo->setEnabled(!edicion);
     const bool anillamiento = ui->cboTipoRegistro->currentIndex() == 0;
     if (anillamiento) {
         ui->cboCondicion->setEnabled(false);
@@ -492,9 +497,9 @@ void frm07_DetallesHojasCampo::cmdVerCaptura_Click() {
     ColorearEtiquetasRecuperacion(!anillamiento);
     ui->cmdVerCaptura->setVisible(false);
     ui->cmdVerListaCapturas->setVisible(true);
-    ui->cmdModificar->setEnabled(true);
-    ui->cmdGrabar->setEnabled(false);
-    mantenimiento_->ControlesEnabledDisable(false);
+    ui->cmdModificar->setEnabled(!edicion);
+    ui->cmdGrabar->setEnabled(edicion);
+    if (!edicion) mantenimiento_->ControlesEnabledDisable(false);
     if (ui->cboEdad->currentIndex() != 1) ui->cboTamañoNidada->setEnabled(false);
     update();
 }
@@ -523,31 +528,12 @@ void frm07_DetallesHojasCampo::lstDetallesCabecerasHoja_DblClick() {
 }
 
 void frm07_DetallesHojasCampo::cmdModificar_Click() {
-    ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
-    if (lista->Filas() == 0) return;
+    if (ui->lstDetallesCabecerasHoja->Filas() == 0) return;
     ModificandoCaptura = true;
     AnillaAnterior = TextoFilaSeleccionada(5);
     CentroAnterior = TextoFilaSeleccionada(2);
     HoraAnterior = TextoFilaSeleccionada(21);
-    ui->txtNumRegistro->setText(TextoFilaSeleccionada(0).remove(QLatin1Char(' ')));
-    if (ListadoAnillas) TomarHojaDeFila();
-    // La fecha anterior en la forma de la base, como la comparan las comprobaciones de duplicados.
-    FechaAnterior = formato::FechaIso(ui->lblTxtFecha->text());
-    B_Buscar_Click();
-    lista->hide();
-    ui->cmdNuevo->setEnabled(false);
-    const bool anillamiento = ui->cboTipoRegistro->currentIndex() == 0;
-    if (anillamiento) {
-        ui->cboCondicion->setEnabled(false);
-        ui->cboCircunstancia->setEnabled(false);
-    }
-    ColorearEtiquetasRecuperacion(!anillamiento);
-    ui->cmdVerCaptura->setVisible(false);
-    ui->cmdVerListaCapturas->setVisible(true);
-    ui->cmdModificar->setEnabled(false);
-    ui->cmdGrabar->setEnabled(true);
-    if (ui->cboEdad->currentIndex() != 1) ui->cboTamañoNidada->setEnabled(false);
-    update();
+    AbrirCapturaDeFila(true);
 }
 
 void frm07_DetallesHojasCampo::B_Buscar_Click() {

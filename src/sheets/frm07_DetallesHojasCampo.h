@@ -77,6 +77,8 @@ private:
     int CargarLista(const ConsultaCapturas& consulta);
     // En un listado, la hoja de la fila seleccionada pasa a la ventana (2 de la navegación).
     void TomarHojaDeFila();
+    // Ver captura (de solo lectura) y Modificar (en edición): la captura de la fila seleccionada.
+    void AbrirCapturaDeFila(bool edicion);
     // Corre el botón visible de los dos (Ver lista o Ver captura).
     void EjecutarBotonVisible();
     bool IntroEnVentana(QWidget* foco);

@@ -103,6 +103,8 @@ void tst_informes::formatos_data() {
     QTest::newRow("hora HH:mm") << QVariant(QStringLiteral("8:05")) << "HH:mm" << "08:05";
     QTest::newRow("hora H:mm") << QVariant(QStringLiteral("08:05")) << "H:mm" << "8:05";
     QTest::newRow("hora H:mm dos cifras") << QVariant(QStringLiteral("18:30")) << "H:mm" << "18:30";
+    QTest::newRow("hora con fecha") << QVariant(QStringLiteral("2024-01-01 07:30:00")) << "H:mm" << "7:30";
+    QTest::newRow("no es hora") << QVariant(QStringLiteral("tarde")) << "HH:mm" << "tarde";
     QTest::newRow("miles") << QVariant(1234567.891) << "#.##0,00" << "1.234.567,89";
     QTest::newRow("miles entero") << QVariant(qint64(1000)) << "#.##0,00" << "1.000,00";
     QTest::newRow("miles pequeño") << QVariant(0.5) << "#.##0,00" << "0,50";
@@ -210,18 +212,25 @@ void tst_informes::sinFilas() {
 }
 
 void tst_informes::consultaQueFalla_data() {
+    QTest::addColumn<QString>("conexion");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("tabla que no existe") << "SELECT Grupo FROM NoExiste";
-    QTest::newRow("falta una columna del diseño") << "SELECT Grupo, Num FROM T ORDER BY Grupo";
+    QTest::addColumn<QVariantList>("valores");
+    const QString todas = QStringLiteral("SELECT Grupo, Num, Fecha, Cantidad, Peso FROM T");
+    QTest::newRow("tabla que no existe") << kConexion << "SELECT Grupo FROM NoExiste" << QVariantList();
+    QTest::newRow("falta una columna del diseño") << kConexion << "SELECT Grupo, Num FROM T ORDER BY Grupo" << QVariantList();
+    QTest::newRow("valor sin su marca") << kConexion << todas << QVariantList{1};
+    QTest::newRow("conexión que no existe") << "otra" << todas << QVariantList();
 }
 
 void tst_informes::consultaQueFalla() {
+    QFETCH(QString, conexion);
     QFETCH(QString, sql);
+    QFETCH(QVariantList, valores);
     LlenarBase(1, 1);
     ModeloPaginas m;
     QVERIFY(Paginar(DisenoPrueba(false), ConsultaT(), m, nullptr, kHoy));
     QSqlError error;
-    QVERIFY(!Paginar(DisenoPrueba(false), Consulta{kConexion, sql, {}}, m, &error, kHoy));
+    QVERIFY(!Paginar(DisenoPrueba(false), Consulta{conexion, sql, valores}, m, &error, kHoy));
     QVERIFY(error.isValid());
     QVERIFY(m.Vacio());  // nada del informe anterior queda a la vista
 }

@@ -111,6 +111,7 @@ VentanaInforme::VentanaInforme(const QString& titulo) : QWidget(nullptr, Qt::Win
     cboZoom_->addItem(QStringLiteral("Página entera"), 0.0);
     for (int z : {50, 75, 100, 125, 150, 200}) cboZoom_->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
     cboZoom_->setCurrentIndex(cboZoom_->findData(1.0));
+    cboZoom_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmdCerrar_ = boton("cmdCerrar", QStringLiteral("&Cerrar"), QStringLiteral("Cerrar la ventana"));
 
     auto* barra = new QHBoxLayout;
@@ -210,7 +211,9 @@ bool VentanaInforme::Mostrar(bool modal) {
     }
     pagina_ = 0;
     ActualizarControles();
-    setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    const Qt::WindowModality modalidad = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (isVisible() && windowModality() != modalidad) hide();  // la modalidad cuenta al mostrarse
+    setWindowModality(modalidad);
     show();
     raise();
     activateWindow();
@@ -297,6 +300,11 @@ void VentanaInforme::closeEvent(QCloseEvent* evento) {
     DataReport_QueryClose();
     setWindowModality(Qt::NonModal);
     evento->accept();
+}
+
+void VentanaInforme::resizeEvent(QResizeEvent* evento) {
+    QWidget::resizeEvent(evento);
+    if (zoom_ <= 0) vista_->Ajustar(marco_->viewport()->size());  // "Página entera" sigue a la ventana
 }
 
 void VentanaInforme::keyPressEvent(QKeyEvent* evento) {

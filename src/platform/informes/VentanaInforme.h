@@ -75,6 +75,7 @@ protected:
     Diseno& diseno() { return diseno_; }
     void closeEvent(QCloseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     void AgregarFormatoHTML();

@@ -48,27 +48,30 @@ bool Diseno::PonerTexto(const QString& nombre, const QString& texto) {
     return true;
 }
 
-Control Etiqueta(const QString& nombre, const QRect& rect, const QString& texto, int puntos, bool negrita,
-                 Alineacion al) {
+namespace {
+Control Base(TipoControl tipo, const QString& nombre, const QRect& rect, Alineacion al = Alineacion::Izquierda) {
     Control c;
-    c.tipo = TipoControl::Etiqueta;
+    c.tipo = tipo;
     c.nombre = nombre;
     c.rect = rect;
+    c.alineacion = al;
+    return c;
+}
+}  // namespace
+
+Control Etiqueta(const QString& nombre, const QRect& rect, const QString& texto, int puntos, bool negrita,
+                 Alineacion al) {
+    Control c = Base(TipoControl::Etiqueta, nombre, rect, al);
     c.texto = texto;
     c.puntos = puntos;
     c.negrita = negrita;
-    c.alineacion = al;
     return c;
 }
 
 Control Campo(const QString& nombre, const QRect& rect, const QString& columna, const QString& formato, Alineacion al) {
-    Control c;
-    c.tipo = TipoControl::Campo;
-    c.nombre = nombre;
-    c.rect = rect;
+    Control c = Base(TipoControl::Campo, nombre, rect, al);
     c.columna = columna;
     c.formato = formato;
-    c.alineacion = al;
     return c;
 }
 
@@ -82,26 +85,13 @@ Control Suma(const QString& nombre, const QRect& rect, const QString& columna, A
 }
 
 Control Linea(const QString& nombre, int x1, int y, int x2) {
-    Control c;
-    c.tipo = TipoControl::Linea;
-    c.nombre = nombre;
-    c.rect = QRect(x1, y, x2 - x1, 0);
-    return c;
+    return Base(TipoControl::Linea, nombre, QRect(x1, y, x2 - x1, 0));
 }
 
-Control Marco(const QString& nombre, const QRect& rect) {
-    Control c;
-    c.tipo = TipoControl::Marco;
-    c.nombre = nombre;
-    c.rect = rect;
-    return c;
-}
+Control Marco(const QString& nombre, const QRect& rect) { return Base(TipoControl::Marco, nombre, rect); }
 
 Control Imagen(const QString& nombre, const QRect& rect, const QImage& imagen) {
-    Control c;
-    c.tipo = TipoControl::Imagen;
-    c.nombre = nombre;
-    c.rect = rect;
+    Control c = Base(TipoControl::Imagen, nombre, rect);
     c.imagen = imagen;
     return c;
 }

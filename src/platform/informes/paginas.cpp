@@ -4,10 +4,11 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QSqlDriver>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <sqlite3.h>
 #include <vector>
 
 namespace informes {
@@ -120,7 +121,7 @@ void AnadirEntero(QString& d, qint64 v) {
 }
 
 // 'H:MM', 'HH:MM' o con segundos: horas y minutos sin expresión regular (va una por fila).
-bool LeerHora(const QString& t, int& h, int& m) {
+bool LeerHora(QStringView t, int& h, int& m) {
     const qsizetype dos = t.indexOf(QLatin1Char(':'));
     if (dos < 1 || dos > 2 || t.size() < dos + 3) return false;
     if (t.size() > dos + 3 && t.at(dos + 3) != QLatin1Char(':')) return false;
@@ -134,10 +135,7 @@ bool LeerHora(const QString& t, int& h, int& m) {
     return h < 24 && m < 60;
 }
 
-QDate ComoFecha(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
-    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString();
+QDate ComoFecha(QStringView t) {
     // 'YYYY-MM-DD' a mano: QDate::fromString es lento para una fecha por fila.
     if (t.size() < 10 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-')) return QDate();
     if (t.size() > 10 && t.at(10) != QLatin1Char(' ') && t.at(10) != QLatin1Char('T')) return QDate();
@@ -149,6 +147,41 @@ QDate ComoFecha(const QVariant& v) {
             n[k] = n[k] * 10 + t.at(i).digitValue();
         }
     return QDate(n[0], n[1], n[2]);
+}
+
+// Un valor leído de la fila sin pasar por QVariant: el texto apunta a la memoria de SQLite.
+struct Celda {
+    enum Tipo : quint8 { Nulo, Entero, Real, Texto } tipo = Nulo;
+    qint64 i = 0;
+    double r = 0;
+    QStringView t;
+};
+
+// El texto de una celda que viene de un QVariant vive en 'almacen'.
+Celda CeldaDe(const QVariant& v, QString& almacen) {
+    Celda c;
+    if (v.isNull()) return c;
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool: c.tipo = Celda::Entero, c.i = v.toLongLong(); break;
+    case QMetaType::Double:
+    case QMetaType::Float: c.tipo = Celda::Real, c.r = v.toDouble(); break;
+    case QMetaType::QDate: almacen = v.toDate().toString(Qt::ISODate), c.tipo = Celda::Texto, c.t = almacen; break;
+    case QMetaType::QTime: almacen = v.toTime().toString(QStringLiteral("HH:mm")), c.tipo = Celda::Texto, c.t = almacen; break;
+    default: almacen = v.toString(), c.tipo = Celda::Texto, c.t = almacen; break;
+    }
+    return c;
+}
+
+QVariant VarianteDe(const Celda& c) {
+    switch (c.tipo) {
+    case Celda::Entero: return QVariant(c.i);
+    case Celda::Real: return QVariant(c.r);
+    case Celda::Texto: return QVariant(c.t.toString());
+    default: return QVariant();
+    }
 }
 
 void AnadirDosCifras(QString& d, int n) {
@@ -167,21 +200,35 @@ Forma FormaDe(const QString& formato) {
     return Forma::Comun;  // sin formato, o uno desconocido: la forma española de siempre
 }
 
-void AnadirValor(QString& d, const QVariant& valor, Forma forma) {
-    if (valor.isNull()) return;
-    const int tipo = valor.metaType().id();
+namespace {
+
+void AnadirCelda(QString& d, const Celda& c, Forma forma) {
+    switch (c.tipo) {
+    case Celda::Nulo: return;
+    case Celda::Texto:
+        if (forma == Forma::Comun) {
+            d += c.t;
+            return;
+        }
+        break;
+    case Celda::Entero:
+        if (forma == Forma::Comun) {
+            AnadirEntero(d, c.i);
+            return;
+        }
+        break;
+    case Celda::Real:
+        if (forma == Forma::Comun) {
+            d += formato::Numero(c.r);
+            return;
+        }
+        break;
+    }
     switch (forma) {
-    case Forma::Comun:
-        if (tipo == QMetaType::QString)
-            d += valor.toString();
-        else if (tipo == QMetaType::LongLong || tipo == QMetaType::Int)
-            AnadirEntero(d, valor.toLongLong());
-        else
-            break;
-        return;
+    case Forma::Comun: break;
     case Forma::FechaCorta:
     case Forma::FechaLarga: {
-        const QDate f = ComoFecha(valor);
+        const QDate f = c.tipo == Celda::Texto ? ComoFecha(c.t) : QDate();
         if (!f.isValid()) break;
         AnadirDosCifras(d, f.day());
         d += QLatin1Char('/');
@@ -196,16 +243,10 @@ void AnadirValor(QString& d, const QVariant& valor, Forma forma) {
     case Forma::HoraDosCifras:
     case Forma::Hora: {
         int h = 0, m = 0;
-        bool ok = false;
-        if (tipo == QMetaType::QTime) {
-            ok = valor.toTime().isValid(), h = valor.toTime().hour(), m = valor.toTime().minute();
-        } else {
-            const QString t = valor.toString();
-            ok = LeerHora(t, h, m);
-            if (!ok) {  // 'YYYY-MM-DD HH:MM' y demás formas que entiende el formateador común
-                const QString es = formato::HoraEs(t);
-                ok = !es.isEmpty() && LeerHora(es, h, m);
-            }
+        bool ok = c.tipo == Celda::Texto && LeerHora(c.t, h, m);
+        if (!ok && c.tipo == Celda::Texto) {  // 'YYYY-MM-DD HH:MM' y demás formas del formateador común
+            const QString es = formato::HoraEs(c.t.toString());
+            ok = !es.isEmpty() && LeerHora(es, h, m);
         }
         if (!ok) break;
         if (forma == Forma::HoraDosCifras || h >= 10) d += QLatin1Char(char('0' + h / 10));
@@ -215,14 +256,23 @@ void AnadirValor(QString& d, const QVariant& valor, Forma forma) {
         return;
     }
     case Forma::Miles: {
-        bool ok = false;
-        const double v = tipo == QMetaType::QString ? formato::LeerNumero(valor.toString(), &ok) : valor.toDouble(&ok);
+        bool ok = c.tipo != Celda::Texto;
+        const double v = c.tipo == Celda::Entero ? double(c.i)
+                         : c.tipo == Celda::Real ? c.r
+                                                 : formato::LeerNumero(c.t.toString(), &ok);
         if (!ok) break;
         AnadirMiles(d, v);
         return;
     }
     }
-    d += formato::Valor(valor);  // el resto, y lo que no tiene la forma pedida, tal cual
+    d += formato::Valor(VarianteDe(c));  // lo que no tiene la forma pedida, tal cual
+}
+
+}  // namespace
+
+void AnadirValor(QString& d, const QVariant& valor, Forma forma) {
+    QString almacen;
+    AnadirCelda(d, CeldaDe(valor, almacen), forma);
 }
 
 QString FormatearValor(const QVariant& valor, const QString& formato) {
@@ -239,27 +289,54 @@ struct Acumulador {
     double real = 0;
     bool hayReal = false;
 
-    void Sumar(const QVariant& v) {
-        if (v.isNull()) return;
-        const int t = v.metaType().id();
-        if (t == QMetaType::Double || t == QMetaType::Float) {
-            hayReal = true;
-            real += v.toDouble();
-        } else if (t == QMetaType::QString) {
+    void Sumar(const Celda& c) {
+        switch (c.tipo) {
+        case Celda::Entero: entero += c.i; break;
+        case Celda::Real: hayReal = true, real += c.r; break;
+        case Celda::Texto: {
             bool ok = false;
-            const qint64 e = v.toString().toLongLong(&ok);
+            const qint64 e = c.t.toLongLong(&ok);
             if (ok) {
                 entero += e;
             } else {
-                const double d = formato::LeerNumero(v.toString(), &ok);
+                const double d = formato::LeerNumero(c.t.toString(), &ok);
                 if (ok) hayReal = true, real += d;
             }
-        } else {
-            entero += v.toLongLong();
+            break;
+        }
+        case Celda::Nulo: break;
         }
     }
     QVariant Valor() const { return hayReal ? QVariant(real + double(entero)) : QVariant(entero); }
     void Limpiar() { *this = Acumulador(); }
+};
+
+// La sentencia de SQLite del informe, paso a paso: las celdas se leen sin copiar la fila.
+class Lector {
+public:
+    explicit Lector(sqlite3_stmt* st) : st_(st) {}
+    Celda Leer(int col) const {
+        Celda c;
+        switch (sqlite3_column_type(st_, col)) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER: c.tipo = Celda::Entero, c.i = sqlite3_column_int64(st_, col); break;
+        case SQLITE_FLOAT: c.tipo = Celda::Real, c.r = sqlite3_column_double(st_, col); break;
+        default: {
+            const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(st_, col));
+            c.tipo = Celda::Texto;
+            c.t = QStringView(p, p ? sqlite3_column_bytes16(st_, col) / 2 : 0);
+        }
+        }
+        return c;
+    }
+    int Columna(const QString& nombre) const {
+        for (int i = 0; i < sqlite3_column_count(st_); ++i)
+            if (nombre.compare(QString::fromUtf8(sqlite3_column_name(st_, i)), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+
+private:
+    sqlite3_stmt* st_;
 };
 
 // Un control de texto de una banda preparado para el paginado: su columna ya resuelta.
@@ -284,7 +361,7 @@ public:
         limite_ = d_.AltoPagina() - d_.margen - d_.piePagina.alto;
     }
 
-    bool Preparar(const QSqlRecord& registro, QSqlError* error) {
+    bool Preparar(const Lector& registro, QSqlError* error) {
         for (int s = 0; s <= int(Seccion::PieInforme); ++s) {
             BandaPreparada& bp = bandas_[s];
             bp.seccion = Seccion(s);
@@ -293,7 +370,7 @@ public:
                 Preparado p{&c};
                 p.forma = FormaDe(c.formato);
                 if (c.tipo == TipoControl::Campo || c.tipo == TipoControl::Suma) {
-                    p.columna = registro.indexOf(c.columna);
+                    p.columna = registro.Columna(c.columna);
                     if (p.columna < 0) {
                         if (error)
                             *error = QSqlError(QString(), QStringLiteral("El informe no tiene la columna %1").arg(c.columna),
@@ -310,7 +387,7 @@ public:
             }
         }
         for (const QString& col : d_.columnasGrupo) {
-            const int i = registro.indexOf(col);
+            const int i = registro.Columna(col);
             if (i < 0) {
                 if (error)
                     *error = QSqlError(QString(), QStringLiteral("El informe no tiene la columna %1").arg(col),
@@ -333,25 +410,25 @@ public:
     }
 
     // Una fila de detalle del resultado.
-    void Fila(const QSqlQuery& q) {
+    void Fila(const Lector& q) {
         if (!clave_.empty()) {
             bool nuevo = !enGrupo_;
             if (enGrupo_)
-                for (size_t k = 0; k < clave_.size() && !nuevo; ++k) nuevo = Distinto(q.value(clave_[k]), claveActual_[k]);
+                for (size_t k = 0; k < clave_.size() && !nuevo; ++k) nuevo = Distinto(q.Leer(clave_[k]), claveActual_[k]);
             if (nuevo) {
                 if (enGrupo_) CerrarGrupo();
                 if (grupos_ > 0 && d_.paginaNuevaPorGrupo) NuevaPagina();
                 claveActual_.clear();
-                for (int i : clave_) claveActual_ << q.value(i);
+                for (int i : clave_) claveActual_ << VarianteDe(q.Leer(i));
                 valoresPie_.clear();
-                for (int i : columnasPie_) valoresPie_ << q.value(i);
+                for (int i : columnasPie_) valoresPie_ << VarianteDe(q.Leer(i));
                 enGrupo_ = true;
                 ++grupos_;
                 Colocar(bandas_[int(Seccion::CabeceraGrupo)], &q);
             }
         }
-        for (const auto& [col, acc] : sumasGrupo_) acumuladores_[acc].Sumar(q.value(col));
-        for (const auto& [col, acc] : sumasInforme_) acumuladores_[acc].Sumar(q.value(col));
+        for (const auto& [col, acc] : sumasGrupo_) acumuladores_[acc].Sumar(q.Leer(col));
+        for (const auto& [col, acc] : sumasInforme_) acumuladores_[acc].Sumar(q.Leer(col));
         Colocar(bandas_[int(Seccion::Detalle)], &q);
     }
 
@@ -371,11 +448,14 @@ public:
     }
 
 private:
-    static bool Distinto(const QVariant& a, const QVariant& b) {
-        if (a.isNull() || b.isNull()) return a.isNull() != b.isNull();
-        if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString)
-            return a.toString().compare(b.toString(), Qt::CaseInsensitive) != 0;
-        return a != b;
+    // Como agrupa la base: el texto sin mayúsculas.
+    static bool Distinto(const Celda& a, const QVariant& b) {
+        if (a.tipo == Celda::Nulo || b.isNull()) return (a.tipo == Celda::Nulo) != b.isNull();
+        if (a.tipo == Celda::Texto || b.metaType().id() == QMetaType::QString)
+            return a.tipo != Celda::Texto || b.metaType().id() != QMetaType::QString ||
+                   a.t.compare(b.toString(), Qt::CaseInsensitive) != 0;
+        if (a.tipo == Celda::Entero && b.metaType().id() == QMetaType::LongLong) return a.i != b.toLongLong();
+        return (a.tipo == Celda::Entero ? double(a.i) : a.r) != b.toDouble();
     }
 
     void CerrarGrupo() {
@@ -407,7 +487,7 @@ private:
     }
 
     // Coloca una banda en la página en curso, o en una nueva si no cabe (las bandas no se parten).
-    void Colocar(const BandaPreparada& b, const QSqlQuery* fila, bool pieGrupo = false) {
+    void Colocar(const BandaPreparada& b, const Lector* fila, bool pieGrupo = false) {
         const int alto = b.banda->alto;
         if (alto <= 0 && b.controles.empty()) return;
         if (y_ + alto > limite_ && y_ > inicioCuerpo_ && b.seccion != Seccion::CabeceraPagina) NuevaPagina();
@@ -415,7 +495,7 @@ private:
         y_ += alto;
     }
 
-    void Emitir(const BandaPreparada& b, int y, const QSqlQuery* fila, bool pieGrupo) {
+    void Emitir(const BandaPreparada& b, int y, const Lector* fila, bool pieGrupo) {
         Pagina& pagina = modelo_.paginas().last();
         const int numero = modelo_.Paginas();
         int pie = 0;
@@ -432,7 +512,7 @@ private:
                 if (pieGrupo)
                     AnadirValor(textos, valoresPie_.value(pie++), p.forma);
                 else if (fila)
-                    AnadirValor(textos, fila->value(p.columna), p.forma);
+                    AnadirCelda(textos, fila->Leer(p.columna), p.forma);
                 break;
             case TipoControl::Suma: AnadirValor(textos, acumuladores_[p.acumulador].Valor(), p.forma); break;
             default: break;
@@ -458,31 +538,70 @@ private:
 
 }  // namespace
 
+namespace {
+
+QSqlError ErrorSqlite(sqlite3* db) {
+    return QSqlError(QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(sqlite3_errcode(db)));
+}
+
+// Enlaza los valores en orden, uno por '?'.
+bool Enlazar(sqlite3_stmt* st, const QVariantList& valores) {
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores.at(i);
+        int rc;
+        switch (v.isNull() ? QMetaType::UnknownType : v.metaType().id()) {
+        case QMetaType::UnknownType: rc = sqlite3_bind_null(st, i + 1); break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong: rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Paginar(const Diseno& diseno, const Consulta& consulta, ModeloPaginas& modelo, QSqlError* error, QDate hoy) {
     if (!hoy.isValid()) hoy = QDate::currentDate();
-    QSqlQuery q(QSqlDatabase::database(consulta.conexion, false));
-    q.setForwardOnly(true);
-    bool bien = q.prepare(consulta.sql);
-    if (bien) {
-        for (int i = 0; i < consulta.valores.size(); ++i) q.bindValue(i, consulta.valores.at(i));
-        bien = q.exec();
-    }
-    if (!bien) {
-        if (error) *error = q.lastError();
-        modelo = ModeloPaginas();
+    modelo = ModeloPaginas();
+    QSqlDatabase db = QSqlDatabase::database(consulta.conexion, false);
+    const QVariant manija = db.isOpen() ? db.driver()->handle() : QVariant();
+    sqlite3* base = manija.isValid() && qstrcmp(manija.typeName(), "sqlite3*") == 0
+                        ? *static_cast<sqlite3* const*>(manija.constData())
+                        : nullptr;
+    if (!base) {
+        if (error)
+            *error = QSqlError(QString(), QStringLiteral("La conexión %1 no está abierta").arg(consulta.conexion),
+                               QSqlError::ConnectionError);
         return false;
     }
+    // La sentencia se recorre con SQLite directamente: el paginado es casi todo leer filas.
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = consulta.sql.toUtf8();
+    if (sqlite3_prepare_v2(base, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !Enlazar(st, consulta.valores)) {
+        if (error) *error = ErrorSqlite(base);
+        sqlite3_finalize(st);
+        return false;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
+    const Lector lector(st);
     ModeloPaginas nuevo;
     Paginador p(std::make_shared<const Diseno>(diseno), nuevo, hoy);
-    if (!p.Preparar(q.record(), error)) {
-        modelo = ModeloPaginas();
-        return false;
-    }
+    if (!p.Preparar(lector, error)) return false;
     p.Empezar();
-    while (q.next()) p.Fila(q);
-    if (q.lastError().isValid()) {  // la lectura se cortó a medias
-        if (error) *error = q.lastError();
-        modelo = ModeloPaginas();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) p.Fila(lector);
+    if (rc != SQLITE_DONE) {  // la lectura se cortó a medias: ningún informe a medias
+        if (error) *error = ErrorSqlite(base);
         return false;
     }
     p.Terminar();
