@@ -166,6 +166,7 @@ frm03_Principal::frm03_Principal() {
     fondo.setColorAt(1, QColor(120, 150, 175));
     mdi_->setBackground(fondo);
     setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &frm03_Principal::HijaActivada);
 
     CrearMenus();
     CrearBarraHerramientas();
@@ -181,7 +182,10 @@ frm03_Principal::frm03_Principal() {
     Cargar();
 }
 
-frm03_Principal::~frm03_Principal() = default;
+frm03_Principal::~frm03_Principal() {
+    // Al borrarse sus hijas el marco cambia de hija activa: esta ventana ya no está para verlo.
+    disconnect(mdi_, nullptr, this, nullptr);
+}
 
 void frm03_Principal::Cargar() {
     ++cargas_;
@@ -406,10 +410,28 @@ QMdiSubWindow* frm03_Principal::MostrarEnMarco(QWidget* ventana) {
     if (!ventana) return nullptr;
     auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
     if (!marco || marco->mdiArea() != mdi_) marco = mdi_->addSubWindow(ventana);
-    ventana->show();
-    marco->show();
-    mdi_->setActiveSubWindow(marco);
-    return marco;
+    {
+        // Qt activa la hija cuando le parece (a veces después): la activación corre aquí, una vez.
+        const bool antes = mostrandoEnMarco_;
+        mostrandoEnMarco_ = true;
+        ventana->show();
+        marco->show();
+        mdi_->setActiveSubWindow(marco);
+        mostrandoEnMarco_ = antes;
+    }
+    hijaActiva_ = ventana;
+    QPointer<QMdiSubWindow> vivo(marco);
+    ActivarVentana(ventana);
+    return vivo;  // la activación puede cerrar la ventana
+}
+
+void frm03_Principal::HijaActivada(QMdiSubWindow* marco) {
+    // Sin hija activa (la ventana principal perdió el foco por un cuadro): nada cambia.
+    if (!marco || mostrandoEnMarco_) return;
+    QWidget* ventana = marco->widget();
+    if (!ventana || ventana == hijaActiva_) return;
+    hijaActiva_ = ventana;
+    ActivarVentana(ventana);
 }
 
 void frm03_Principal::MostrarModal(QWidget* ventana) {
@@ -417,11 +439,15 @@ void frm03_Principal::MostrarModal(QWidget* ventana) {
     // El reloj de arena cubre la carga; una vez a la vista, la ventana modal se usa sin él.
     QTimer::singleShot(0, [] { plataforma::QuitarRelojArena(); });
     if (auto* dialogo = qobject_cast<QDialog*>(ventana)) {
+        // Su activación, ya a la vista: dentro del bucle de exec().
+        QPointer<QWidget> vigilada(ventana);
+        QTimer::singleShot(0, ventana, [vigilada] { ActivarVentana(vigilada); });
         dialogo->exec();
         return;
     }
     ventana->setWindowModality(Qt::ApplicationModal);
     ventana->show();
+    ActivarVentana(ventana);
 }
 
 void frm03_Principal::AbrirVentana(const QString& texto, bool reloj, bool limpiar,

@@ -3,6 +3,7 @@
 // desde los que se abre todo lo demás, y las órdenes de mantenimiento.
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -77,7 +78,12 @@ private:
     void MostrarListadoAnillas(bool duplicadas);
     bool ExportacionPermitida();
 
+    // Cambio de hija activa del marco: corre la activación de la nueva (no la de la misma otra vez).
+    void HijaActivada(QMdiSubWindow* marco);
+
     QMdiArea* mdi_ = nullptr;
+    QPointer<QWidget> hijaActiva_;  // la última hija cuya activación corrió
+    bool mostrandoEnMarco_ = false;
     QToolBar* tlbBarraHerramientas_ = nullptr;
     QPushButton* pbVersion_ = nullptr;
     QHash<QString, QAction*> acciones_;

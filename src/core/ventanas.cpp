@@ -1,6 +1,7 @@
 #include "core/ventanas.h"
 
 #include <QMdiSubWindow>
+#include <QSet>
 
 QHash<QString, QPointer<QWidget>>& RegistroVentanas::ventanas() {
     static QHash<QString, QPointer<QWidget>> v;
@@ -40,4 +41,15 @@ void RegistroVentanas::CerrarTodas() {
     const auto nombres = ventanas().keys();
     for (const QString& n : nombres) Cerrar(n);
     ventanas().clear();
+}
+
+bool ActivarVentana(QWidget* ventana) {
+    auto* activable = dynamic_cast<VentanaActivable*>(ventana);
+    if (!activable) return false;
+    static QSet<const QWidget*> enCurso;
+    if (enCurso.contains(ventana)) return false;
+    enCurso.insert(ventana);
+    activable->Form_Activate();
+    enCurso.remove(ventana);  // solo la dirección: la ventana puede haberse borrado ya
+    return true;
 }

@@ -38,3 +38,18 @@ public:
 private:
     static QHash<QString, QPointer<QWidget>>& ventanas();
 };
+
+// Ventana con manejador de activación (Form_Activate). La ventana principal lo corre al mostrarla
+// con MostrarEnMarco o MostrarModal y cada vez que pasa a ser la hija activa del marco; nunca en cada activación
+// de Qt: un cuadro de mensaje desactiva todas las hijas y su vuelta no es una activación.
+// Se hereda junto a la clase de Qt: class frm06_HojasCampo : public QWidget, public VentanaActivable.
+class VentanaActivable {
+public:
+    virtual ~VentanaActivable() = default;
+    virtual void Form_Activate() = 0;
+};
+
+// Corre el Form_Activate de la ventana si la tiene. No vuelve a entrar en el de una ventana cuya
+// activación sigue en curso (la carga de una lista cede el paso a los eventos). Devuelve true si
+// lo corrió.
+bool ActivarVentana(QWidget* ventana);
