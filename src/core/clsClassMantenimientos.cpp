@@ -9,9 +9,11 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QTextEdit>
 
 namespace {
 
@@ -37,6 +39,49 @@ QVariant valorSinComillas(const QString& valor) {
     if (pareceNumero(t))
         return QVariant(t.toDouble());
     return QVariant(t);
+}
+
+// Clases de control que la clase sabe leer, mostrar y borrar.
+enum class Clase { Ninguna, Caja, CajaMultilinea, Combo, Selector, Etiqueta, Desconocida };
+
+Clase claseDe(const QWidget* control) {
+    if (!control)
+        return Clase::Ninguna;
+    if (qobject_cast<const QComboBox*>(control))
+        return Clase::Combo;
+    if (qobject_cast<const QDateTimeEdit*>(control))
+        return Clase::Selector;
+    if (qobject_cast<const QLineEdit*>(control))
+        return Clase::Caja;
+    if (qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control))
+        return Clase::CajaMultilinea;
+    if (qobject_cast<const QLabel*>(control))
+        return Clase::Etiqueta;
+    return Clase::Desconocida;
+}
+
+// Un control de clase desconocida solo llega aquí asignado a mano en DefinicionCampo: se avisa.
+void avisarDesconocido(const DefinicionCampo& c) {
+    qCritical("clsClassMantenimientos: el campo %s tiene un control que no se puede enlazar (%s)",
+              qPrintable(c.NombreCampo), c.ControlRelacionado->metaObject()->className());
+}
+
+QString textoMultilinea(const QWidget* control) {
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(control))
+        return p->toPlainText();
+    return static_cast<const QTextEdit*>(control)->toPlainText();
+}
+
+void ponerTextoMultilinea(QWidget* control, const QString& texto) {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(control))
+        p->setPlainText(texto);
+    else
+        static_cast<QTextEdit*>(control)->setPlainText(texto);
+}
+
+// Error propio de la clase, con el mismo cuadro que los de la base.
+QSqlError errorDeClase(const QString& descripcion) {
+    return QSqlError(QStringLiteral("clsClassMantenimientos"), descripcion, QSqlError::StatementError);
 }
 
 // Texto de un control pasado como valor de búsqueda (etiqueta, caja de texto...).
@@ -99,17 +144,23 @@ QTime leerHora(const QString& texto) {
 
 void mostrarSelector(QDateTimeEdit* d, const QString& valor) {
     const QString t = valor.trimmed();
-    if (t.isEmpty()) {
+    // Un valor que no se entiende no deja en pantalla la fecha del registro anterior.
+    auto vaciar = [d] {
         if (!d->specialValueText().isEmpty())
             d->setDateTime(d->minimumDateTime());
         else
             limpiarSelector(d);
+    };
+    if (t.isEmpty()) {
+        vaciar();
         return;
     }
     if (tieneFecha(d)) {
         const QDate f = leerFecha(t, d->displayFormat());
-        if (!f.isValid())
+        if (!f.isValid()) {
+            vaciar();
             return;
+        }
         QTime h(0, 0);
         if (tieneHora(d) && t.size() > 10)
             h = leerHora(t.mid(11));
@@ -119,6 +170,8 @@ void mostrarSelector(QDateTimeEdit* d, const QString& valor) {
     const QTime h = leerHora(t);
     if (h.isValid())
         d->setTime(h);
+    else
+        vaciar();
 }
 
 } // namespace
@@ -164,6 +217,24 @@ QVariant clsClassMantenimientos::valorClave(int i) const {
     if (Campo(i).TipoDatos == kNumerico)
         return valorSinComillas(Campo(i).ValorCampo);
     return valorEntreComillas(i);
+}
+
+bool clsClassMantenimientos::clavesValidas(QSqlError* error) const {
+    for (int i = 0; i < definidos(); ++i) {
+        const DefinicionCampo& c = Campo(i);
+        if (!c.CampoClave)
+            continue;
+        // Una clave vacía o que no es número no encuentra fila: la sentencia "iría bien" sin escribir nada.
+        const QVariant v = valorClave(i);
+        const bool vacia = c.ValorCampo.trimmed().isEmpty();
+        const bool noNumero = c.TipoDatos == kNumerico && v.typeId() == QMetaType::QString;
+        if (vacia || noNumero) {
+            *error = errorDeClase(QStringLiteral("La clave %1 de %2 no tiene un valor válido: '%3'.")
+                                      .arg(c.NombreCampo, tabla_, c.ValorCampo));
+            return false;
+        }
+    }
+    return true;
 }
 
 QString clsClassMantenimientos::listaWhere(QVariantList& valores) const {
@@ -225,6 +296,10 @@ bool clsClassMantenimientos::ModificarRegistro() {
     if (!donde.isEmpty())
         sql += QStringLiteral(" WHERE ") + donde;
     QSqlError error;
+    if (!clavesValidas(&error)) {
+        MostrarErrorSQL(error);
+        return false;
+    }
     if (ejecutar(sql, valores, &error))
         return true;
     MostrarErrorSQL(error);
@@ -248,7 +323,7 @@ bool clsClassMantenimientos::EliminarRegistro(bool sinRenumerar) {
     }
 
     return todoONada([&](QSqlError* error) {
-        if (!ejecutar(sql, valores, error))
+        if (!clavesValidas(error) || !ejecutar(sql, valores, error))
             return false;
         return sinRenumerar || !hayHoja || !hayNumero || renumerar(idCabecera, numRegistro, error);
     });
@@ -300,28 +375,54 @@ bool clsClassMantenimientos::RenumerarNumRegistro(qint64 idCabecera, int numRegi
     return todoONada([&](QSqlError* error) { return renumerar(idCabecera, numRegistroBorrado, error); });
 }
 
+bool clsClassMantenimientos::ControlRelacionado(int i, QWidget* control) {
+    if (claseDe(control) == Clase::Desconocida) {
+        // Un control que la clase no sabe leer perdería los datos de su columna sin avisar.
+        qCritical("clsClassMantenimientos: el control %s (%s) del campo %s no es de una clase que se pueda "
+                  "enlazar",
+                  qPrintable(control->objectName()), control->metaObject()->className(),
+                  qPrintable(Campo(i).NombreCampo));
+        return false;
+    }
+    Campo(i).ControlRelacionado = control;
+    return true;
+}
+
 void clsClassMantenimientos::ObtenerDatosControles() {
     for (int i = 0; i < definidos(); ++i) {
         DefinicionCampo& c = Campo(i);
         QWidget* control = c.ControlRelacionado;
-        if (!control)
-            continue;
-        if (auto* combo = qobject_cast<QComboBox*>(control)) {
-            const QString texto = combo->currentText();
+        switch (claseDe(control)) {
+        case Clase::Ninguna:
+            break;
+        case Clase::Combo: {
+            const QString texto = static_cast<QComboBox*>(control)->currentText();
             if (!c.CampoRelacionado.isEmpty())
                 c.ValorCampo = ObtenerParteCombo(texto, kSeparadorBusqueda, true);
             else if (c.ComboSimple)
                 c.ValorCampo = texto.trimmed();
             else
                 c.ValorCampo = ObtenerParteCombo(texto, kSeparadorBusqueda, false);
-        } else if (auto* selector = qobject_cast<QDateTimeEdit*>(control)) {
-            c.ValorCampo = leerSelector(selector);
-        } else if (auto* caja = qobject_cast<QLineEdit*>(control)) {
+            break;
+        }
+        case Clase::Selector:
+            c.ValorCampo = leerSelector(static_cast<QDateTimeEdit*>(control));
+            break;
+        case Clase::Caja: {
             // Los decimales se escriben con coma y se guardan con punto.
-            c.ValorCampo = c.TipoDatos == kDecimal ? caja->text().replace(QLatin1Char(','), QLatin1Char('.'))
-                                                   : caja->text();
-        } else if (auto* etiqueta = qobject_cast<QLabel*>(control)) {
-            c.ValorCampo = etiqueta->text();
+            const QString texto = static_cast<QLineEdit*>(control)->text();
+            c.ValorCampo = c.TipoDatos == kDecimal ? QString(texto).replace(QLatin1Char(','), QLatin1Char('.')) : texto;
+            break;
+        }
+        case Clase::CajaMultilinea:
+            c.ValorCampo = textoMultilinea(control);
+            break;
+        case Clase::Etiqueta:
+            c.ValorCampo = static_cast<QLabel*>(control)->text();
+            break;
+        case Clase::Desconocida:
+            avisarDesconocido(c);
+            break;
         }
     }
 }
@@ -330,24 +431,36 @@ void clsClassMantenimientos::MostrarDatosControles() {
     for (int i = 0; i < definidos(); ++i) {
         const DefinicionCampo& c = Campo(i);
         QWidget* control = c.ControlRelacionado;
-        if (!control)
-            continue;
-        if (auto* combo = qobject_cast<QComboBox*>(control)) {
-            const QString texto = c.CampoRelacionado.isEmpty() ? c.ValorCampo : ObtenerPrimerCampo(i);
+        QString texto = c.ValorCampo;
+        if (c.TipoDatos == kDecimal)
+            texto.replace(QLatin1Char('.'), QLatin1Char(','));
+        switch (claseDe(control)) {
+        case Clase::Ninguna:
+            break;
+        case Clase::Combo: {
+            auto* combo = static_cast<QComboBox*>(control);
+            const QString buscado = c.CampoRelacionado.isEmpty() ? c.ValorCampo : ObtenerPrimerCampo(i);
             if (qobject_cast<ComboDatos*>(combo))
-                SeleccionarDataCombo(combo, texto);
+                SeleccionarDataCombo(combo, buscado);
             else
-                SeleccionarCombo(combo, texto);
-        } else if (auto* selector = qobject_cast<QDateTimeEdit*>(control)) {
-            mostrarSelector(selector, c.ValorCampo);
-        } else {
-            QString texto = c.ValorCampo;
-            if (c.TipoDatos == kDecimal)
-                texto.replace(QLatin1Char('.'), QLatin1Char(','));
-            if (auto* caja = qobject_cast<QLineEdit*>(control))
-                caja->setText(texto);
-            else if (auto* etiqueta = qobject_cast<QLabel*>(control))
-                etiqueta->setText(texto);
+                SeleccionarCombo(combo, buscado);
+            break;
+        }
+        case Clase::Selector:
+            mostrarSelector(static_cast<QDateTimeEdit*>(control), c.ValorCampo);
+            break;
+        case Clase::Caja:
+            static_cast<QLineEdit*>(control)->setText(texto);
+            break;
+        case Clase::CajaMultilinea:
+            ponerTextoMultilinea(control, texto);
+            break;
+        case Clase::Etiqueta:
+            static_cast<QLabel*>(control)->setText(texto);
+            break;
+        case Clase::Desconocida:
+            avisarDesconocido(c);
+            break;
         }
     }
 }
@@ -375,26 +488,44 @@ QString clsClassMantenimientos::ObtenerPrimerCampo(int i) {
 void clsClassMantenimientos::BorrarDatosControles() {
     for (int i = 0; i < definidos(); ++i) {
         QWidget* control = Campo(i).ControlRelacionado;
-        if (!control)
-            continue;
-        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        switch (claseDe(control)) {
+        case Clase::Ninguna:
+            break;
+        case Clase::Combo: {
+            auto* combo = static_cast<QComboBox*>(control);
             combo->setCurrentIndex(-1);
             if (combo->isEditable())
                 combo->clearEditText();
-        } else if (auto* selector = qobject_cast<QDateTimeEdit*>(control)) {
-            limpiarSelector(selector);
-        } else if (auto* caja = qobject_cast<QLineEdit*>(control)) {
-            caja->clear();
-        } else if (auto* etiqueta = qobject_cast<QLabel*>(control)) {
-            etiqueta->clear();
+            break;
+        }
+        case Clase::Selector:
+            limpiarSelector(static_cast<QDateTimeEdit*>(control));
+            break;
+        case Clase::Caja:
+            static_cast<QLineEdit*>(control)->clear();
+            break;
+        case Clase::CajaMultilinea:
+            ponerTextoMultilinea(control, QString());
+            break;
+        case Clase::Etiqueta:
+            static_cast<QLabel*>(control)->clear();
+            break;
+        case Clase::Desconocida:
+            avisarDesconocido(Campo(i));
+            break;
         }
     }
 }
 
 void clsClassMantenimientos::EstablecerLongitudControles() {
-    for (int i = 0; i < definidos(); ++i)
-        if (auto* caja = qobject_cast<QLineEdit*>(Campo(i).ControlRelacionado.data()))
-            caja->setMaxLength(Campo(i).Tamaño > 0 ? Campo(i).Tamaño : 32767);
+    // La longitud la cuida el filtro de teclas cuando la caja lo tiene (las de dígitos: lo pegado se
+    // limpia antes de cortarse) y también en las de varias líneas, que no tienen longitud propia.
+    for (int i = 0; i < definidos(); ++i) {
+        QWidget* control = Campo(i).ControlRelacionado;
+        const Clase clase = claseDe(control);
+        if (clase == Clase::Caja || clase == Clase::CajaMultilinea)
+            plataforma::PonerLongitudMaxima(control, Campo(i).Tamaño);
+    }
 }
 
 bool clsClassMantenimientos::ComprobarDatos() {
@@ -478,6 +609,8 @@ void clsClassMantenimientos::ControlesEnabledDisable(bool habilitar) {
         return;
     for (QWidget* w : formulario_->findChildren<QWidget*>()) {
         if (qobject_cast<QComboBox*>(w) || qobject_cast<QDateTimeEdit*>(w)) {
+            w->setEnabled(habilitar);
+        } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) {
             w->setEnabled(habilitar);
         } else if (qobject_cast<QLineEdit*>(w)) {
             // La caja interna de un combo editable o de un selector sigue a su dueño.

@@ -4,8 +4,9 @@
 // sola llamada: controles → valores, valores → controles, borrar, comprobar obligatorios y las
 // operaciones SQL (insertar, modificar, eliminar, buscar, ejecutar una consulta).
 //
-// Controles que conoce (cualquier otro se salta sin aviso y su campo conserva el valor):
-//   QLineEdit (caja de texto), QComboBox (combo), ComboDatos (combo enlazado a datos, combos.h),
+// Controles que conoce (cualquier otro se rechaza al definir el campo):
+//   QLineEdit (caja de texto), QPlainTextEdit / QTextEdit (caja de varias líneas, texto plano),
+//   QComboBox (combo), ComboDatos (combo enlazado a datos, combos.h),
 //   QDateTimeEdit / QDateEdit / QTimeEdit (selector de fecha u hora), QLabel (etiqueta).
 //
 // ValorCampo guarda siempre la forma de la base: fechas 'yyyy-MM-dd', horas 'HH:mm'. La conversión
@@ -81,7 +82,9 @@ public:
     QString Formato(int i) const { return Campo(i).Formato; }
     void Formato(int i, const QString& v) { Campo(i).Formato = v; }
     QWidget* ControlRelacionado(int i) const { return Campo(i).ControlRelacionado; }
-    void ControlRelacionado(int i, QWidget* control) { Campo(i).ControlRelacionado = control; }
+    // Un control de una clase que la clase no sabe leer ni mostrar se rechaza (false, con un aviso
+    // en el registro) y el campo se queda sin él.
+    bool ControlRelacionado(int i, QWidget* control);
     QString CampoRelacionado(int i) const { return Campo(i).CampoRelacionado; }
     void CampoRelacionado(int i, const QString& v) { Campo(i).CampoRelacionado = v; }
     QString CampoRelacionado2(int i) const { return Campo(i).CampoRelacionado2; }
@@ -93,6 +96,7 @@ public:
 
     // Operaciones SQL. Ante un error de la base muestran "¡ERROR al ejecutar SQL!" una vez y
     // devuelven false, con la base como estaba, para que quien llama no siga como si se hubiera escrito.
+    // Modificar y eliminar con una clave vacía (o "Numerico" que no es número) es también un error.
     bool InsertarRegistro();
     bool ModificarRegistro();
     // Con sinRenumerar = false, tras borrar cierra el hueco de NumRegistro de la hoja, tomando la hoja
@@ -142,6 +146,7 @@ private:
     QVariant valorEntreComillas(int i) const;
     QVariant valorClave(int i) const;
     QString listaWhere(QVariantList& valores) const;
+    bool clavesValidas(QSqlError* error) const;
     bool ejecutar(const QString& sql, const QVariantList& valores, QSqlError* error,
                   QSqlQuery* consulta = nullptr);
     bool renumerar(qint64 idCabecera, int numRegistroBorrado, QSqlError* error);

@@ -97,7 +97,7 @@ void ComboDatos::BuscarTecleado(const QString& texto) {
 
 bool CargarCombo(QComboBox* combo, QSqlDatabase db, const QString& sentencia, const QString& columnaCodigo,
                  const QString& columnaNombre, bool anadir, const QString& columnaItemData,
-                 const QVariantList& valores) {
+                 const QVariantList& valores, QSqlError* error) {
     // Qt selecciona el primer elemento que entra en un combo vacío; el programa quiere la selección
     // que había (ninguna tras vaciarlo).
     const QSignalBlocker bloqueo(combo);
@@ -110,15 +110,24 @@ bool CargarCombo(QComboBox* combo, QSqlDatabase db, const QString& sentencia, co
     };
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!EjecutarSentencia(q, sentencia, valores))
+    auto fallo = [&](const QSqlError& e) {
+        if (error)
+            *error = e;
         return false;
+    };
+    if (!EjecutarSentencia(q, sentencia, valores))
+        return fallo(q.lastError());
     const QSqlRecord registro = q.record();
     const int colCodigo = registro.indexOf(columnaCodigo);
     const int colNombre = columnaNombre.isEmpty() ? -1 : registro.indexOf(columnaNombre);
     const int colDato = columnaItemData.isEmpty() ? -1 : registro.indexOf(columnaItemData);
     if (colCodigo < 0 || (!columnaNombre.isEmpty() && colNombre < 0) ||
         (!columnaNombre.isEmpty() && !columnaItemData.isEmpty() && colDato < 0))
-        return false;
+        return fallo(QSqlError(QStringLiteral("CargarCombo"),
+                               QStringLiteral("La consulta no tiene la columna pedida: %1")
+                                   .arg(QStringList{columnaCodigo, columnaNombre, columnaItemData}.join(
+                                       QLatin1Char(' '))),
+                               QSqlError::StatementError));
     while (q.next()) {
         if (colNombre < 0) {
             combo->addItem(textoColumna(q, colCodigo));
@@ -129,7 +138,9 @@ bool CargarCombo(QComboBox* combo, QSqlDatabase db, const QString& sentencia, co
             combo->setItemData(combo->count() - 1, textoColumna(q, colDato).toInt());
     }
     restaurar();
-    return q.lastError().type() == QSqlError::NoError;
+    if (q.lastError().type() != QSqlError::NoError)
+        return fallo(q.lastError());
+    return true;
 }
 
 void SeleccionarCombo(QComboBox* combo, const QString& texto) {

@@ -12,6 +12,7 @@
 //     connect(ClickDe(cboTipo), &ClickCombo::Click, this, &frmX::cboTipo_Click);
 #include <QComboBox>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariantList>
 
@@ -54,11 +55,11 @@ public:
 
 // Llena el combo con la sentencia (valores enlazados). Sin anadir se vacía antes; con anadir los
 // nuevos van detrás y se conserva la selección. columnaNombre y columnaItemData pueden ir vacías.
-// Un combo que no tenía selección sigue sin ella. false si la sentencia falla (quedan los
-// elementos añadidos hasta entonces).
+// Un combo que no tenía selección sigue sin ella. false si la sentencia falla, con el error de
+// la base en *error (texto y número para quien lo muestre); quedan los elementos añadidos hasta entonces.
 bool CargarCombo(QComboBox* combo, QSqlDatabase db, const QString& sentencia, const QString& columnaCodigo,
                  const QString& columnaNombre, bool anadir, const QString& columnaItemData,
-                 const QVariantList& valores = {});
+                 const QVariantList& valores = {}, QSqlError* error = nullptr);
 
 // Selecciona el primer elemento que empieza por el texto (sin distinguir mayúsculas); sin
 // coincidencia, o con texto vacío, no queda ninguno seleccionado. Siempre corre el click del combo.

@@ -69,6 +69,8 @@ Decision decidir(FiltroTeclas filtro, const QString& restante, const QString& te
         if (tecla == tecla.toUpper()) return Decision::Pasa;
         *sustituto = tecla.toUpper();
         return Decision::Sustituye;
+    case FiltroTeclas::Cualquiera:
+        return Decision::Pasa;
     }
     return Decision::Pasa;
 }
@@ -302,11 +304,16 @@ QString LimpiarTexto(FiltroTeclas filtro, const QString& texto) {
         return limpio;
     case FiltroTeclas::Mayusculas:
         return texto.toUpper();
+    case FiltroTeclas::Cualquiera:
+        return texto;
     }
     return texto;
 }
 
 void FiltrarTeclas(QWidget* caja, FiltroTeclas filtro, const QString& aviso, int longitudMaxima) {
+    // Una longitud ya puesta en la caja pasa al filtro: si no, lo pegado se cortaría antes de limpiarlo.
+    if (auto* linea = qobject_cast<QLineEdit*>(caja); linea && longitudMaxima <= 0 && linea->maxLength() < 32767)
+        longitudMaxima = linea->maxLength();
     auto* f = caja->findChild<FiltroCaja*>(QStringLiteral("filtroTeclas"), Qt::FindDirectChildrenOnly);
     if (!f) {
         f = new FiltroCaja(caja);
@@ -318,6 +325,19 @@ void FiltrarTeclas(QWidget* caja, FiltroTeclas filtro, const QString& aviso, int
     // La longitud la cuida el filtro: la caja recortaría lo pegado antes de limpiarlo.
     if (longitudMaxima > 0)
         if (auto* linea = qobject_cast<QLineEdit*>(caja)) linea->setMaxLength(32767);
+}
+
+void PonerLongitudMaxima(QWidget* caja, int longitudMaxima) {
+    auto* f = caja->findChild<FiltroCaja*>(QStringLiteral("filtroTeclas"), Qt::FindDirectChildrenOnly);
+    auto* linea = qobject_cast<QLineEdit*>(caja);
+    if (f) {
+        f->maximo = qMax(longitudMaxima, 0);
+        if (linea) linea->setMaxLength(32767);
+    } else if (linea) {
+        linea->setMaxLength(longitudMaxima > 0 ? longitudMaxima : 32767);
+    } else if (longitudMaxima > 0) {
+        FiltrarTeclas(caja, FiltroTeclas::Cualquiera, QString(), longitudMaxima);
+    }
 }
 
 void HacerSoloDigitos(QLineEdit* caja, int longitudMaxima, const QString& aviso) {

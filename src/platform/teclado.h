@@ -38,6 +38,7 @@ enum class FiltroTeclas {
     ComaDecimal,     // dígitos y una sola coma; el punto se escribe como coma
     Prohibidos,      // todo menos ";" y "|"
     Mayusculas,      // todo, pasado a mayúsculas
+    Cualquiera,      // todo: solo cuenta la longitud
 };
 
 // Texto de aviso de las cajas de solo dígitos de las ventanas de almacén y de hojas.
@@ -54,6 +55,11 @@ inline constexpr const char* kAvisoProhibidos =
 void FiltrarTeclas(QWidget* caja, FiltroTeclas filtro, const QString& aviso = QString(), int longitudMaxima = 0);
 // Lo que queda de un texto pegado en una caja con ese filtro (sin cortar a la longitud).
 QString LimpiarTexto(FiltroTeclas filtro, const QString& texto);
+
+// Longitud máxima de una caja, sin tocar su filtro ni su aviso. Con filtro (o en una caja de varias
+// líneas, que no tiene longitud propia) la cuida el filtro, que limpia lo pegado antes de cortarlo;
+// una caja de una línea sin filtro usa su setMaxLength. 0: sin límite.
+void PonerLongitudMaxima(QWidget* caja, int longitudMaxima);
 
 // Caja de solo dígitos (FiltrarTeclas con FiltroTeclas::Digitos). Sin QValidator: el texto
 // incompleto sigue siendo válido.

@@ -97,8 +97,12 @@ void tst_combos::cargarCombo() {
 void tst_combos::cargarComboErrorConservaLoAnadido() {
     QComboBox combo;
     combo.addItem(QStringLiteral("X .-. Antes"));
-    QVERIFY(!CargarCombo(&combo, Conexion(), "SELECT * FROM NO_EXISTE", "Codigo", "Nombre", true, ""));
+    QSqlError error;
+    QVERIFY(!CargarCombo(&combo, Conexion(), "SELECT * FROM NO_EXISTE", "Codigo", "Nombre", true, "", {}, &error));
     QCOMPARE(combo.count(), 1);
+    // El error de la base vuelve a quien llama, con su texto y su número, para que lo muestre.
+    QCOMPARE(NumeroError(error), 1);
+    QVERIFY2(error.databaseText().contains(QStringLiteral("no such table: NO_EXISTE")), qPrintable(error.text()));
     // Un nombre nulo cuenta como texto vacío.
     QVERIFY(CargarCombo(&combo, Conexion(), "SELECT * FROM CODIGOS WHERE Id = 11", "Codigo", "Nombre", false,
                         ""));

@@ -6,12 +6,15 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QTextEdit>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -115,6 +118,8 @@ private slots:
     void modificar();
     void eliminarYRenumerar_data();
     void eliminarYRenumerar();
+    void claveVaciaOIlegibleEsError_data();
+    void claveVaciaOIlegibleEsError();
     void eliminarFallidoNoCambiaNada_data();
     void eliminarFallidoNoCambiaNada();
     void renumerarSuelto();
@@ -129,8 +134,15 @@ private slots:
     void busquedaEnTablaRelacionada();
     void selectores_data();
     void selectores();
+    void fechaIlegibleVaciaElSelector_data();
+    void fechaIlegibleVaciaElSelector();
+    void cajaDeVariasLineas_data();
+    void cajaDeVariasLineas();
+    void controlDesconocidoSeRechaza();
     void borrarDatosDejaLosControles();
     void soloNumerosYLongitud();
+    void pegadoEnCajaDeDigitosConTamano_data();
+    void pegadoEnCajaDeDigitosConTamano();
     void habilitarControlesYBotones();
     void ejecutarSQL();
 
@@ -269,6 +281,36 @@ void tst_mantenimientos::eliminarYRenumerar() {
             vistas << s.valores;
         }
     QCOMPARE(vistas, subidas);
+}
+
+void tst_mantenimientos::claveVaciaOIlegibleEsError_data() {
+    QTest::addColumn<bool>("eliminar");
+    QTest::addColumn<QString>("tipoClave");
+    QTest::addColumn<QString>("idCabecera");
+    for (const bool eliminar : {false, true}) {
+        const char* op = eliminar ? "eliminar" : "modificar";
+        QTest::addRow("%s, clave Numerico vacía", op) << eliminar << "Numerico" << "";
+        QTest::addRow("%s, clave Numerico en blanco", op) << eliminar << "Numerico" << "  ";
+        QTest::addRow("%s, clave Numerico con letras", op) << eliminar << "Numerico" << "12x";
+        QTest::addRow("%s, clave de texto vacía", op) << eliminar << "" << "";
+    }
+}
+
+void tst_mantenimientos::claveVaciaOIlegibleEsError() {
+    QFETCH(bool, eliminar);
+    QFETCH(QString, tipoClave);
+    QFETCH(QString, idCabecera);
+    capturas(12, 3);
+    VentanaCapturas v;
+    v.m.TipoDatos(0, tipoClave);
+    v.Valores({idCabecera, "2", "ESI", "Nueva", "08:05", "", ""});
+    GrabadoraMensajes grabadora;
+    QVERIFY(!(eliminar ? v.m.EliminarRegistro(false) : v.m.ModificarRegistro()));
+    QCOMPARE(grabadora.Mensajes().size(), 1);
+    QCOMPARE(grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    QVERIFY2(grabadora.Mensajes().first().texto.contains(QStringLiteral("IdCabecera")),
+             qPrintable(grabadora.Mensajes().first().texto));
+    QCOMPARE(anillasDeLaHoja(12), (QStringList{"1:A1", "2:A2", "3:A3"}));
 }
 
 void tst_mantenimientos::eliminarFallidoNoCambiaNada_data() {
@@ -531,6 +573,118 @@ void tst_mantenimientos::selectores() {
     QCOMPARE(m.ValorCampo(0), trasBorrar);
 }
 
+void tst_mantenimientos::fechaIlegibleVaciaElSelector_data() {
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<bool>("sinFecha"); // con texto especial: el selector puede quedar vacío
+    QTest::addColumn<QString>("ilegible");
+    QTest::addColumn<QString>("pantalla");
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QTest::newRow("fecha imposible") << "dd/MM/yyyy" << false << "2024-02-31" << hoy;
+    QTest::newRow("texto que no es fecha") << "dd/MM/yyyy" << false << "ayer" << hoy;
+    QTest::newRow("fecha imposible, selector sin fecha") << "dd/MM/yyyy" << true << "2024-13-01" << "Sin fecha";
+    QTest::newRow("hora imposible") << "HH:mm" << false << "25:61" << "00:00";
+}
+
+void tst_mantenimientos::fechaIlegibleVaciaElSelector() {
+    QFETCH(QString, formato);
+    QFETCH(bool, sinFecha);
+    QFETCH(QString, ilegible);
+    QFETCH(QString, pantalla);
+    QWidget ventana;
+    auto* selector = new QDateTimeEdit(&ventana);
+    selector->setDisplayFormat(formato);
+    if (sinFecha) {
+        selector->setMinimumDate(QDate(1900, 1, 1));
+        selector->setSpecialValueText(QStringLiteral("Sin fecha"));
+    }
+    clsClassMantenimientos m;
+    m.Elementos(1);
+    m.NombreCampo(0, QStringLiteral("Momento"));
+    m.ControlRelacionado(0, selector);
+    // El registro anterior deja su fecha en pantalla; el siguiente trae una que no se entiende.
+    m.ValorCampo(0, formato == "HH:mm" ? QStringLiteral("10:30") : QStringLiteral("2020-06-15"));
+    m.MostrarDatosControles();
+    m.ValorCampo(0, ilegible);
+    m.MostrarDatosControles();
+    QCOMPARE(selector->text(), pantalla);
+    if (sinFecha) {
+        m.ObtenerDatosControles();
+        QCOMPARE(m.ValorCampo(0), QString());
+    }
+}
+
+void tst_mantenimientos::cajaDeVariasLineas_data() {
+    QTest::addColumn<bool>("plano");
+    QTest::newRow("QPlainTextEdit") << true;
+    QTest::newRow("QTextEdit") << false;
+}
+
+void tst_mantenimientos::cajaDeVariasLineas() {
+    QFETCH(bool, plano);
+    QWidget ventana;
+    QWidget* caja = plano ? static_cast<QWidget*>(new QPlainTextEdit(&ventana))
+                          : static_cast<QWidget*>(new QTextEdit(&ventana));
+    auto texto = [&] {
+        return plano ? static_cast<QPlainTextEdit*>(caja)->toPlainText() : static_cast<QTextEdit*>(caja)->toPlainText();
+    };
+    clsClassMantenimientos m;
+    m.Elementos(3);
+    m.NombreTabla(QStringLiteral("ANIAHO"));
+    m.Formulario(&ventana);
+    m.NombreCampo(0, QStringLiteral("IdCabecera"));
+    m.NombreCampo(1, QStringLiteral("NumRegistro"));
+    m.NombreCampo(2, QStringLiteral("Observaciones"));
+    QVERIFY(m.ControlRelacionado(2, caja));
+    m.Tamaño(2, 250);
+    m.EstablecerLongitudControles();
+
+    // Mostrar y leer: dos líneas de observaciones, tal cual.
+    m.ValorCampo(2, QStringLiteral("primera línea\nsegunda"));
+    m.MostrarDatosControles();
+    QCOMPARE(texto(), QStringLiteral("primera línea\nsegunda"));
+    m.BorrarDatos();
+    m.ObtenerDatosControles();
+    QCOMPARE(m.ValorCampo(2), QStringLiteral("primera línea\nsegunda"));
+
+    // Limitada a su Tamaño, también lo pegado.
+    m.BorrarDatosControles();
+    QCOMPARE(texto(), QString());
+    QGuiApplication::clipboard()->setText(QString(300, QLatin1Char('x')));
+    caja->setFocus();
+    QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(texto().size(), 250);
+    QTest::keyClicks(caja, QStringLiteral("yz"));
+    QCOMPARE(texto(), QString(250, QLatin1Char('x')));
+
+    // Se graba con las demás columnas.
+    m.ValorCampo(0, QStringLiteral("12"));
+    m.ValorCampo(1, QStringLiteral("1"));
+    m.ObtenerDatosControles();
+    GrabadoraMensajes grabadora;
+    QVERIFY(m.InsertarRegistro());
+    QCOMPARE(fila("SELECT length(Observaciones) FROM ANIAHO WHERE IdCabecera = 12").value(0).toInt(), 250);
+
+    // Se deshabilita y habilita con los demás controles de datos.
+    m.ControlesEnabledDisable(false);
+    QVERIFY(!caja->isEnabled());
+    m.ControlesEnabledDisable(true);
+    QVERIFY(caja->isEnabled());
+}
+
+void tst_mantenimientos::controlDesconocidoSeRechaza() {
+    QWidget ventana;
+    auto* casilla = new QCheckBox(&ventana);
+    auto* caja = new QLineEdit(&ventana);
+    clsClassMantenimientos m;
+    m.Elementos(1);
+    m.NombreCampo(0, QStringLiteral("Iberica"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("QCheckBox.*Iberica")));
+    QVERIFY(!m.ControlRelacionado(0, casilla));
+    QCOMPARE(m.ControlRelacionado(0), nullptr);
+    QVERIFY(m.ControlRelacionado(0, caja));
+    QCOMPARE(m.ControlRelacionado(0), caja);
+}
+
 void tst_mantenimientos::borrarDatosDejaLosControles() {
     VentanaCapturas v;
     v.Valores({"12", "3", "ESI", "X9", "11:15", "7.25", "nota"});
@@ -567,6 +721,38 @@ void tst_mantenimientos::soloNumerosYLongitud() {
     QCOMPARE(v.txtNumRegistro->cursorPosition(), 3);
 }
 
+void tst_mantenimientos::pegadoEnCajaDeDigitosConTamano_data() {
+    QTest::addColumn<bool>("longitudAntes"); // EstablecerLongitudControles antes que SoloNumeros
+    QTest::newRow("SoloNumeros y después la longitud") << false;
+    QTest::newRow("la longitud y después SoloNumeros") << true;
+}
+
+void tst_mantenimientos::pegadoEnCajaDeDigitosConTamano() {
+    QFETCH(bool, longitudAntes);
+    QWidget ventana;
+    auto* txtNumRedes = new QLineEdit(&ventana);
+    clsClassMantenimientos m;
+    m.Elementos(1);
+    m.NombreCampo(0, QStringLiteral("NumRedes"));
+    m.ControlRelacionado(0, txtNumRedes);
+    m.TipoDatos(0, QStringLiteral("Numerico"));
+    m.Tamaño(0, 5);
+    if (longitudAntes) m.EstablecerLongitudControles();
+    m.SoloNumeros();
+    if (!longitudAntes) m.EstablecerLongitudControles();
+
+    // Se limpia antes de recortar: los guiones no ocupan sitio.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1-2-3-4-5"));
+    txtNumRedes->setFocus();
+    QTest::keyClick(txtNumRedes, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(txtNumRedes->text(), QStringLiteral("12345"));
+    // Lleno: ni tecleado ni pegado pasan de 5.
+    QTest::keyClicks(txtNumRedes, QStringLiteral("6"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("7-8"));
+    QTest::keyClick(txtNumRedes, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(txtNumRedes->text(), QStringLiteral("12345"));
+}
+
 void tst_mantenimientos::habilitarControlesYBotones() {
     VentanaCapturas v;
     auto* libre = new QLineEdit(&v.ventana); // sin campo: también cambia
@@ -579,13 +765,21 @@ void tst_mantenimientos::habilitarControlesYBotones() {
         QVERIFY(!w->isEnabled());
     QVERIFY(boton->isEnabled());
     QVERIFY(etiqueta->isEnabled());
+    // Las cajas internas del selector y de un combo editable siguen a su dueño: cuando la ventana
+    // habilita solo ese control, sin pasar por la clase, se pueden usar.
+    auto* comboEditable = new QComboBox(&v.ventana);
+    comboEditable->setEditable(true);
+    v.m.ControlesEnabledDisable(false);
+    QVERIFY(!comboEditable->isEnabled());
+    fecha->setEnabled(true);
+    comboEditable->setEnabled(true);
+    QVERIFY(!fecha->findChildren<QLineEdit*>().isEmpty());
+    for (QWidget* dueno : QList<QWidget*>{fecha, comboEditable})
+        for (QLineEdit* interna : dueno->findChildren<QLineEdit*>())
+            QVERIFY2(interna->isEnabled(), dueno->metaObject()->className());
     v.m.ControlesEnabledDisable(true);
     QVERIFY(fecha->isEnabled());
-    fecha->setEnabled(false);
-    fecha->setEnabled(true);
-    const auto cajas = fecha->findChildren<QLineEdit*>();
-    for (QLineEdit* interna : cajas)
-        QVERIFY(interna->isEnabled());
+    QVERIFY(v.txtAnilla->isEnabled());
 
     boton->setEnabled(false);
     v.m.HabilitarBotones();
