@@ -1,8 +1,8 @@
 -- Esquema de la base de datos enviada, en el formato anterior a la actualización:
 -- códigos de sexo numéricos, sin tablas de almacén, sin ANIAHO.CodigoEspecie ni
 -- ANICHO.Anillador/Grupo. La actualización del primer arranque la lleva al formato actual.
--- Fechas 'YYYY-MM-DD', horas 'HH:MM', medidas REAL, códigos TEXT, códigos de anillador,
--- grupo y entidad y números de hoja INTEGER (64 bits).
+-- Fechas 'YYYY-MM-DD', horas 'HH:MM', medidas REAL, códigos TEXT, códigos de anillador y
+-- grupo y números de hoja INTEGER (64 bits); el código de entidad TEXT (seis cifras, con sus ceros).
 
 CREATE TABLE ANIMAT (
   IdAnillador INTEGER,
@@ -11,7 +11,7 @@ CREATE TABLE ANIMAT (
   CoordinadorGrupo INTEGER DEFAULT 0,
   CodigoGrupo INTEGER,
   NombreGrupo TEXT COLLATE NOCASE,
-  CodigoEntidad INTEGER,
+  CodigoEntidad TEXT COLLATE NOCASE,
   NombreEntidad TEXT COLLATE NOCASE,
   IdAni INTEGER PRIMARY KEY AUTOINCREMENT,
   UltimoEnvio INTEGER DEFAULT 0,

@@ -111,7 +111,7 @@ bool GenerarBaseSintetica(const QString& ruta, const ParametrosGenerador& p) {
             ins.entero(4, p.grupos > 0 && i < p.grupos ? 1 : 0);
             ins.entero(5, grupo);
             ins.texto(6, QStringLiteral("GRUPO %1").arg(grupo));
-            ins.entero(7, 500001);
+            ins.texto(7, QStringLiteral("050001"));
             ins.texto(8, QStringLiteral("ENTIDAD AVALADORA"));
             ins.entero(9, i + 1);
             if (!ins.paso()) return false;

@@ -6,7 +6,7 @@
 
 namespace {
 
-// Los códigos se guardan como enteros; una caja vacía, como nulo.
+// Los códigos de anillador y grupo se guardan como enteros; una caja vacía, como nulo.
 QVariant codigo(const QString& texto) {
     bool ok = false;
     const qint64 n = texto.trimmed().toLongLong(&ok);
@@ -17,6 +17,19 @@ QString texto(const QVariant& v) {
     if (v.isNull()) return QString();
     if (v.typeId() == QMetaType::Double) return QString::number(v.toLongLong());
     return v.toString();
+}
+
+// El código de entidad es texto de seis cifras que conserva sus ceros; vacío, nulo.
+QVariant codigoEntidad(const QString& texto) {
+    const QString t = texto.trimmed();
+    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
+}
+
+// Una fila antigua con el código de entidad guardado como número perdió sus ceros: se le devuelven.
+QString textoEntidad(const QVariant& v) {
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double)
+        return QStringLiteral("%1").arg(v.toLongLong(), 6, 10, QLatin1Char('0'));
+    return texto(v);
 }
 
 }  // namespace
@@ -80,7 +93,7 @@ ResultadoBusqueda BuscarFichaAnillador(const QString& cod, FichaAnillador* ficha
         ficha->coordinadorGrupo = ValorVerdadero(q.value(2)) ? 1 : 0;
         ficha->codigoGrupo = texto(q.value(3));
         ficha->nombreGrupo = texto(q.value(4));
-        ficha->codigoEntidad = texto(q.value(5));
+        ficha->codigoEntidad = textoEntidad(q.value(5));
         ficha->nombreEntidad = texto(q.value(6));
     }
     return ResultadoBusqueda::Encontrado;
@@ -99,8 +112,17 @@ bool GrabarFichaAnillador(const FichaAnillador& f, bool existe, QSqlError* error
                                               "CodigoGrupo = ?, NombreGrupo = ?, CodigoEntidad = ?, "
                                               "NombreEntidad = ? WHERE CodigoAnillador = ?"),
                                {f.nombreAnillador, f.coordinadorGrupo, codigo(f.codigoGrupo), f.nombreGrupo,
-                                codigo(f.codigoEntidad), f.nombreEntidad, codigo(f.codigoAnillador)}))
+                                codigoEntidad(f.codigoEntidad), f.nombreEntidad, codigo(f.codigoAnillador)}))
             return fallo();
+        // Sin fila con ese código no se ha grabado nada: no es un éxito.
+        if (q.numRowsAffected() < 1) {
+            if (error)
+                *error = QSqlError(QStringLiteral("Nidora"),
+                                   QStringLiteral("No hay ningún anillador con el código %1: no se ha grabado nada.")
+                                       .arg(f.codigoAnillador),
+                                   QSqlError::StatementError);
+            return false;
+        }
         return true;
     }
     // Las dos sentencias de la clave provisional van juntas: nunca queda una fila con -1.
@@ -110,7 +132,7 @@ bool GrabarFichaAnillador(const FichaAnillador& f, bool existe, QSqlError* error
                                           "CoordinadorGrupo, CodigoGrupo, NombreGrupo, CodigoEntidad, "
                                           "NombreEntidad) VALUES (-1, ?, ?, ?, ?, ?, ?, ?)"),
                            {codigo(f.codigoAnillador), f.nombreAnillador, f.coordinadorGrupo, codigo(f.codigoGrupo),
-                            f.nombreGrupo, codigo(f.codigoEntidad), f.nombreEntidad}))
+                            f.nombreGrupo, codigoEntidad(f.codigoEntidad), f.nombreEntidad}))
         return fallo();
     if (!EjecutarSentencia(q, QStringLiteral("UPDATE ANIMAT SET IdAnillador = IdAni WHERE CodigoAnillador = ?"),
                            {codigo(f.codigoAnillador)}))

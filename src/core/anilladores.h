@@ -36,6 +36,7 @@ enum class ResultadoBusqueda { Encontrado, NoEncontrado, Error };
 // columna nula queda como texto vacío).
 ResultadoBusqueda BuscarFichaAnillador(const QString& codigo, FichaAnillador* ficha, QSqlError* error = nullptr);
 
-// Graba la ficha: existe = actualiza la fila del código; si no, la inserta con la clave
-// provisional -1 y le da en seguida el valor de su contador (IdAni), todo o nada.
+// Graba la ficha: existe = actualiza la fila del código (false si no hay fila con ese código);
+// si no, la inserta con la clave provisional -1 y le da en seguida el valor de su contador (IdAni),
+// todo o nada.
 bool GrabarFichaAnillador(const FichaAnillador& ficha, bool existe, QSqlError* error = nullptr);

@@ -164,8 +164,7 @@ bool frm02_Matricula::eventFilter(QObject* objeto, QEvent* evento) {
     auto* c = qobject_cast<QLineEdit*>(objeto);
     if (!c) return QWidget::eventFilter(objeto, evento);
     if (c == txtAnillador_ || c == txtGrupo_ || c == txtEntidad_) {
-        const QString mayusculas = c->text().toUpper();
-        if (mayusculas != c->text()) c->setText(mayusculas);
+        PonerMayusculas(c);
         return QWidget::eventFilter(objeto, evento);
     }
     // Solo cuando el usuario deja la caja: ni al cambiar de ventana (un cuadro de mensaje
@@ -182,17 +181,25 @@ bool frm02_Matricula::eventFilter(QObject* objeto, QEvent* evento) {
     return false;
 }
 
+void frm02_Matricula::PonerMayusculas(QLineEdit* c) {
+    const QString mayusculas = c->text().toUpper();
+    if (mayusculas != c->text()) c->setText(mayusculas);
+}
+
+bool frm02_Matricula::LongitudAceptada(QLineEdit* c) {
+    if (LongitudCodigoValida(c->text())) return true;
+    const QString campo = c == txtCodAnillador_ ? QStringLiteral("Anillador")
+                          : c == txtCodGrupo_   ? QStringLiteral("Grupo")
+                                                : QStringLiteral("Entidad");
+    MostrarMensaje(QStringLiteral("El Código de %1 debe tener 6 dígitos").arg(campo), Botones::Aceptar,
+                   Icono::Exclamacion, QStringLiteral("Dato Incompleto"));
+    c->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 bool frm02_Matricula::AlSalirDeCodigo(QLineEdit* c) {
     const QString codigo = c->text();
-    if (!LongitudCodigoValida(codigo)) {
-        const QString campo = c == txtCodAnillador_ ? QStringLiteral("Anillador")
-                              : c == txtCodGrupo_   ? QStringLiteral("Grupo")
-                                                    : QStringLiteral("Entidad");
-        MostrarMensaje(QStringLiteral("El Código de %1 debe tener 6 dígitos").arg(campo), Botones::Aceptar,
-                       Icono::Exclamacion, QStringLiteral("Dato Incompleto"));
-        c->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
+    if (!LongitudAceptada(c)) return false;
     if (c == txtCodAnillador_) {
         if (!codigo.isEmpty()) BuscarAnillador();
     } else if (c == txtCodGrupo_) {
@@ -224,14 +231,16 @@ void frm02_Matricula::TomarUsuarioDeCajas() {
     EsCoordinador = CoordinadorGrupoActual == 1;
 }
 
-void frm02_Matricula::BuscarAnillador() {
+bool frm02_Matricula::BuscarAnillador() {
     existe_ = false;
+    codigoBuscado_.clear();
     FichaAnillador fila;
     QSqlError error;
-    switch (BuscarFichaAnillador(txtCodAnillador_->text().trimmed(), &fila, &error)) {
+    const QString codigo = txtCodAnillador_->text().trimmed();
+    switch (BuscarFichaAnillador(codigo, &fila, &error)) {
     case ResultadoBusqueda::Error:
         MostrarErrorSQL(error);
-        return;
+        return false;
     case ResultadoBusqueda::Encontrado:
         CoordinadorGrupoActual = fila.coordinadorGrupo;
         existe_ = true;
@@ -250,14 +259,26 @@ void frm02_Matricula::BuscarAnillador() {
         for (QLineEdit* c : {txtAnillador_, txtCodGrupo_, txtGrupo_, txtCodEntidad_, txtEntidad_}) c->clear();
         break;
     }
+    codigoBuscado_ = codigo;
     TomarUsuarioDeCajas();
+    return true;
+}
+
+bool frm02_Matricula::ReglasDeSalida() {
+    for (QLineEdit* c : {txtAnillador_, txtGrupo_, txtEntidad_}) PonerMayusculas(c);
+    for (QLineEdit* c : {txtCodAnillador_, txtCodGrupo_, txtCodEntidad_})
+        if (!LongitudAceptada(c)) return false;
+    // Un código distinto del último buscado aún no se ha buscado: Existe no habla de él.
+    const QString codigo = txtCodAnillador_->text().trimmed();
+    if (!codigo.isEmpty() && codigo != codigoBuscado_) return BuscarAnillador();
+    return true;
 }
 
 void frm02_Matricula::cmdAceptar_Click() {
     if (rechazoReciente_ || aceptando_) return;
-    // Por si se llega sin dejar la caja (Intro sobre el botón, la prueba): las mismas reglas.
-    for (QLineEdit* c : {txtCodAnillador_, txtCodGrupo_, txtCodEntidad_})
-        if (!LongitudCodigoValida(c->text()) && !AlSalirDeCodigo(c)) return;
+    // Alt+A, Intro en el botón o una llamada directa no dejan ninguna caja: se corre antes lo que
+    // correría al dejarlas, y solo después se decide entre insertar y modificar.
+    if (!ReglasDeSalida()) return;
 
     const FichaAnillador ficha = LeerCajas();
     const DatoQueFalta falta = PrimerDatoQueFalta(ficha);

@@ -21,7 +21,8 @@ public:
 public slots:
     void cmdAceptar_Click();
     void cmdCancelar_Click();
-    void BuscarAnillador();
+    // Busca el código de txtCodAnillador y rellena las cajas; false si la base falló.
+    bool BuscarAnillador();
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -32,6 +33,12 @@ private:
     void Cargar();
     // Reglas al dejar una caja; false si la caja no se puede dejar (el foco vuelve a ella).
     bool AlSalirDeCodigo(QLineEdit* caja);
+    // Longitud del código (vacío o 6); si no vale, el aviso "Dato Incompleto" y el foco a la caja.
+    bool LongitudAceptada(QLineEdit* caja);
+    void PonerMayusculas(QLineEdit* caja);
+    // Lo que hace dejar cada caja (mayúsculas, longitud de los códigos, búsqueda de un código aún
+    // no buscado), para los caminos a Aceptar que no dejan ninguna. false si algo no lo permite.
+    bool ReglasDeSalida();
     bool IntroEnVentana(QWidget* foco);
     FichaAnillador LeerCajas() const;
     void TomarUsuarioDeCajas();
@@ -49,6 +56,8 @@ private:
     QPushButton* cmdCancelar_;
 
     bool existe_ = false;
+    // Código de la última búsqueda que terminó (encontrado o no); vacío tras un error.
+    QString codigoBuscado_;
     bool tecleado_ = false;
     bool cargada_ = false;
     bool aceptando_ = false;

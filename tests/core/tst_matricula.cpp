@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -73,6 +74,11 @@ private slots:
     void introComoTab_data();
     void introComoTab();
     void codigoConocidoActualiza();
+    void aceptarCorreLasReglasDeSalida_data();
+    void aceptarCorreLasReglasDeSalida();
+    void modificarSinFilaEsUnFallo();
+    void codigoEntidadConCeros_data();
+    void codigoEntidadConCeros();
     void anilladorNuevoConClaveDefinitiva();
     void datosObligatorios_data();
     void datosObligatorios();
@@ -231,6 +237,148 @@ void tst_matricula::codigoConocidoActualiza() {
     QCOMPARE(e.fin.Veces(), 0);
 }
 
+// Con ANA PÉREZ (123456) buscada y en pantalla, el usuario cambia una caja sin dejarla y llega a
+// Aceptar por un camino que no mueve el foco (Alt+A, Intro en el botón) o por un clic.
+void tst_matricula::aceptarCorreLasReglasDeSalida_data() {
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("nombreCaja");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("aviso");         // vacío: graba y se cierra
+    QTest::addColumn<QStringList>("filasFinal"); // ANIMAT al terminar: código|nombre|grupo
+    QTest::addColumn<QStringList>("usuario");
+    QTest::addColumn<qint64>("codigoActual");
+
+    const QStringList intactas{"123456|ANA PÉREZ|GRUPO SUR", "222222|LUIS GIL|GRUPO SUR"};
+    for (const char* camino : {"clic", "Alt+A", "Intro en el botón"}) {
+        // Un código nuevo: la búsqueda vacía las cajas y faltan datos; nada se graba.
+        QTest::addRow("%s, código nuevo", camino)
+            << camino << "txtCodAnillador" << "777001" << "El campo Código de Grupo es obligatorio" << intactas
+            << QStringList{"777001", ""} << qint64(0);
+        // El código de otro anillador guardado: se busca y se muestra el suyo, sin pisarlo.
+        QTest::addRow("%s, código de otro anillador", camino)
+            << camino << "txtCodAnillador" << "222222" << "" << intactas << QStringList{"222222", "LUIS GIL"}
+            << qint64(222222);
+        // El código recién buscado: se modifica su fila, con el nombre en mayúsculas.
+        QTest::addRow("%s, código recién buscado", camino)
+            << camino << "txtAnillador" << "ana maría" << ""
+            << QStringList{"123456|ANA MARÍA|GRUPO SUR", "222222|LUIS GIL|GRUPO SUR"}
+            << QStringList{"123456", "ANA MARÍA"} << qint64(123456);
+    }
+}
+
+void tst_matricula::aceptarCorreLasReglasDeSalida() {
+    QFETCH(QString, camino);
+    QFETCH(QString, nombreCaja);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, aviso);
+    QFETCH(QStringList, filasFinal);
+    QFETCH(QStringList, usuario);
+    QFETCH(qint64, codigoActual);
+    EscenaVentanas e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
+    InicioAplicacion = true;
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
+    Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("123456"));
+    Salir();
+    QVERIFY(w->Existe());
+
+    QLineEdit* c = caja(w, nombreCaja);
+    c->setFocus();
+    c->selectAll();
+    Escribir(c, tecleado);
+    auto* aceptar = w->findChild<QPushButton*>(QStringLiteral("cmdAceptar"));
+    QSignalSpy pulsado(aceptar, &QPushButton::clicked);
+    if (camino == "clic") {
+        QTest::mouseClick(aceptar, Qt::LeftButton);
+    } else if (camino == "Alt+A") {
+        QTest::keyClick(c, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(pulsado.count(), 1);  // la tecla de acceso pulsa el botón con su animación
+    } else {
+        // El programa lleva el foco al botón (como tras una búsqueda) y el usuario pulsa Intro.
+        aceptar->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(aceptar, Qt::Key_Return);
+    }
+    QCOMPARE(pulsado.count(), 1);
+
+    QStringList filas;
+    QSqlQuery q(Conexion());
+    QVERIFY(q.exec(QStringLiteral("SELECT CodigoAnillador, NombreAnillador, NombreGrupo FROM ANIMAT ORDER BY 1")));
+    while (q.next()) filas << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.join('|');
+    QCOMPARE(filas, filasFinal);
+    QCOMPARE((QStringList{DatosAnillador[0], DatosAnillador[1]}), usuario);
+    QCOMPARE(CodigoAnilladorActual, codigoActual);
+    if (aviso.isEmpty()) {
+        QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(e.grabadora.Textos().join('|')));
+        QVERIFY(!w->isVisible());
+        QVERIFY(!InicioAplicacion);
+    } else {
+        QCOMPARE(e.grabadora.Textos(), QStringList{aviso});
+        QVERIFY(w->isVisible());
+        QVERIFY(InicioAplicacion);
+    }
+}
+
+void tst_matricula::modificarSinFilaEsUnFallo() {
+    EscenaVentanas e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
+    FichaAnillador f{"999999", "NADIE", "900001", "GRUPO SUR", "654321", "SEO", 0};
+    QSqlError error;
+    QVERIFY(!GrabarFichaAnillador(f, true, &error));
+    QVERIFY(error.type() != QSqlError::NoError);
+    QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE NombreAnillador = 'NADIE'")), 0);
+
+    // En la ventana: la fila buscada desaparece antes de Aceptar; se avisa y no se cierra.
+    InicioAplicacion = true;
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
+    Teclear(w, QStringLiteral("txtCodAnillador"), QStringLiteral("222222"));
+    Salir();
+    QVERIFY(w->Existe());
+    QVERIFY(EjecutarScript(QStringLiteral("DELETE FROM ANIMAT WHERE CodigoAnillador = 222222")));
+    w->cmdAceptar_Click();
+    QCOMPARE(e.grabadora.Mensajes().size(), 1);
+    QCOMPARE(e.grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    QVERIFY(w->isVisible());
+    QVERIFY(InicioAplicacion);
+    QVERIFY(!RegistroVentanas::SiExiste<frm03_Principal>());
+}
+
+void tst_matricula::codigoEntidadConCeros_data() {
+    QTest::addColumn<bool>("existe");
+    QTest::newRow("al insertar") << false;
+    QTest::newRow("al modificar") << true;
+}
+
+void tst_matricula::codigoEntidadConCeros() {
+    QFETCH(bool, existe);
+    EscenaVentanas e;
+    QVERIFY(e.carpeta.Actualizar());
+    QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
+    const QString codigo = existe ? QStringLiteral("123456") : QStringLiteral("777003");
+    FichaAnillador f{codigo, "EVA", "900001", "GRUPO SUR", "012345", "SEO", 0};
+    QSqlError error;
+    QVERIFY2(GrabarFichaAnillador(f, existe, &error), qPrintable(error.text()));
+    QSqlQuery q(Conexion());
+    QVERIFY(EjecutarSentencia(q, QStringLiteral("SELECT CodigoEntidad, typeof(CodigoEntidad) FROM ANIMAT "
+                                                "WHERE CodigoAnillador = ?"),
+                              {codigo.toLongLong()}));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("012345"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("text"));
+    FichaAnillador leida;
+    QCOMPARE(BuscarFichaAnillador(codigo, &leida), ResultadoBusqueda::Encontrado);
+    QCOMPARE(leida.codigoEntidad, QStringLiteral("012345"));
+
+    // En la ventana vuelve tal como se tecleó.
+    InicioAplicacion = true;
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
+    Teclear(w, QStringLiteral("txtCodAnillador"), codigo);
+    Salir();
+    QCOMPARE(caja(w, QStringLiteral("txtCodEntidad"))->text(), QStringLiteral("012345"));
+    QCOMPARE(DatosEntidad[0], QStringLiteral("012345"));
+}
+
 void tst_matricula::anilladorNuevoConClaveDefinitiva() {
     EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
@@ -303,8 +451,11 @@ void tst_matricula::datosObligatorios() {
     frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     const QStringList todas = {"txtCodAnillador", "txtAnillador", "txtCodGrupo", "txtGrupo", "txtCodEntidad", "txtEntidad"};
     const QStringList valores = {"555555", "EVA", "900003", "G", "123123", "E"};
-    for (int i = 0; i < todas.size(); ++i)
+    for (int i = 0; i < todas.size(); ++i) {
         caja(w, todas[i])->setText(vacias.contains(todas[i]) ? (todas[i] == "txtGrupo" ? "  " : "") : valores[i]);
+        // El código se busca como al dejar su caja (código nuevo: vacía las demás), antes de rellenarlas.
+        if (i == 0 && !caja(w, todas[i])->text().isEmpty()) QVERIFY(w->BuscarAnillador());
+    }
     w->cmdAceptar_Click();
     QCOMPARE(e.grabadora.Textos(), QStringList{aviso});
     QCOMPARE(e.grabadora.Mensajes().first().titulo, QStringLiteral("Faltan datos"));
