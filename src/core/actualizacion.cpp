@@ -5,6 +5,7 @@
 #include "platform/mensajes.h"
 #include "platform/perfil_ini.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -270,6 +271,72 @@ bool comprobarClavesExternas(QSqlDatabase& db, QSqlError* error) {
     return true;
 }
 
+// Una base anterior con el código de entidad numérico perdió sus ceros: ANIMAT se reconstruye con
+// la columna de texto (mismas columnas, en su orden) y cada código numérico vuelve a sus seis cifras.
+bool entidadComoTexto(QSqlDatabase& db, QSqlError* error) {
+    QStringList columnas;
+    QString tipoEntidad;
+    QString creacion;
+    QVariant secuencia;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT name, type FROM pragma_table_info('ANIMAT') ORDER BY cid"))) {
+            if (error) *error = q.lastError();
+            return false;
+        }
+        while (q.next()) {
+            columnas << q.value(0).toString();
+            if (columnas.last().compare(QLatin1String("CodigoEntidad"), Qt::CaseInsensitive) == 0)
+                tipoEntidad = q.value(1).toString().toUpper();
+        }
+        if (tipoEntidad.isEmpty() || tipoEntidad.contains(QLatin1String("TEXT")) ||
+            tipoEntidad.contains(QLatin1String("CHAR")) || tipoEntidad.contains(QLatin1String("CLOB")))
+            return true;
+        if (!q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name='ANIMAT'")) || !q.next()) {
+            if (error) *error = q.lastError();
+            return false;
+        }
+        creacion = q.value(0).toString();
+        if (q.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='ANIMAT'")) && q.next())
+            secuencia = q.value(0);
+        q.finish();
+    }
+    static const QRegularExpression tabla(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+\"?ANIMAT\"?"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression columna(QStringLiteral("\\bCodigoEntidad\\s+[A-Za-z]+(\\s*\\(\\s*\\d+\\s*\\))?"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    creacion.replace(tabla, QStringLiteral("CREATE TABLE ANIMAT_nueva"));
+    creacion.replace(columna, QStringLiteral("CodigoEntidad TEXT COLLATE NOCASE"));
+    QStringList destino, origen;
+    for (const QString& c : columnas) {
+        const QString nombre = QLatin1Char('"') + QString(c).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        destino << nombre;
+        origen << (c.compare(QLatin1String("CodigoEntidad"), Qt::CaseInsensitive) == 0
+                       ? QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN printf('%06d', %1) "
+                                        "ELSE %1 END").arg(nombre)
+                       : nombre);
+    }
+    QStringList indices;
+    if (!indicesDe(db, QStringLiteral("ANIMAT"), &indices, error)) return false;
+    if (!ejecutar(db, creacion, error)) return false;
+    if (!ejecutar(db,
+                  QStringLiteral("INSERT INTO ANIMAT_nueva (%1) SELECT %2 FROM ANIMAT")
+                      .arg(destino.join(QStringLiteral(", ")), origen.join(QStringLiteral(", "))),
+                  error))
+        return false;
+    if (!ejecutar(db, "DROP TABLE ANIMAT", error)) return false;
+    if (!ejecutar(db, "ALTER TABLE ANIMAT_nueva RENAME TO ANIMAT", error)) return false;
+    for (const QString& indice : indices)
+        if (!ejecutar(db, indice, error)) return false;
+    // El contador sigue donde estaba: un IdAni nunca se reutiliza.
+    if (!secuencia.isValid()) return true;
+    return ejecutar(db,
+                    "INSERT INTO sqlite_sequence (name, seq) SELECT 'ANIMAT', 0 "
+                    "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'ANIMAT')",
+                    error) &&
+           ejecutar(db, "UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = 'ANIMAT'", error, {secuencia});
+}
+
 bool pasosEnTransaccion(QSqlDatabase& db, QSqlError* error) {
     // Dirección del viento: la tabla se crea de nuevo con sus 18 filas.
     if (!ejecutar(db, "DROP TABLE ANIDVI", error)) return false;
@@ -376,11 +443,27 @@ bool pasosEnTransaccion(QSqlDatabase& db, QSqlError* error) {
                        filas, error))
         return false;
 
+    if (!entidadComoTexto(db, error)) return false;
+
     // Las dos vistas de agrupación antes de la que las lee.
     for (const char* vista : {kVistaAnillamientos, kVistaRecuperaciones, kVistaDuplicados, kVistaExcel})
         if (!ejecutar(db, vista, error)) return false;
 
     return comprobarClavesExternas(db, error);
+}
+
+// La base está en el formato nuevo: tiene lo que solo añade la actualización (que va entera en una
+// transacción, así que basta con que esté todo). ICASEX no cuenta: vacía o ilegible no dice nada.
+bool baseActualizada(QSqlDatabase db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral(
+            "SELECT (SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('MOVIMIENTOS', 'ALMACEN', "
+            "'TIPOANILLAS')) = 3 "
+            "AND EXISTS (SELECT 1 FROM pragma_table_info('ANIAHO') WHERE name='CodigoEspecie') "
+            "AND (SELECT count(*) FROM pragma_table_info('ANICHO') WHERE name IN ('Anillador', 'Grupo')) = 2")) ||
+        !q.next())
+        return false;
+    return q.value(0).toBool();
 }
 
 // Primer código de ICASEX en orden; nada si la tabla está vacía o no se puede leer.
@@ -452,8 +535,9 @@ bool ActualizarBaseDatos() {
     const double valor = LeerIni(kSeccion, kClave);
     if (valor == -1 || valor == 0) return true;
     // Pendiente sobre una base ya actualizada (un arranque anterior no pudo borrar la marca):
-    // repetir los pasos fallaría; basta con anotar que ya está hecha.
-    if (!NecesitaActualizar()) {
+    // repetir los pasos fallaría; basta con anotar que ya está hecha. Cualquier otra base corre
+    // los pasos, y si fallan, el cuadro de error deja la marca pendiente.
+    if (baseActualizada(Conexion())) {
         EscribirIni(kSeccion, kClave, QStringLiteral("0"));
         return true;
     }
@@ -477,6 +561,8 @@ void ComandoActualizarBD(const std::function<void(const QString&)>& escribirMens
                            "está actualizada. No se ha modificado nada."),
             plataforma::Botones::Aceptar, plataforma::Icono::Exclamacion, titulo);
     } else if (NecesitaActualizar()) {
+        // La marca pendiente primero: si la actualización no termina, el próximo arranque la repite.
+        EscribirIni(kSeccion, kClave, QStringLiteral("1"));
         QSqlError error;
         bool ok;
         {
@@ -488,9 +574,7 @@ void ComandoActualizarBD(const std::function<void(const QString&)>& escribirMens
             if (escribirMensajes) escribirMensajes(QString());
             return;
         }
-        // Una marca pendiente ya no tiene objeto; sin fichero no se crea ninguno.
-        const double valor = LeerIni(kSeccion, kClave);
-        if (valor != -1 && valor != 0) EscribirIni(kSeccion, kClave, QStringLiteral("0"));
+        EscribirIni(kSeccion, kClave, QStringLiteral("0"));
         plataforma::MostrarMensaje(QStringLiteral("La base de datos ya ha sido actualizada"),
                                    plataforma::Botones::Aceptar, plataforma::Icono::Informacion, titulo);
     } else {

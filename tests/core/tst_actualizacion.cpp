@@ -120,6 +120,7 @@ private slots:
     void ajustesDeArranque();
     void actualizacionCompleta();
     void vistas();
+    void codigoEntidadComoTexto();
     void pasoFallidoDejaLaBaseIgual_data();
     void pasoFallidoDejaLaBaseIgual();
     void necesitaActualizar_data();
@@ -134,15 +135,20 @@ void PruebaActualizacion::ajustesDeArranque_data() {
     QTest::addColumn<bool>("baseYaActualizada");
     QTest::addColumn<bool>("seActualiza");
     QTest::addColumn<QByteArray>("contenidoFinal");
+    QTest::addColumn<QString>("preparacion");
 
     const QByteArray otra = "[Otra]\r\nClave=valor\r\n";
-    QTest::newRow("sin fichero") << false << QByteArray() << false << false << QByteArray();
-    QTest::newRow("0") << true << ini("0") << false << false << ini("0");
-    QTest::newRow("-1") << true << ini("-1") << false << false << ini("-1");
-    QTest::newRow("no numérico se lee 0") << true << ini("no") << false << false << ini("no");
-    QTest::newRow("1, conserva otras secciones") << true << otra + ini("1") << false << true << otra + ini("0");
-    QTest::newRow("2") << true << ini("2") << false << true << ini("0");
-    QTest::newRow("pendiente sobre base actualizada") << true << ini("1") << true << false << ini("0");
+    QTest::newRow("sin fichero") << false << QByteArray() << false << false << QByteArray() << QString();
+    QTest::newRow("0") << true << ini("0") << false << false << ini("0") << QString();
+    QTest::newRow("-1") << true << ini("-1") << false << false << ini("-1") << QString();
+    QTest::newRow("no numérico se lee 0") << true << ini("no") << false << false << ini("no") << QString();
+    QTest::newRow("1, conserva otras secciones") << true << otra + ini("1") << false << true << otra + ini("0")
+                                                 << QString();
+    QTest::newRow("2") << true << ini("2") << false << true << ini("0") << QString();
+    QTest::newRow("pendiente sobre base actualizada") << true << ini("1") << true << false << ini("0") << QString();
+    // Sin códigos de sexo la base no parece actualizada: los pasos corren, no se salta la marca.
+    QTest::newRow("pendiente con ICASEX vacía") << true << ini("1") << false << true << ini("0")
+                                                << QStringLiteral("DELETE FROM ICASEX;");
 }
 
 void PruebaActualizacion::ajustesDeArranque() {
@@ -151,9 +157,11 @@ void PruebaActualizacion::ajustesDeArranque() {
     QFETCH(bool, baseYaActualizada);
     QFETCH(bool, seActualiza);
     QFETCH(QByteArray, contenidoFinal);
+    QFETCH(QString, preparacion);
 
     CarpetaPrueba carpeta;
     QVERIFY(carpeta.AbrirConexion());
+    if (!preparacion.isEmpty()) QVERIFY(EjecutarScript(preparacion));
     if (baseYaActualizada) {
         QVERIFY(carpeta.Actualizar());
         // Huellas que una segunda pasada borraría: una dirección quitada y un tipo de anilla añadido.
@@ -315,6 +323,39 @@ void PruebaActualizacion::vistas() {
              QStringList({"900001|Grupo Norte"}));
 }
 
+void PruebaActualizacion::codigoEntidadComoTexto() {
+    CarpetaPrueba carpeta;
+    QVERIFY(carpeta.AbrirConexion());
+    // La base enviada ya lo guarda como texto, con sus ceros.
+    QCOMPARE(valor(QStringLiteral("SELECT type FROM pragma_table_info('ANIMAT') WHERE name='CodigoEntidad'")).toString(),
+             QStringLiteral("TEXT"));
+    // Una base anterior que lo guardaba como número: los ceros perdidos vuelven al actualizar.
+    QVERIFY(EjecutarScript(QStringLiteral(
+        "DROP TABLE ANIMAT;"
+        "CREATE TABLE ANIMAT (IdAnillador INTEGER, CodigoAnillador INTEGER NOT NULL, NombreAnillador TEXT COLLATE NOCASE, "
+        "CoordinadorGrupo INTEGER DEFAULT 0, CodigoGrupo INTEGER, NombreGrupo TEXT COLLATE NOCASE, CodigoEntidad INTEGER, "
+        "NombreEntidad TEXT COLLATE NOCASE, IdAni INTEGER PRIMARY KEY AUTOINCREMENT, UltimoEnvio INTEGER DEFAULT 0, "
+        "Email TEXT COLLATE NOCASE);"
+        "CREATE UNIQUE INDEX ANIMAT_CodigoAnillador ON ANIMAT (CodigoAnillador);"
+        "INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador, CodigoEntidad, IdAni, UltimoEnvio) "
+        "VALUES (1, 123456, 'ANA', 12345, 1, 3), (2, 222222, 'LUIS', 654321, 2, 0), (3, 333333, 'EVA', NULL, 9, 0);"
+        "DELETE FROM ANIMAT WHERE IdAni = 9;")));
+    const QStringList columnasAntes = columnasDe(QStringLiteral("ANIMAT"));
+    QVERIFY(carpeta.Actualizar());
+    QCOMPARE(columnasDe(QStringLiteral("ANIMAT")), columnasAntes);
+    QCOMPARE(valor(QStringLiteral("SELECT type FROM pragma_table_info('ANIMAT') WHERE name='CodigoEntidad'")).toString(),
+             QStringLiteral("TEXT"));
+    QCOMPARE(columna(QStringLiteral("SELECT IdAni, CodigoAnillador, CodigoEntidad, typeof(CodigoEntidad), UltimoEnvio "
+                                    "FROM ANIMAT ORDER BY IdAni")),
+             (QStringList{"1|123456|012345|text|3", "2|222222|654321|text|0"}));
+    QCOMPARE(columna(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='ANIMAT' "
+                                    "AND sql IS NOT NULL")),
+             QStringList{"ANIMAT_CodigoAnillador"});
+    // El contador no vuelve atrás: el siguiente anillador no reutiliza el 9 borrado.
+    QVERIFY(EjecutarScript(QStringLiteral("INSERT INTO ANIMAT (CodigoAnillador) VALUES (444444);")));
+    QCOMPARE(valor(QStringLiteral("SELECT IdAni FROM ANIMAT WHERE CodigoAnillador = 444444")).toInt(), 10);
+}
+
 void PruebaActualizacion::pasoFallidoDejaLaBaseIgual_data() {
     QTest::addColumn<QString>("preparacion");
     QTest::addColumn<QString>("textoError");
@@ -327,6 +368,10 @@ void PruebaActualizacion::pasoFallidoDejaLaBaseIgual_data() {
         << QStringLiteral("PRAGMA foreign_keys=OFF; INSERT INTO ANIAHO (IdCabecera, NumRegistro, CodigoSexo) "
                           "VALUES (1, 50, 7); PRAGMA foreign_keys=ON;")
         << QStringLiteral("Error 787: FOREIGN KEY constraint failed: ANIAHO (fila ");
+    // Una tabla de sexos ilegible no se toma por base actualizada: se avisa y la marca sigue.
+    QTest::newRow("ICASEX ilegible")
+        << QStringLiteral("PRAGMA foreign_keys=OFF; ALTER TABLE ICASEX RENAME TO ICASEX_FUERA; PRAGMA foreign_keys=ON;")
+        << QStringLiteral("Error 1: no such table: ICASEX");
 }
 
 void PruebaActualizacion::pasoFallidoDejaLaBaseIgual() {
@@ -395,9 +440,10 @@ void PruebaActualizacion::comandoActualizarBD_data() {
     QTest::addColumn<QByteArray>("ajusteFinal");
 
     const QString tituloComando = QStringLiteral("Actualización de la base de datos");
+    // La orden anota la marca pendiente antes de empezar: el fichero se crea si falta.
     QTest::newRow("formato anterior, sin fichero de ajustes")
         << false << QString() << QByteArray() << QStringLiteral("La base de datos ya ha sido actualizada")
-        << tituloComando << false << true << QByteArray();
+        << tituloComando << false << true << ini("0");
     QTest::newRow("formato anterior con la marca pendiente")
         << false << QString() << ini("1") << QStringLiteral("La base de datos ya ha sido actualizada") << tituloComando
         << false << true << ini("0");
@@ -407,10 +453,10 @@ void PruebaActualizacion::comandoActualizarBD_data() {
                                   << QStringLiteral("La tabla de sexos (ICASEX) está vacía") << tituloComando << false
                                   << false << ini("0");
     // Un código antes de F en una base ya actualizada: se intenta de nuevo, el primer paso ya hecho
-    // (los sexos nuevos) lo para y la base no cambia.
+    // (los sexos nuevos) lo para y la base no cambia; la marca queda pendiente.
     QTest::newRow("actualizada con un código antes de F")
         << true << QStringLiteral("INSERT INTO ICASEX VALUES ('A', 'x');") << ini("0")
-        << QStringLiteral("Error 1555: UNIQUE constraint failed: ICASEX.CodigoSexo") << QStringLiteral("ERROR") << true << true << ini("0");
+        << QStringLiteral("Error 1555: UNIQUE constraint failed: ICASEX.CodigoSexo") << QStringLiteral("ERROR") << true << true << ini("1");
 }
 
 void PruebaActualizacion::comandoActualizarBD() {
