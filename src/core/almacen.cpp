@@ -32,7 +32,10 @@ bool PrimeraAnillaPuesta(const QString& modelo, const QString& inscripcion, qint
     const QString m = modelo.toUpper();
     const QString i = inscripcion.toUpper();
     qint32 menor = 0;
-    for (const FormaSerie& forma : FormasSerie(modelo, inscripcion)) {
+    // Un movimiento puede no tener inscripción: entonces vale cualquier serie del modelo.
+    const bool sinInscripcion = inscripcion.trimmed().isEmpty();
+    const QList<FormaSerie> formas = sinInscripcion ? FormasModelo(modelo) : FormasSerie(modelo, inscripcion);
+    for (const FormaSerie& forma : formas) {
         const qint32 desde = qMax<qint32>(primero, 0);
         const qint32 hasta = qMin(ultimo, forma.Maximo());
         if (desde > hasta) continue;
@@ -45,8 +48,8 @@ bool PrimeraAnillaPuesta(const QString& modelo, const QString& inscripcion, qint
         while (q->next()) {
             const QString anilla = q->value(0).toString().toUpper();
             PartesAnilla p;
-            if (!PartirAnilla(anilla, p) || p.modelo != m || p.inscripcion != i || p.numero < desde ||
-                p.numero > hasta || forma.Codigo(p.numero) != anilla)
+            if (!PartirAnilla(anilla, p) || p.modelo != m || (!sinInscripcion && p.inscripcion != i) ||
+                p.numero < desde || p.numero > hasta || forma.Codigo(p.numero) != anilla)
                 continue;  // otro texto que cae entre los extremos sin ser de la serie
             if (codigo->isEmpty() || p.numero < menor) {
                 menor = p.numero;

@@ -2,7 +2,9 @@
 
 #include "platform/mensajes.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <limits>
 
 namespace {
@@ -261,5 +263,28 @@ QList<FormaSerie> FormasSerie(const QString& modelo, const QString& inscripcion)
         }
         if (vale) formas.append(forma);
     }
+    return formas;
+}
+
+QList<FormaSerie> FormasModelo(const QString& modelo) {
+    // Las inscripciones posibles son las que da la tabla de patrones: "0", uno o dos caracteres.
+    static QHash<QString, QList<FormaSerie>> hechas;
+    const QString m = modelo.toUpper();
+    if (auto it = hechas.constFind(m); it != hechas.cend()) return *it;
+    QStringList inscripciones{QStringLiteral("0")};
+    const QString signos = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    for (QChar a : signos) {
+        inscripciones << QString(a);
+        for (QChar b : signos) inscripciones << QString(a) + b;
+    }
+    QList<FormaSerie> formas;
+    QSet<QString> vistas;
+    for (const QString& inscripcion : inscripciones)
+        for (const FormaSerie& forma : FormasSerie(m, inscripcion))
+            if (!vistas.contains(forma.visible + QString::number(forma.digitos))) {
+                vistas.insert(forma.visible + QString::number(forma.digitos));
+                formas.append(forma);
+            }
+    hechas.insert(m, formas);
     return formas;
 }

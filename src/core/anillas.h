@@ -42,3 +42,5 @@ struct FormaSerie {
 // Formas canónicas cuyos códigos parte DesglosarAnilla en ese modelo e inscripción (la inversa
 // de la tabla de patrones). Vacía si la serie no tiene ninguna.
 QList<FormaSerie> FormasSerie(const QString& modelo, const QString& inscripcion);
+// Formas canónicas de todas las inscripciones del modelo: para un movimiento sin inscripción.
+QList<FormaSerie> FormasModelo(const QString& modelo);

@@ -155,6 +155,13 @@ void tst_almacen::rangoDevolucion_data() {
     QTest::newRow("rango enorme") << QStringList{"..999998", "..000001 R"} << QStringList{"0 0 000001 999999 A"}
                                   << "0" << "0" << 1 << 999999 << false
                                   << QStringList{"La anilla ..999998 ya está puesta"} << 2;
+    // Un movimiento sin inscripción: cuenta cualquier serie del modelo.
+    QTest::newRow("sin inscripción, anilla puesta") << QStringList{"A..12345"} << recibidasA << "A" << "" << 12345
+                                                    << 12345 << false
+                                                    << QStringList{"La anilla A..12345 ya está puesta"} << 2;
+    QTest::newRow("sin inscripción, la menor de las series de L")
+        << QStringList{"2N.00160", "N.000150", "K..00120"} << QStringList{"L N 1 999999 A"} << "L" << "" << 100 << 200
+        << false << QStringList{"La anilla N.000150 ya está puesta"} << 10;
     QTest::newRow("rango enorme de L") << QStringList{"L.999999"} << QStringList{"L L 0 999999 A"} << "L" << "L" << 0
                                        << 999999 << false << QStringList{"La anilla L.999999 ya está puesta"} << 3;
 }
