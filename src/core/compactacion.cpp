@@ -61,6 +61,7 @@ bool CompactarBaseDatos(const QString& rutaBase, QSqlError* error,
     const QString copia = RutaCopiaCompactada(rutaBase);
     const QString respaldo = RutaRespaldo(rutaBase);
     QSqlError primero;
+    QStringList propias;
     auto puede = [&](PasoCompactacion paso) {
         if (!antesDePaso || antesDePaso(paso)) return true;
         primero = errorPaso(paso);
@@ -75,11 +76,19 @@ bool CompactarBaseDatos(const QString& rutaBase, QSqlError* error,
                 primero = errorReabrir;
             }
         }
+        // Las conexiones propias de las ventanas vuelven a abrirse sobre la base que quede.
+        if (ConexionAbierta()) {
+            QSqlError errorPropias;
+            if (!ReabrirConexiones(propias, &errorPropias) && ok) {
+                ok = false;
+                primero = errorPropias;
+            }
+        }
         if (!ok && error) *error = primero;
         return ok;
     };
 
-    CerrarTodasLasConexiones();
+    propias = CerrarConexionesSinQuitarlas();
     if (!QFileInfo(rutaBase).isFile()) {
         primero = errorFichero(QStringLiteral("No se encuentra el fichero %1.").arg(rutaBase), 53);
         return terminar(false);

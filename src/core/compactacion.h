@@ -20,8 +20,9 @@ QString RutaCopiaCompactada(const QString& rutaBase);
 QString RutaRespaldo(const QString& rutaBase);
 
 // Compacta la base de rutaBase. Cierra antes todas las conexiones de Qt SQL (quien llama ya
-// descargó las ventanas que las usan) y al final deja abierta la compartida sobre rutaBase,
-// también tras un fallo cuando se puede. false con el primer error en *error.
+// descargó las ventanas que las usan) y al final deja abierta la compartida sobre rutaBase y
+// vuelve a abrir las propias que estaban abiertas (las que guardan las ventanas que siguen), también
+// tras un fallo cuando se puede. false con el primer error en *error.
 // antesDePaso permite a las pruebas provocar el fallo de un paso (devolver false lo hace fallar).
 bool CompactarBaseDatos(const QString& rutaBase, QSqlError* error = nullptr,
                         const std::function<bool(PasoCompactacion)>& antesDePaso = {});

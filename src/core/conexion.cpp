@@ -120,6 +120,37 @@ void CerrarTodasLasConexiones() {
     }
 }
 
+QStringList CerrarConexionesSinQuitarlas() {
+    QStringList propias;
+    for (const QString& nombre : QSqlDatabase::connectionNames()) {
+        if (nombre == QLatin1String(kNombreConexion)) continue;
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        if (!db.isOpen()) continue;
+        db.close();
+        propias << nombre;
+    }
+    CerrarConexion();
+    return propias;
+}
+
+bool ReabrirConexiones(const QStringList& nombres, QSqlError* error) {
+    bool todas = true;
+    for (const QString& nombre : nombres) {
+        if (!QSqlDatabase::contains(nombre)) continue;
+        // Es el mismo objeto que guardan las ventanas: al abrirlo vuelve a servirles a ellas.
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        QSqlError propio;
+        if (db.isOpen()) continue;
+        if (!db.open()) propio = db.lastError();
+        else if (!PrepararConexion(db, &propio)) db.close();
+        if (propio.type() != QSqlError::NoError && todas) {
+            todas = false;
+            if (error) *error = propio;
+        }
+    }
+    return todas;
+}
+
 bool EjecutarSentencia(QSqlQuery& consulta, const QString& sql, const QVariantList& valores) {
     if (!consulta.prepare(sql)) return false;
     for (const QVariant& v : valores) consulta.addBindValue(v);

@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // Carpeta del programa sin barra final: la del ejecutable, o NIDORA_CARPETA cuando está puesta.
@@ -25,8 +26,14 @@ void CerrarConexion();
 
 // Abre una conexión con nombre propio al mismo fichero (controles enlazados, informes).
 QSqlDatabase AbrirConexionPropia(const QString& nombre);
-// Cierra todas las conexiones de Qt SQL: la compactación lo necesita antes de renombrar.
+// Cierra todas las conexiones de Qt SQL y las quita del registro.
 void CerrarTodasLasConexiones();
+// Cierra todas las conexiones (la compactación lo necesita antes de renombrar): la compartida se
+// quita; las propias siguen registradas, para que las copias que guardan las ventanas vuelvan a
+// servir al reabrirlas. Devuelve los nombres de las propias que estaban abiertas.
+QStringList CerrarConexionesSinQuitarlas();
+// Vuelve a abrir esas conexiones propias sobre su fichero. false con el primer error en *error.
+bool ReabrirConexiones(const QStringList& nombres, QSqlError* error = nullptr);
 
 // Deja una conexión recién abierta como la quiere el programa: claves externas activas y
 // colación española "ESPANOL" para ordenar por nombre. false si el fichero no es una base.

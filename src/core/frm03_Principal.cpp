@@ -569,7 +569,18 @@ void frm03_Principal::mnuCompactar_Click() {
         // que abriría otra vez la base si siguiera abierta.
         for (const char* nombre : {"frm04_ActualizarLocalidades", "frm05_ActualizarEspecies",
                                    "frm07_DetallesHojasCampo", "frm06_HojasCampo"}) {
-            if (!RegistroVentanas::Cerrar(QString::fromLatin1(nombre))) return;
+            QWidget* ventana = RegistroVentanas::PorNombre(QString::fromLatin1(nombre));
+            const QString titulo = ventana && !ventana->windowTitle().isEmpty() ? ventana->windowTitle()
+                                                                                 : QString::fromLatin1(nombre);
+            if (!RegistroVentanas::Cerrar(QString::fromLatin1(nombre))) {
+                // Una ventana que sigue abierta retendría la base: no se compacta, y se dice por qué.
+                plataforma::QuitarRelojArena();
+                MostrarMensaje(QStringLiteral("No se ha podido cerrar la ventana \"%1\". La base de datos no se ha "
+                                              "compactado.")
+                                   .arg(titulo),
+                               Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Compactar BD"));
+                return;
+            }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QString nombreBase = NombreBaseDatos.isEmpty() ? QStringLiteral("Nidora_11") : NombreBaseDatos;

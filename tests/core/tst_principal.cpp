@@ -11,6 +11,7 @@
 #include "fixtures/carpeta_prueba.h"
 #include "platform/ajustes_fecha_hora.h"
 #include "platform/ayuda.h"
+#include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
 
 #include <QAction>
@@ -236,8 +237,10 @@ void tst_principal::compactacion() {
         QVERIFY(QDir().mkpath(RutaCopiaCompactada(base)));
         CrearFichero(RutaCopiaCompactada(base) + QStringLiteral("/dentro"));
     }
-    // Una conexión propia abierta (la de una rejilla) no impide renombrar.
-    QVERIFY(AbrirConexionPropia(QStringLiteral("Rejilla")).isOpen());
+    // Una conexión propia abierta (la de una rejilla) no impide renombrar; la ventana que la guarda
+    // la vuelve a tener abierta al terminar, sobre la base que quede.
+    QSqlDatabase rejilla = AbrirConexionPropia(QStringLiteral("Rejilla"));
+    QVERIFY(rejilla.isOpen());
     const qint64 tamanoAntes = QFileInfo(base).size();
 
     QSqlError error;
@@ -250,6 +253,16 @@ void tst_principal::compactacion() {
     QCOMPARE(RutaBaseConexion(), base);
     QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE NombreAnillador = 'MARCA'")), 1);
     QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIBRD")), especies);
+    QVERIFY(rejilla.isOpen());
+    {
+        QSqlQuery q(rejilla);
+        QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE NombreAnillador = 'MARCA'")) && q.next(),
+                 qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toInt(), 1);
+        // Con las claves externas y la colación de toda conexión.
+        QVERIFY(q.exec(QStringLiteral("PRAGMA foreign_keys")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
     QCOMPARE(QFileInfo::exists(RutaCopiaCompactada(base)), preparar == "carpeta");
     if (correcta) QVERIFY(QFileInfo(base).size() < tamanoAntes);
 
@@ -278,10 +291,16 @@ void tst_principal::compactacionDesdeMenu_data() {
     QTest::addColumn<bool>("carpeta999");
     QTest::addColumn<QString>("segundoAviso");
     QTest::addColumn<QString>("titulo");
+    QTest::addColumn<bool>("capturasNoSeCierra");
     QTest::newRow("correcta") << int(plataforma::Si) << false
-                              << "El proceso de compactación ha terminado correctamente." << "Compactar BD";
-    QTest::newRow("no") << int(plataforma::No) << false << "" << "";
-    QTest::newRow("falla") << int(plataforma::Si) << true << "" << "¡ERROR al ejecutar SQL!";
+                              << "El proceso de compactación ha terminado correctamente." << "Compactar BD" << false;
+    QTest::newRow("no") << int(plataforma::No) << false << "" << "" << false;
+    QTest::newRow("falla") << int(plataforma::Si) << true << "" << "¡ERROR al ejecutar SQL!" << false;
+    // Una ventana que no se deja cerrar para la orden con un aviso; no se compacta nada.
+    QTest::newRow("una ventana no se cierra")
+        << int(plataforma::Si) << false
+        << "No se ha podido cerrar la ventana \"frm07_DetallesHojasCampo\". La base de datos no se ha compactado."
+        << "Compactar BD" << true;
 }
 
 void tst_principal::compactacionDesdeMenu() {
@@ -289,6 +308,7 @@ void tst_principal::compactacionDesdeMenu() {
     QFETCH(bool, carpeta999);
     QFETCH(QString, segundoAviso);
     QFETCH(QString, titulo);
+    QFETCH(bool, capturasNoSeCierra);
     EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
     const QString base = e.carpeta.RutaBase();
@@ -299,7 +319,8 @@ void tst_principal::compactacionDesdeMenu() {
     frm03_Principal* p = MostrarActiva<frm03_Principal>();
     cierres.clear();
     for (const char* n : {"frm06_HojasCampo", "frm07_DetallesHojasCampo", "frm04_ActualizarLocalidades"})
-        p->MostrarEnMarco(new VentanaFalsa(QString::fromLatin1(n)));
+        p->MostrarEnMarco(new VentanaFalsa(QString::fromLatin1(n),
+                                           capturasNoSeCierra && qstrcmp(n, "frm07_DetallesHojasCampo") == 0));
     e.grabadora.Responder({respuesta});
     p->mnuCompactar_Click();
 
@@ -312,12 +333,16 @@ void tst_principal::compactacionDesdeMenu() {
     if (!titulo.isEmpty()) {
         QCOMPARE(m.last().titulo, titulo);
         if (!segundoAviso.isEmpty()) QCOMPARE(m.last().texto, segundoAviso);
+        if (capturasNoSeCierra) QCOMPARE(m.last().icono, Icono::Exclamacion);
         // La de capturas se cierra antes que la de hojas.
-        QCOMPARE(cierres, (QStringList{"frm04_ActualizarLocalidades", "frm07_DetallesHojasCampo", "frm06_HojasCampo"}));
+        QCOMPARE(cierres, capturasNoSeCierra ? QStringList{"frm04_ActualizarLocalidades"}
+                                             : (QStringList{"frm04_ActualizarLocalidades", "frm07_DetallesHojasCampo",
+                                                            "frm06_HojasCampo"}));
+        QVERIFY(!plataforma::RelojArenaPuesto());
     } else {
         QVERIFY(cierres.isEmpty());
     }
-    QCOMPARE(QFileInfo::exists(RutaRespaldo(base)), respuesta == plataforma::Si && !carpeta999);
+    QCOMPARE(QFileInfo::exists(RutaRespaldo(base)), respuesta == plataforma::Si && !carpeta999 && !capturasNoSeCierra);
     QVERIFY(ConexionAbierta());
     QVERIFY(Contar(QStringLiteral("SELECT count(*) FROM ANIBRD")) > 0);
 }
