@@ -3,6 +3,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "platform/mensajes.h"
+#include "platform/selector_fecha.h"
 #include "platform/teclado.h"
 
 #include <QAbstractSpinBox>
@@ -42,11 +43,13 @@ QVariant valorSinComillas(const QString& valor) {
 }
 
 // Clases de control que la clase sabe leer, mostrar y borrar.
-enum class Clase { Ninguna, Caja, CajaMultilinea, Combo, Selector, Etiqueta, Desconocida };
+enum class Clase { Ninguna, Caja, CajaMultilinea, Combo, Selector, SelectorVacio, Etiqueta, Desconocida };
 
 Clase claseDe(const QWidget* control) {
     if (!control)
         return Clase::Ninguna;
+    if (qobject_cast<const SelectorFecha*>(control))
+        return Clase::SelectorVacio;
     if (qobject_cast<const QComboBox*>(control))
         return Clase::Combo;
     if (qobject_cast<const QDateTimeEdit*>(control))
@@ -408,6 +411,11 @@ void clsClassMantenimientos::ObtenerDatosControles() {
         case Clase::Selector:
             c.ValorCampo = leerSelector(static_cast<QDateTimeEdit*>(control));
             break;
+        case Clase::SelectorVacio: {
+            const QDate f = static_cast<SelectorFecha*>(control)->Fecha();
+            c.ValorCampo = f.isNull() ? QString() : f.toString(QStringLiteral("yyyy-MM-dd"));
+            break;
+        }
         case Clase::Caja: {
             // Los decimales se escriben con coma y se guardan con punto.
             const QString texto = static_cast<QLineEdit*>(control)->text();
@@ -448,6 +456,11 @@ void clsClassMantenimientos::MostrarDatosControles() {
         }
         case Clase::Selector:
             mostrarSelector(static_cast<QDateTimeEdit*>(control), c.ValorCampo);
+            break;
+        case Clase::SelectorVacio:
+            // Vacío o ilegible: sin fecha (PonerFecha vacía el selector con una fecha no válida).
+            static_cast<SelectorFecha*>(control)->PonerFecha(
+                leerFecha(c.ValorCampo.trimmed(), QStringLiteral("dd/MM/yyyy")));
             break;
         case Clase::Caja:
             static_cast<QLineEdit*>(control)->setText(texto);
@@ -500,6 +513,9 @@ void clsClassMantenimientos::BorrarDatosControles() {
         }
         case Clase::Selector:
             limpiarSelector(static_cast<QDateTimeEdit*>(control));
+            break;
+        case Clase::SelectorVacio:
+            static_cast<SelectorFecha*>(control)->PonerFecha(QDate::currentDate());
             break;
         case Clase::Caja:
             static_cast<QLineEdit*>(control)->clear();
@@ -608,7 +624,14 @@ void clsClassMantenimientos::ControlesEnabledDisable(bool habilitar) {
     if (!formulario_)
         return;
     for (QWidget* w : formulario_->findChildren<QWidget*>()) {
-        if (qobject_cast<QComboBox*>(w) || qobject_cast<QDateTimeEdit*>(w)) {
+        // Las piezas de un selector que puede quedar vacío las gobierna él (sin fecha, su editor
+        // sigue desactivado).
+        bool pieza = false;
+        for (QWidget* p = w->parentWidget(); p && p != formulario_; p = p->parentWidget())
+            pieza = pieza || qobject_cast<SelectorFecha*>(p);
+        if (pieza)
+            continue;
+        if (qobject_cast<SelectorFecha*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateTimeEdit*>(w)) {
             w->setEnabled(habilitar);
         } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) {
             w->setEnabled(habilitar);

@@ -7,7 +7,8 @@
 // Controles que conoce (cualquier otro se rechaza al definir el campo):
 //   QLineEdit (caja de texto), QPlainTextEdit / QTextEdit (caja de varias líneas, texto plano),
 //   QComboBox (combo), ComboDatos (combo enlazado a datos, combos.h),
-//   QDateTimeEdit / QDateEdit / QTimeEdit (selector de fecha u hora), QLabel (etiqueta).
+//   QDateTimeEdit / QDateEdit / QTimeEdit (selector de fecha u hora), SelectorFecha (fecha que
+//   puede quedar vacía: valor vacío), QLabel (etiqueta).
 //
 // ValorCampo guarda siempre la forma de la base: fechas 'yyyy-MM-dd', horas 'HH:mm'. La conversión
 // a la forma de pantalla (dd/MM/yyyy) la hace el control al leer y al mostrar.

@@ -3,6 +3,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "fixtures/carpeta_prueba.h"
+#include "platform/selector_fecha.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -136,6 +137,7 @@ private slots:
     void selectores();
     void fechaIlegibleVaciaElSelector_data();
     void fechaIlegibleVaciaElSelector();
+    void selectorQuePuedeQuedarVacio();
     void cajaDeVariasLineas_data();
     void cajaDeVariasLineas();
     void controlDesconocidoSeRechaza();
@@ -613,6 +615,39 @@ void tst_mantenimientos::fechaIlegibleVaciaElSelector() {
     }
 }
 
+void tst_mantenimientos::selectorQuePuedeQuedarVacio() {
+    QWidget ventana;
+    auto* selector = new SelectorFecha(&ventana);
+    clsClassMantenimientos m;
+    m.Elementos(1);
+    m.Formulario(&ventana);
+    m.NombreCampo(0, QStringLiteral("FechaCaptura"));
+    QVERIFY(m.ControlRelacionado(0, selector));
+    m.ValorCampo(0, QStringLiteral("2024-03-05"));
+    m.MostrarDatosControles();
+    QCOMPARE(selector->Fecha(), QDate(2024, 3, 5));
+    m.BorrarDatos();
+    m.ObtenerDatosControles();
+    QCOMPARE(m.ValorCampo(0), QStringLiteral("2024-03-05"));
+    for (const QString& sinFecha : {QString(), QStringLiteral("2024-02-31")}) {
+        m.ValorCampo(0, QStringLiteral("2024-03-05"));
+        m.MostrarDatosControles();
+        m.ValorCampo(0, sinFecha);
+        m.MostrarDatosControles();
+        QVERIFY2(selector->Vacia(), qPrintable(sinFecha));
+        m.ObtenerDatosControles();
+        QCOMPARE(m.ValorCampo(0), QString());
+    }
+    // Habilitar la ventana no habilita el editor de un selector sin fecha.
+    m.ControlesEnabledDisable(false);
+    QVERIFY(!selector->isEnabled());
+    m.ControlesEnabledDisable(true);
+    QVERIFY(selector->isEnabled());
+    QVERIFY(!selector->Editor()->isEnabled());
+    m.BorrarDatosControles();
+    QCOMPARE(selector->Fecha(), QDate::currentDate());
+}
+
 void tst_mantenimientos::cajaDeVariasLineas_data() {
     QTest::addColumn<bool>("plano");
     QTest::newRow("QPlainTextEdit") << true;
@@ -650,6 +685,8 @@ void tst_mantenimientos::cajaDeVariasLineas() {
     m.BorrarDatosControles();
     QCOMPARE(texto(), QString());
     QGuiApplication::clipboard()->setText(QString(300, QLatin1Char('x')));
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
     caja->setFocus();
     QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(texto().size(), 250);
