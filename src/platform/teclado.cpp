@@ -340,6 +340,13 @@ void PonerLongitudMaxima(QWidget* caja, int longitudMaxima) {
     }
 }
 
+int LongitudMaxima(const QWidget* caja) {
+    const auto* f = caja->findChild<FiltroCaja*>(QStringLiteral("filtroTeclas"), Qt::FindDirectChildrenOnly);
+    if (f && f->maximo > 0) return f->maximo;
+    const auto* linea = qobject_cast<const QLineEdit*>(caja);
+    return linea ? linea->maxLength() : 0;
+}
+
 void HacerSoloDigitos(QLineEdit* caja, int longitudMaxima, const QString& aviso) {
     caja->setProperty("soloDigitos", true);
     FiltrarTeclas(caja, FiltroTeclas::Digitos, aviso, longitudMaxima);

@@ -60,6 +60,8 @@ QString LimpiarTexto(FiltroTeclas filtro, const QString& texto);
 // líneas, que no tiene longitud propia) la cuida el filtro, que limpia lo pegado antes de cortarlo;
 // una caja de una línea sin filtro usa su setMaxLength. 0: sin límite.
 void PonerLongitudMaxima(QWidget* caja, int longitudMaxima);
+// La longitud máxima que rige en la caja: la de su filtro, o la suya (setMaxLength) sin filtro.
+int LongitudMaxima(const QWidget* caja);
 
 // Caja de solo dígitos (FiltrarTeclas con FiltroTeclas::Digitos). Sin QValidator: el texto
 // incompleto sigue siendo válido.

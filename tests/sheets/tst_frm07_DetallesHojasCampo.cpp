@@ -8,6 +8,7 @@
 #include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/frm18_SeleccionAnillas.h"
 #include "sheets/lista_detalle.h"
+#include "platform/teclado.h"
 
 #include "fixtures/ventanas_principales.h"
 
@@ -184,7 +185,7 @@ private slots:
             {"txtPeso", 7},        {"txtIniciales", 25}, {"txtParentesco", 3},   {"TxtObservaciones", 250},
             {"txtDato6", 5}};
         for (const auto& [nombre, longitud] : longitudes)
-            QVERIFY2(Control<QLineEdit>(v, nombre)->maxLength() == longitud, nombre);
+            QVERIFY2(plataforma::LongitudMaxima(Control<QLineEdit>(v, nombre)) == longitud, nombre);
         auto* numero = Control<QLineEdit>(v, "txtNumRegistro");
         numero->clear();
         QTest::keyClicks(numero, "1a2-3");
