@@ -9,6 +9,7 @@
 #include "core/mensajes_estado.h"
 #include "core/ventanas.h"
 #include "exchange/ficheros.h"
+#include "exchange/frm10_ExportarDatos.h"
 #include "platform/ajustes_fecha_hora.h"
 #include "platform/ayuda.h"
 #include "platform/cursor_espera.h"
@@ -58,7 +59,6 @@ const char* const kOrdenesPendientes[] = {
     "mnuNuevaHoja",                 // frm06_HojasCampo
     "mnuImprimir",                  // frm08_ImprimirHojas
     "mnuImportarDatos",             // frm09_ImportarDatos
-    "mnuExportarDatos",             // frm10_ExportarDatos
     "mnuConsultarInformes",         // frm11_Consultas
     "mnuConsultarContador",         // frm14_ContadorRegistros
     "mnuBorrarHojas",               // frm13_BorrarRegistrosAnteriores
@@ -525,7 +525,7 @@ bool frm03_Principal::ExportacionPermitida() {
 
 void frm03_Principal::mnuExportarDatos_Click() {
     if (!ExportacionPermitida()) return;
-    AbrirVentana(QString(), true, true, [] { MostrarModal(VentanaPendiente("frm10_ExportarDatos")); });
+    AbrirVentana(QString(), true, true, [] { MostrarModal(RegistroVentanas::Obtener<frm10_ExportarDatos>()); });
 }
 
 void frm03_Principal::mnuConsultarInformes_Click() {

@@ -8,6 +8,7 @@
 #include "core/mensajes_estado.h"
 #include "core/ventanas.h"
 #include "exchange/ficheros.h"
+#include "exchange/frm10_ExportarDatos.h"
 #include "fixtures/carpeta_prueba.h"
 #include "platform/ajustes_fecha_hora.h"
 #include "platform/ayuda.h"
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -135,9 +137,9 @@ void tst_principal::atajosDelMenu() {
     QCOMPARE(conAtajo, esperados.size());
     // Las órdenes de mantenimiento funcionan ya; las de ventanas por construir, no.
     for (const char* n : {"mnuUsuario", "mnuCompactar", "mnuBorrarFicherosExportados", "mnuActualizarBD",
-                          "mnuAyuda", "mnuSalir"})
+                          "mnuAyuda", "mnuSalir", "mnuExportarDatos", "ExportarDatos"})
         QVERIFY2(p->findChild<QAction*>(n)->isEnabled(), n);
-    for (const char* n : {"mnuExportarDatos", "mnuNuevaHoja", "ExportarDatos"})
+    for (const char* n : {"mnuNuevaHoja"})
         QVERIFY2(!p->findChild<QAction*>(n)->isEnabled(), n);
 }
 
@@ -191,8 +193,20 @@ void tst_principal::guardaDeExportacion() {
     QVERIFY(e.carpeta.Actualizar());
     if (duplicado) QVERIFY(CrearDuplicado());
     frm03_Principal* p = MostrarActiva<frm03_Principal>();
+    // Sin duplicados se abre la ventana de exportación, modal: se cierra en cuanto está a la vista.
+    bool abierta = false;
+    QTimer cerrar;
+    connect(&cerrar, &QTimer::timeout, [&] {
+        auto* w = RegistroVentanas::SiExiste<frm10_ExportarDatos>();
+        if (!w || !w->isVisible()) return;
+        abierta = true;
+        cerrar.stop();
+        w->close();
+    });
+    if (!duplicado) cerrar.start(0);
     p->mnuExportarDatos_Click();
     if (!duplicado) {
+        QVERIFY(abierta);
         QVERIFY(e.grabadora.Mensajes().isEmpty());
         return;
     }

@@ -1,0 +1,356 @@
+#include "exchange/exportacion.h"
+
+#include "core/conexion.h"
+#include "core/estado.h"
+#include "core/formato.h"
+#include "exchange/ficheros.h"
+#include "exchange/valores_intercambio.h"
+#include "platform/archivo_zip.h"
+#include "platform/nombres_fichero.h"
+#include "platform/texto1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <optional>
+
+QString CarpetaDatos() { return RutaAplicacion() + QStringLiteral("/Datos"); }
+
+QString CondicionSeleccion(const SeleccionExportacion& s, QVariantList* valores, QString* error) {
+    valores->clear();
+    const auto fallo = [error](const QString& texto) {
+        if (error) *error = texto;
+        return QString();
+    };
+    if (s.tipo == QLatin1String("RangoHojas")) {
+        *valores << s.hojaInicial << s.hojaFinal;
+        return QStringLiteral("ANICHO.NumHoja BETWEEN ? AND ?");
+    }
+    if (s.tipo == u"Año") {
+        *valores << s.anno;
+        return QStringLiteral("CAST(strftime('%Y', ANICHO.FechaCaptura) AS INTEGER) = ?");
+    }
+    if (s.tipo == u"Campaña") {
+        *valores << s.campanna;
+        return QStringLiteral("ANICHO.Campanna = ?");
+    }
+    if (s.tipo == QLatin1String("RangoFechas")) {
+        const QString desde = formato::FechaIso(s.fechaInicial);
+        const QString hasta = formato::FechaIso(s.fechaFinal);
+        if (desde.isEmpty() || hasta.isEmpty())
+            return fallo(QStringLiteral("Fecha no válida: %1").arg(desde.isEmpty() ? s.fechaInicial : s.fechaFinal));
+        *valores << desde << hasta;
+        return QStringLiteral("ANICHO.FechaCaptura BETWEEN ? AND ?");
+    }
+    return fallo(QStringLiteral("Selección desconocida: %1").arg(s.tipo));
+}
+
+namespace {
+
+const QString kLocalidadDada =
+    QStringLiteral("EXISTS (SELECT 1 FROM ANILOC WHERE ANILOC.CodigoLocalidad = ANICHO.CodLocalidad)");
+const QString kEspecieDada =
+    QStringLiteral("EXISTS (SELECT 1 FROM ANIBRD WHERE ANIBRD.IdEspecie = ANIAHO.IdEspecie)");
+
+}  // namespace
+
+// Una hoja va cuando cumple la
+// selección, su localidad está en ANILOC, tiene alguna captura de especie conocida y alguna fila de
+// ANIMAT la tiene por código de anillador o de grupo (para el anillador, solo su propia fila).
+// Con EXISTS cada fila sale una vez, como con la unión y DISTINCT, sin ordenar la unión entera.
+QString ConsultaExportacion(const QString& tabla, const QString& condicion, bool soloUsuario) {
+    const QString usuario = soloUsuario ? QStringLiteral(" AND ANIMAT.CodigoAnillador = ?") : QString();
+    const QString capturas = QStringLiteral("EXISTS (SELECT 1 FROM ANIAHO WHERE ANIAHO.IdCabecera = ANICHO.IdCabecera AND ") +
+                             kEspecieDada + QLatin1Char(')');
+    const QString anilladorDeHoja =
+        QStringLiteral("(ANIMAT.CodigoGrupo = ANICHO.CodAnillador OR ANIMAT.CodigoAnillador = ANICHO.CodAnillador)");
+    const QString hojaValida = QLatin1Char('(') + condicion + QStringLiteral(") AND ") + kLocalidadDada +
+                               QStringLiteral(" AND EXISTS (SELECT 1 FROM ANIMAT WHERE ") + anilladorDeHoja + usuario +
+                               QLatin1Char(')');
+    if (tabla == QLatin1String("ANIMAT"))
+        return QStringLiteral("SELECT ANIMAT.* FROM ANIMAT WHERE EXISTS (SELECT 1 FROM ANICHO WHERE ") + anilladorDeHoja +
+               QStringLiteral(" AND (") + condicion + QStringLiteral(") AND ") + kLocalidadDada + QStringLiteral(" AND ") +
+               capturas + QLatin1Char(')') + usuario +
+               QStringLiteral(" ORDER BY ANIMAT.CodigoAnillador, ANIMAT.IdAni");
+    if (tabla == QLatin1String("ANICHO"))
+        return QStringLiteral("SELECT ANICHO.* FROM ANICHO WHERE ") + hojaValida + QStringLiteral(" AND ") + capturas +
+               QStringLiteral(" ORDER BY ANICHO.IdCabecera, ANICHO.IdCab");
+    if (tabla == QLatin1String("ANIAHO"))
+        return QStringLiteral("SELECT ANIAHO.* FROM ANIAHO WHERE ") + kEspecieDada +
+               QStringLiteral(" AND EXISTS (SELECT 1 FROM ANICHO WHERE ANICHO.IdCabecera = ANIAHO.IdCabecera AND ") +
+               hojaValida + QStringLiteral(") ORDER BY ANIAHO.IdCabecera, ANIAHO.NumRegistro");
+    return QString();
+}
+
+namespace {
+
+bool tieneSeparador(QStringView texto) {
+    for (QChar c : texto)
+        if (c == u';' || c == u'\r' || c == u'\n') return true;
+    return false;
+}
+
+// De qué hoja (o anillador) es la fila, para decirlo en el cuadro.
+QString origenFila(const QString& tabla, const QSqlQuery& q, const QList<ColumnaIntercambio>& columnas) {
+    const auto valor = [&](const QString& nombre) {
+        for (int i = 0; i < columnas.size(); ++i)
+            if (columnas[i].nombre == nombre) return q.value(i);
+        return QVariant();
+    };
+    if (tabla == QLatin1String("ANIMAT"))
+        return QStringLiteral("del anillador %1").arg(formato::Valor(valor(QStringLiteral("CodigoAnillador"))));
+    QVariant hoja = valor(QStringLiteral("NumHoja"));
+    if (tabla == QLatin1String("ANIAHO")) {
+        QSqlQuery h(Conexion());
+        if (EjecutarSentencia(h, QStringLiteral("SELECT NumHoja FROM ANICHO WHERE IdCabecera = ? LIMIT 1"),
+                              {valor(QStringLiteral("IdCabecera"))}) &&
+            h.next())
+            hoja = h.value(0);
+        return QStringLiteral("de la hoja %1 (captura %2)")
+            .arg(formato::Valor(hoja), formato::Valor(valor(QStringLiteral("NumRegistro"))));
+    }
+    return QStringLiteral("de la hoja %1").arg(formato::Valor(hoja));
+}
+
+constexpr qsizetype kTamanoBufer = 1 << 20;
+
+}  // namespace
+
+ResultadoExportacion ExportarTablas(const SeleccionExportacion& seleccion, const QStringList& tablas,
+                                    const AvisosExportacion& avisos) {
+    ResultadoExportacion r;
+    QStringList escritos;
+    const auto fallo = [&](const QString& mensaje) {
+        for (const QString& f : escritos) QFile::remove(f);
+        r.ok = false;
+        r.mensaje = mensaje;
+        r.ficheros.clear();
+        return r;
+    };
+    const auto avisar = [&](const QString& texto) {
+        if (avisos.texto) avisos.texto(texto);
+    };
+
+    QVariantList valoresCondicion;
+    QString error;
+    const QString condicion = CondicionSeleccion(seleccion, &valoresCondicion, &error);
+    if (condicion.isEmpty()) return fallo(error);
+    const bool soloUsuario = !EsCoordinador;
+    QVariantList valores = valoresCondicion;
+    if (soloUsuario) valores << CodigoAnilladorActual;
+
+    QSqlDatabase db = Conexion();
+    const QStringList catalogo = db.tables(QSql::Tables);
+    const QDir datos(CarpetaDatos());
+
+    for (const QString& tabla : tablas) {
+        avisar(QStringLiteral("Exportando fichero ") + tabla);
+        if (avisos.maximo) avisos.maximo(0);
+        const QString sql = ConsultaExportacion(tabla, condicion, soloUsuario);
+        QList<ColumnaIntercambio> columnas;
+        if (sql.isEmpty() || catalogo.value(BuscarTabla(tabla, catalogo)) != tabla ||
+            !ColumnasIntercambio(db, tabla, &columnas, &error))
+            return fallo(QStringLiteral("No se puede exportar la tabla %1.").arg(tabla));
+
+        QFile fichero(datos.filePath(tabla + QStringLiteral(".txt")));
+        if (!fichero.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fallo(QStringLiteral("No se puede crear el fichero %1:\r%2").arg(fichero.fileName(), fichero.errorString()));
+        escritos << fichero.fileName();
+
+        if (avisos.maximo) {
+            QSqlQuery cuenta(db);
+            if (!EjecutarSentencia(cuenta, QStringLiteral("SELECT COUNT(*) FROM (") + sql + QLatin1Char(')'), valores) ||
+                !cuenta.next())
+                return fallo(QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, cuenta.lastError().text()));
+            avisos.maximo(cuenta.value(0).toLongLong());
+        }
+
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!EjecutarSentencia(q, sql, valores))
+            return fallo(QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, q.lastError().text()));
+
+        // El coordinador envía sus hojas con el código del grupo.
+        int columnaSustituida = -1;
+        if (tabla == QLatin1String("ANICHO") && CoordinadorGrupoActual == 1)
+            for (int i = 0; i < columnas.size(); ++i)
+                if (columnas[i].nombre == QLatin1String("CodAnillador")) columnaSustituida = i;
+        const QString codigoGrupo = DatosGrupo[0].trimmed();
+
+        QByteArray bufer;
+        bufer.reserve(kTamanoBufer + 64 * 1024);
+        const auto volcar = [&]() {
+            const bool bien = fichero.write(bufer) == bufer.size();
+            bufer.resize(0);
+            return bien;
+        };
+        qint64 fila = 0;
+        while (q.next()) {
+            if (fila == 0) {
+                for (int i = 0; i < columnas.size(); ++i) {
+                    if (i > 0) bufer.append(';');
+                    plataforma::AnadirWindows1252(bufer, columnas[i].nombre);
+                }
+                bufer.append("\r\n");
+            }
+            for (int i = 0; i < columnas.size(); ++i) {
+                if (i > 0) bufer.append(';');
+                const QString texto =
+                    i == columnaSustituida ? codigoGrupo : TextoIntercambio(q.value(i), columnas[i].clase);
+                if (tieneSeparador(texto))
+                    return fallo(QStringLiteral("No se puede exportar: el valor de la columna %1 de la tabla %2 %3 "
+                                                "contiene \";\" o un salto de línea.\rCorrija el dato y vuelva a "
+                                                "exportar.")
+                                     .arg(columnas[i].nombre, tabla, origenFila(tabla, q, columnas)));
+                plataforma::AnadirWindows1252(bufer, texto);
+            }
+            bufer.append("\r\n");
+            if (bufer.size() >= kTamanoBufer && !volcar())
+                return fallo(QStringLiteral("No se puede escribir el fichero %1:\r%2").arg(fichero.fileName(), fichero.errorString()));
+            if (avisos.posicion && (fila & 1023) == 0) avisos.posicion(fila);
+            ++fila;
+        }
+        if (q.lastError().isValid())
+            return fallo(QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, q.lastError().text()));
+        if (!volcar() || !fichero.flush())
+            return fallo(QStringLiteral("No se puede escribir el fichero %1:\r%2").arg(fichero.fileName(), fichero.errorString()));
+        fichero.close();
+        if (avisos.posicion) avisos.posicion(fila);
+        if (fila > 0) r.ficheros << fichero.fileName();
+    }
+    avisar(QStringLiteral("Generando fichero comprimido"));
+    BorrarFicherosVacios(datos.path());
+    r.ok = true;
+    return r;
+}
+
+namespace {
+std::optional<QDate> fechaFijada;
+}
+
+QDate FechaExportacion() { return fechaFijada ? *fechaFijada : QDate::currentDate(); }
+
+QString FechaAAMMDD() { return FechaExportacion().toString(QStringLiteral("yyMMdd")); }
+
+FechaExportacionFijada::FechaExportacionFijada(const QDate& fecha)
+    : anterior_(fechaFijada ? *fechaFijada : QDate()) {
+    fechaFijada = fecha;
+}
+
+FechaExportacionFijada::~FechaExportacionFijada() {
+    if (anterior_.isValid()) fechaFijada = anterior_;
+    else fechaFijada.reset();
+}
+
+QString CodigoEnvio() { return (CoordinadorGrupoActual == 1 ? DatosGrupo[0] : DatosAnillador[0]).trimmed(); }
+
+QString ObtenerNombreFicheroEnvio() {
+    const QString hoy = FechaAAMMDD();
+    const qint64 usuario = CoordinadorGrupoActual == 1 ? DatosGrupo[0].trimmed().toLongLong() : CodigoAnilladorActual;
+    static const QRegularExpression forma(QStringLiteral("^([0-9]+)-([0-9]{6})([0-9]{2})\\.zip$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    int mayor = 0;
+    for (const QString& nombre : QDir(CarpetaDatos()).entryList(QDir::Files)) {
+        const auto m = forma.match(nombre);
+        if (!m.hasMatch() || m.captured(2) != hoy || m.captured(1).toLongLong() != usuario) continue;
+        mayor = std::max(mayor, m.captured(3).toInt());
+    }
+    return hoy + QStringLiteral("%1").arg((mayor + 1) % 100, 2, 10, QLatin1Char('0'));
+}
+
+bool ComprimirFicheros(const QString& nombre, const QStringList& ficheros, QString* error) {
+    const QString archivo = CodigoEnvio() + QLatin1Char('-') + nombre + QStringLiteral(".ZIP");
+    QString motivo;
+    if (plataforma::CrearZip(QDir(CarpetaDatos()).filePath(archivo), ficheros, &motivo)) return true;
+    if (error) *error = QStringLiteral("No se ha podido generar el fichero comprimido %1.\r%2").arg(archivo, motivo);
+    return false;
+}
+
+void BorrarFicherosVacios(const QString& carpeta) {
+    for (const QFileInfo& f : QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden))
+        if (f.size() == 0) BorrarFicheros(carpeta, f.fileName());
+}
+
+int BuscarTabla(const QString& nombre, const QStringList& catalogo) {
+    const int i = catalogo.indexOf(nombre);
+    return i < 0 ? 0 : i;
+}
+
+namespace {
+bool consultarSiHay(const QString& sql, const QVariantList& valores, bool* hay, QSqlError* error) {
+    QSqlQuery q(Conexion());
+    if (!EjecutarSentencia(q, sql, valores) || !q.next()) {
+        if (error) *error = q.lastError();
+        return false;
+    }
+    *hay = q.value(0).toLongLong() != 0;
+    return true;
+}
+}  // namespace
+
+bool HayLocalidadesSinAlta(bool* hay, QSqlError* error) {
+    return consultarSiHay(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ANICHO WHERE ANICHO.CodLocalidad IS NOT NULL "
+                                         "AND NOT ") +
+                              kLocalidadDada + QLatin1Char(')'),
+                          {}, hay, error);
+}
+
+bool HayHojasParaExportar(const SeleccionExportacion& seleccion, bool* hay, QSqlError* error) {
+    QVariantList valores;
+    QString motivo;
+    const QString condicion = CondicionSeleccion(seleccion, &valores, &motivo);
+    if (condicion.isEmpty()) {
+        if (error) *error = QSqlError(motivo, QString(), QSqlError::UnknownError);
+        return false;
+    }
+    return consultarSiHay(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ANIMAT INNER JOIN ANICHO ON "
+                                         "(ANIMAT.CodigoAnillador = ANICHO.CodAnillador OR ANIMAT.CodigoGrupo = "
+                                         "ANICHO.CodAnillador) INNER JOIN ANIAHO ON ANICHO.IdCabecera = "
+                                         "ANIAHO.IdCabecera WHERE ") +
+                              condicion + QLatin1Char(')'),
+                          valores, hay, error);
+}
+
+bool AsignarNumeroEnvio(QSqlError* error) {
+    QSqlDatabase db = Conexion();
+    QSqlQuery q(db);
+    const auto fallo = [&]() {
+        if (error) *error = q.lastError();
+        return false;
+    };
+    // Las dos anotaciones del número van juntas o ninguna.
+    Transaccion t(db);
+    if (EsCoordinador) {
+        if (!EjecutarSentencia(q, QStringLiteral("SELECT MAX(NumEGrupo) FROM ANICHO")) || !q.next()) return fallo();
+        const qint64 numero = q.value(0).toLongLong() + 1;
+        if (!EjecutarSentencia(q, QStringLiteral("UPDATE ANIMAT SET UltimoEnvio = ?"), {numero}) ||
+            !EjecutarSentencia(q, QStringLiteral("UPDATE ANICHO SET NumEGrupo = ?"), {numero}))
+            return fallo();
+        if (!t.Confirmar()) return fallo();
+        NumeroEnvioActual = numero;
+        return true;
+    }
+    const qint64 usuario = CodigoAnilladorActual;
+    if (!EjecutarSentencia(q, QStringLiteral("SELECT MAX(ANICHO.NumEAnillador) FROM ANICHO INNER JOIN ANIMAT ON "
+                                             "ANICHO.CodAnillador = ANIMAT.CodigoAnillador WHERE "
+                                             "ANICHO.CodAnillador = ?"),
+                           {usuario}) ||
+        !q.next())
+        return fallo();
+    const qint64 numero = q.value(0).toLongLong() + 1;
+    if (!EjecutarSentencia(q, QStringLiteral("UPDATE ANIMAT SET UltimoEnvio = ? WHERE CodigoAnillador = ? AND "
+                                             "EXISTS (SELECT 1 FROM ANICHO WHERE ANICHO.CodAnillador = "
+                                             "ANIMAT.CodigoAnillador)"),
+                           {numero, usuario}) ||
+        !EjecutarSentencia(q, QStringLiteral("UPDATE ANICHO SET NumEAnillador = ? WHERE CodAnillador = ? AND "
+                                             "EXISTS (SELECT 1 FROM ANIMAT WHERE ANIMAT.CodigoAnillador = "
+                                             "ANICHO.CodAnillador)"),
+                           {numero, usuario}))
+        return fallo();
+    if (!t.Confirmar()) return fallo();
+    NumeroEnvioActual = numero;
+    return true;
+}

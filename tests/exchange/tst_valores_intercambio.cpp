@@ -1,0 +1,122 @@
+// Valores de los ficheros de intercambio: clase de columna, escritura y lectura con validación.
+#include "exchange/valores_intercambio.h"
+#include "fixtures/carpeta_prueba.h"
+
+#include "core/conexion.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ClaseColumna)
+
+class tst_valores_intercambio : public QObject {
+    Q_OBJECT
+private slots:
+    void clases();
+    void escribir_data();
+    void escribir();
+    void leer_data();
+    void leer();
+};
+
+// Las clases salen del catálogo de la base actualizada, tal como las leen el escritor y el lector.
+void tst_valores_intercambio::clases() {
+    CarpetaPrueba carpeta;
+    QVERIFY(carpeta.Actualizar());
+    QList<ColumnaIntercambio> cabecera, capturas;
+    QVERIFY(ColumnasIntercambio(Conexion(), "ANICHO", &cabecera));
+    QVERIFY(ColumnasIntercambio(Conexion(), "ANIAHO", &capturas));
+    const auto clase = [](const QList<ColumnaIntercambio>& cols, const QString& nombre) {
+        for (const auto& c : cols)
+            if (c.nombre == nombre) return c.clase;
+        return ClaseColumna::Booleano;  // no está: ninguna prueba lo espera
+    };
+    QCOMPARE(cabecera.first().nombre, QStringLiteral("IdCabecera"));
+    QCOMPARE(clase(cabecera, "IdCabecera"), ClaseColumna::Entero);
+    QCOMPARE(clase(cabecera, "NumHoja"), ClaseColumna::Entero);
+    QCOMPARE(clase(cabecera, "FechaCaptura"), ClaseColumna::Fecha);
+    QCOMPARE(clase(cabecera, "HoraDesde"), ClaseColumna::Hora);
+    QCOMPARE(clase(cabecera, "Campanna"), ClaseColumna::Texto);
+    QCOMPARE(clase(cabecera, "Anillador"), ClaseColumna::Entero);
+    QCOMPARE(clase(capturas, "HoraCaptura"), ClaseColumna::Hora);
+    QCOMPARE(clase(capturas, "PrecisionFecha"), ClaseColumna::Texto);
+    QCOMPARE(clase(capturas, "Peso"), ClaseColumna::Real);
+    QCOMPARE(clase(capturas, "CodigoEspecie"), ClaseColumna::Texto);
+    QCOMPARE(ClaseDeColumna("Marcada", "BOOLEAN"), ClaseColumna::Booleano);
+    QList<ColumnaIntercambio> ninguna;
+    QString error;
+    QVERIFY(!ColumnasIntercambio(Conexion(), "NOEXISTE", &ninguna, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void tst_valores_intercambio::escribir_data() {
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<ClaseColumna>("clase");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("nulo") << QVariant() << ClaseColumna::Real << "";
+    QTest::newRow("entero de 64 bits") << QVariant(qlonglong(123456789012345678)) << ClaseColumna::Entero
+                                       << "123456789012345678";
+    QTest::newRow("número de hoja") << QVariant(qlonglong(100001000001)) << ClaseColumna::Entero << "100001000001";
+    QTest::newRow("real con coma") << QVariant(12.5) << ClaseColumna::Real << "12,5";
+    QTest::newRow("real menor que uno") << QVariant(0.25) << ClaseColumna::Real << "0,25";
+    QTest::newRow("real sin decimales") << QVariant(10.0) << ClaseColumna::Real << "10";
+    QTest::newRow("real sin ruido") << QVariant(0.1 + 0.2) << ClaseColumna::Real << "0,3";
+    QTest::newRow("fecha") << QVariant("2024-03-15") << ClaseColumna::Fecha << "15/03/2024";
+    QTest::newRow("fecha mal guardada queda") << QVariant("ayer") << ClaseColumna::Fecha << "ayer";
+    QTest::newRow("hora") << QVariant("08:05") << ClaseColumna::Hora << "08:05";
+    QTest::newRow("hora con segundos") << QVariant("08:05:30") << ClaseColumna::Hora << "08:05";
+    QTest::newRow("booleano cierto") << QVariant(1) << ClaseColumna::Booleano << "-1";
+    QTest::newRow("booleano falso") << QVariant(0) << ClaseColumna::Booleano << "0";
+    QTest::newRow("booleano nulo") << QVariant() << ClaseColumna::Booleano << "0";
+    QTest::newRow("texto") << QVariant("PEÑA") << ClaseColumna::Texto << "PEÑA";
+    QTest::newRow("ceros del código") << QVariant("00020") << ClaseColumna::Texto << "00020";
+}
+
+void tst_valores_intercambio::escribir() {
+    QFETCH(QVariant, valor);
+    QFETCH(ClaseColumna, clase);
+    QFETCH(QString, texto);
+    QCOMPARE(TextoIntercambio(valor, clase), texto);
+}
+
+void tst_valores_intercambio::leer_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<ClaseColumna>("clase");
+    QTest::addColumn<bool>("valido");
+    QTest::addColumn<QVariant>("valor");
+    const QVariant nulo;
+    QTest::newRow("vacío es nulo") << "" << ClaseColumna::Entero << true << nulo;
+    QTest::newRow("entero") << "100001000001" << ClaseColumna::Entero << true << QVariant(qlonglong(100001000001));
+    QTest::newRow("entero negativo") << "-1" << ClaseColumna::Entero << true << QVariant(qlonglong(-1));
+    QTest::newRow("12x en un entero") << "12x" << ClaseColumna::Entero << false << nulo;
+    QTest::newRow("decimal en un entero") << "12,5" << ClaseColumna::Entero << false << nulo;
+    QTest::newRow("entero desbordado") << "99999999999999999999" << ClaseColumna::Entero << false << nulo;
+    QTest::newRow("real con coma") << "12,5" << ClaseColumna::Real << true << QVariant(12.5);
+    QTest::newRow("real entero") << "10" << ClaseColumna::Real << true << QVariant(10.0);
+    QTest::newRow("12x en un real") << "12x" << ClaseColumna::Real << false << nulo;
+    QTest::newRow("exponente no") << "1e5" << ClaseColumna::Real << false << nulo;
+    QTest::newRow("fecha") << "15/03/2024" << ClaseColumna::Fecha << true << QVariant("2024-03-15");
+    QTest::newRow("fecha imposible") << "31/02/2024" << ClaseColumna::Fecha << false << nulo;
+    QTest::newRow("fecha en forma de la base") << "2024-03-15" << ClaseColumna::Fecha << false << nulo;
+    QTest::newRow("hora") << "8:05" << ClaseColumna::Hora << true << QVariant("08:05");
+    QTest::newRow("hora imposible") << "25:00" << ClaseColumna::Hora << false << nulo;
+    QTest::newRow("booleano cierto") << "-1" << ClaseColumna::Booleano << true << QVariant(1);
+    QTest::newRow("booleano falso") << "0" << ClaseColumna::Booleano << true << QVariant(0);
+    QTest::newRow("booleano raro") << "sí" << ClaseColumna::Booleano << false << nulo;
+    QTest::newRow("texto tal cual") << " 3A 1234 " << ClaseColumna::Texto << true << QVariant(" 3A 1234 ");
+}
+
+void tst_valores_intercambio::leer() {
+    QFETCH(QString, texto);
+    QFETCH(ClaseColumna, clase);
+    QFETCH(bool, valido);
+    QFETCH(QVariant, valor);
+    QVariant leido;
+    QCOMPARE(ValorIntercambio(texto, clase, &leido), valido);
+    if (!valido) return;
+    QCOMPARE(leido, valor);
+    // Lo leído se vuelve a escribir igual (salvo la hora, que se completa a dos cifras).
+    if (clase != ClaseColumna::Hora) QCOMPARE(TextoIntercambio(leido, clase), texto);
+}
+
+QTEST_MAIN(tst_valores_intercambio)
+#include "tst_valores_intercambio.moc"
