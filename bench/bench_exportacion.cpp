@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     QList<QList<ColumnaIntercambio>> columnas;
     for (const QString& t : kTablasIntercambio) {
-        columnas.append({});
+        columnas.append(QList<ColumnaIntercambio>());
         ColumnasIntercambio(Conexion(), t, &columnas.last());
     }
 
