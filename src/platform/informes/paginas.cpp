@@ -322,9 +322,21 @@ public:
         case SQLITE_INTEGER: c.tipo = Celda::Entero, c.i = sqlite3_column_int64(st_, col); break;
         case SQLITE_FLOAT: c.tipo = Celda::Real, c.r = sqlite3_column_double(st_, col); break;
         default: {
-            const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(st_, col));
+            // El texto UTF-8 de SQLite se pasa a un búfer que se reutiliza (sin pedir memoria por
+            // celda): cada celda se usa antes de leer la siguiente.
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+            const int n = p ? sqlite3_column_bytes(st_, col) : 0;
+            bool ascii = true;
+            for (int i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(p[i]) < 0x80;
+            if (ascii) {
+                texto_.resize(n);
+                QChar* dst = texto_.data();
+                for (int i = 0; i < n; ++i) dst[i] = QLatin1Char(p[i]);
+            } else {
+                texto_ = QString::fromUtf8(p, n);
+            }
             c.tipo = Celda::Texto;
-            c.t = QStringView(p, p ? sqlite3_column_bytes16(st_, col) / 2 : 0);
+            c.t = texto_;
         }
         }
         return c;
@@ -337,6 +349,7 @@ public:
 
 private:
     sqlite3_stmt* st_;
+    mutable QString texto_;
 };
 
 // Un control de texto de una banda preparado para el paginado: su columna ya resuelta.
