@@ -6,6 +6,8 @@
 #include "core/conexion.h"
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
+#include "stock/ConsultaAnillas.h"
+#include "stock/ConsultaAnillasPuestas.h"
 #include "stock/almacen_anillas.h"
 
 #include <QSqlQuery>
@@ -103,7 +105,15 @@ bool frm16_ConsultaAnillas::Totales(const QString& anio, bool puestas) {
 
 void frm16_ConsultaAnillas::MostrarInforme(const QString& nombre) {
     ultimoInforme_ = nombre;
-    // Los informes del almacén se muestran como ventanas modales del motor de informes.
+    if (nombre == QLatin1String("ConsultaAnillas")) {
+        MostrarConsultaAnillas(tipoMovimiento_);
+    } else if (ui->optTotalPuestas->isChecked()) {
+        MostrarConsultaAnillasPuestas(OpcionAnillasPuestas::Puestas, ui->cboAño->currentText());
+    } else if (ui->optRemanenteModelos->isChecked()) {
+        MostrarConsultaAnillasPuestas(OpcionAnillasPuestas::Remanente, ui->cboAñoRemanente->currentText());
+    } else {
+        MostrarConsultaAnillasPuestas(OpcionAnillasPuestas::Ninguna, QString());
+    }
 }
 
 void frm16_ConsultaAnillas::cmdCancelar_Click() {

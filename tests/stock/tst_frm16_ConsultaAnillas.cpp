@@ -4,6 +4,8 @@
 #include "core/ventanas.h"
 #include "fixtures/carpeta_prueba.h"
 #include "platform/mensajes.h"
+#include "stock/ConsultaAnillas.h"
+#include "stock/ConsultaAnillasPuestas.h"
 #include "stock/frm16_ConsultaAnillas.h"
 
 #include <QComboBox>
@@ -117,24 +119,31 @@ void tst_frm16_ConsultaAnillas::historial_data() {
     QTest::addColumn<QString>("opcion");
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<bool>("informe");
-    QTest::newRow("todas") << "optTodas" << "" << true;
-    QTest::newRow("recibidas") << "optRecibidas" << "A" << true;
-    QTest::newRow("traspasadas") << "optTraspasadas" << "T" << true;
-    QTest::newRow("devueltas, ninguna") << "optDevueltas" << "D" << false;
+    QTest::addColumn<QStringList>("iniciales");  // números iniciales de las filas del informe
+    QTest::newRow("todas") << "optTodas" << "" << true << QStringList{"1", "101"};
+    QTest::newRow("recibidas") << "optRecibidas" << "A" << true << QStringList{"1"};
+    QTest::newRow("traspasadas") << "optTraspasadas" << "T" << true << QStringList{"101"};
+    QTest::newRow("devueltas, ninguna") << "optDevueltas" << "D" << false << QStringList{};
 }
 
 void tst_frm16_ConsultaAnillas::historial() {
     QFETCH(QString, opcion);
     QFETCH(QString, tipo);
     QFETCH(bool, informe);
+    QFETCH(QStringList, iniciales);
     Escena e;
     e.Opcion(opcion.toUtf8().constData());
     QMetaObject::invokeMethod(e.w, "cmdAceptar_Click");
     QCOMPARE(e.w->property("TipoMovimientoSeleccionado").toString(), tipo);
+    auto* ventana = RegistroVentanas::SiExiste<ConsultaAnillas>();
     if (informe) {
         QVERIFY(e.grabadora.Mensajes().isEmpty());
         QCOMPARE(e.w->UltimoInforme(), QStringLiteral("ConsultaAnillas"));
+        QVERIFY(ventana && ventana->isVisible());
+        // Solo los movimientos del tipo: los números iniciales de las filas de detalle.
+        QCOMPARE(ventana->Modelo().TextosControl(QStringLiteral("NumInicial")), iniciales);
     } else {
+        QVERIFY(!ventana || !ventana->isVisible());
         QCOMPARE(e.grabadora.Textos(), QStringList{"No hay ningún movimiento de este tipo"});
         QCOMPARE(e.grabadora.Mensajes().first().icono, Icono::Informacion);
         QCOMPARE(e.w->UltimoInforme(), QString());
@@ -146,12 +155,16 @@ void tst_frm16_ConsultaAnillas::totalesAntesDelInforme_data() {
     QTest::addColumn<QString>("combo");
     QTest::addColumn<QString>("anio");
     QTest::addColumn<qint64>("total");
-    QTest::newRow("puestas 2010") << "optTotalPuestas" << "cboAño" << "2010" << qint64(1);
-    QTest::newRow("puestas todos") << "optTotalPuestas" << "cboAño" << "TODOS" << qint64(2);
-    QTest::newRow("puestas sin año") << "optTotalPuestas" << "cboAño" << "" << qint64(2);
-    QTest::newRow("remanente 2009") << "optRemanenteModelos" << "cboAñoRemanente" << "2009" << qint64(100 - 1);
+    QTest::addColumn<QString>("encabezado");
+    const QString puestas = QStringLiteral("ANILLAS PUESTAS POR MODELOS");
+    const QString remanente = QStringLiteral("REMANENTE POR MODELOS");
+    QTest::newRow("puestas 2010") << "optTotalPuestas" << "cboAño" << "2010" << qint64(1) << puestas;
+    QTest::newRow("puestas todos") << "optTotalPuestas" << "cboAño" << "TODOS" << qint64(2) << puestas;
+    QTest::newRow("puestas sin año") << "optTotalPuestas" << "cboAño" << "" << qint64(2) << puestas;
+    QTest::newRow("remanente 2009") << "optRemanenteModelos" << "cboAñoRemanente" << "2009" << qint64(100 - 1)
+                                    << remanente;
     QTest::newRow("remanente 2012") << "optRemanenteModelos" << "cboAñoRemanente" << "2012"
-                                    << qint64(100 - 2 - 10);
+                                    << qint64(100 - 2 - 10) << remanente;
 }
 
 void tst_frm16_ConsultaAnillas::totalesAntesDelInforme() {
@@ -159,6 +172,7 @@ void tst_frm16_ConsultaAnillas::totalesAntesDelInforme() {
     QFETCH(QString, combo);
     QFETCH(QString, anio);
     QFETCH(qint64, total);
+    QFETCH(QString, encabezado);
     Escena e;
     e.Opcion(opcion.toUtf8().constData());
     e.Elegir(combo.toUtf8().constData(), anio);
@@ -166,6 +180,12 @@ void tst_frm16_ConsultaAnillas::totalesAntesDelInforme() {
     QVERIFY(e.grabadora.Mensajes().isEmpty());
     QCOMPARE(Total("2", "2A"), total);
     QCOMPARE(e.w->UltimoInforme(), QStringLiteral("ConsultaAnillasPuestas"));
+    // El informe lee los totales recién escritos, con el título y el año de la opción.
+    auto* ventana = RegistroVentanas::SiExiste<ConsultaAnillasPuestas>();
+    QVERIFY(ventana && ventana->isVisible());
+    QCOMPARE(ventana->Modelo().TextosControl(QStringLiteral("Encabezado")).value(0), encabezado);
+    QCOMPARE(ventana->Modelo().TextosControl(QStringLiteral("lblAño")).value(0), anio);
+    QVERIFY(ventana->Modelo().Textos(0).contains(QString::number(total)));
 }
 
 void tst_frm16_ConsultaAnillas::errorSinInforme() {
