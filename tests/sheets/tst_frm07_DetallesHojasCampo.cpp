@@ -399,6 +399,22 @@ private slots:
         QVERIFY(hojas.isVisible());
     }
 
+    // Abrir un listado con las capturas de una hoja a la vista devuelve antes esa hoja.
+    void listadoSobreUnaHojaLaDevuelve() {
+        Escena e;
+        HojasFalsa hojas;
+        frm03_Principal* p = Principal();
+        Ventana* v = AbrirHoja(hojas, kHoja2, "123456000002");
+        QVERIFY(v);
+        hojas.lblIdCabecera->clear();
+        p->mnuListadoAnillasTodas_Click();
+        QCOMPARE(hojas.busquedas, 1);
+        QCOMPARE(hojas.buscado, H2);
+        Ventana* listado = RegistroVentanas::SiExiste<Ventana>();
+        QVERIFY(listado);
+        QCOMPARE(listado->Modo(), ModoCapturas::TodasAnillas);
+    }
+
     void salirDeUnListadoNoDevuelveHoja() {
         Escena e;
         HojasFalsa hojas;
