@@ -497,8 +497,7 @@ void frm03_Principal::MostrarListadoAnillas(bool duplicadas) {
     ListadoDuplicadas = duplicadas;
     ListadoAnillas = true;
     QPointer<frm07_DetallesHojasCampo> captura = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
-    MostrarEnMarco(captura);
-    if (captura) captura->Form_Activate();
+    MostrarEnMarco(captura);  // su activación carga el listado
     unsetCursor();
     EscribirMensaje(QString());
     if (!captura || !RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>()) return;

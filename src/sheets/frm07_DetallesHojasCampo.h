@@ -3,6 +3,7 @@
 // abre la ventana principal. La disposición, los textos y los nombres de los controles están en
 // frm07_DetallesHojasCampo.ui; aquí solo el comportamiento.
 #include "core/clsClassMantenimientos.h"
+#include "core/ventanas.h"
 #include "sheets/capturas.h"
 
 #include <QSqlDatabase>
@@ -14,7 +15,7 @@ class frm07_DetallesHojasCampo;
 }
 class QComboBox;
 
-class frm07_DetallesHojasCampo : public QWidget {
+class frm07_DetallesHojasCampo : public QWidget, public VentanaActivable {
     Q_OBJECT
 public:
     frm07_DetallesHojasCampo();
@@ -34,7 +35,8 @@ public:
     bool CargandoLista = false;
 
 public slots:
-    void Form_Activate();
+    // Elige el modo y carga la lista; la corre la ventana principal al mostrarla y al volver a ella.
+    void Form_Activate() override;
     // Alta, grabación y borrado de una captura: los completan sus propias reglas.
     void cmdNuevo_Click();
     void cmdGrabar_Click();

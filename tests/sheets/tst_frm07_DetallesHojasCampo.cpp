@@ -4,13 +4,11 @@
 #include "core/estado.h"
 #include "core/frm03_Principal.h"
 #include "core/ventanas.h"
-#include "sheets/escena_capturas.h"
+#include "fixtures/escena.h"
 #include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/frm18_SeleccionAnillas.h"
 #include "sheets/lista_detalle.h"
 #include "platform/teclado.h"
-
-#include "fixtures/ventanas_principales.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,12 +54,19 @@ namespace {
 
 using Ventana = frm07_DetallesHojasCampo;
 
+constexpr qint64 kHoja1 = EscenaPrueba::kHoja1;  // 123456000001, EJ001, 01/03/2024, capturas 1-3
+constexpr qint64 kHoja2 = EscenaPrueba::kHoja2;  // 123456000002, EJ002, captura 1
+constexpr qint64 kHoja3 = EscenaPrueba::kHoja3;  // 234567000001 del anillador 2, EJ003, capturas 1-2
+constexpr qint64 kHoja4 = EscenaPrueba::kHoja4;  // 900100000001 del grupo, EJ001, captura 1
+const QString H1 = QString::number(kHoja1), H2 = QString::number(kHoja2), H3 = QString::number(kHoja3),
+              H4 = QString::number(kHoja4);
+
 struct Escena {
-    EscenaVentanas base;
+    EscenaPrueba base;
     Escena() {
         ReiniciarEstado();
-        if (!CrearEscenaCapturas(base.carpeta)) qWarning("escena sin crear");
-        UsuarioCapturas(111, false);
+        if (!base.Lista()) qWarning("escena sin crear");
+        base.ComoAnillador1();
     }
     ~Escena() {
         RegistroVentanas::CerrarTodas();
@@ -96,6 +101,25 @@ QStringList ColumnaLista(ListaDetalle* l, int columna) {
     QStringList t;
     for (int f = 0; f < l->Filas(); ++f) t << l->Texto(f, columna);
     return t;
+}
+
+// La anilla canónica guardada de una captura.
+QString Anilla(qint64 hoja, int registro) {
+    QSqlQuery q(Conexion());
+    if (!EjecutarSentencia(q, "SELECT Anilla FROM ANIAHO WHERE IdCabecera = ? AND NumRegistro = ?", {hoja, registro}) ||
+        !q.next())
+        return "?";
+    return q.value(0).toString();
+}
+
+// La primera captura de la hoja 1 repetida en la hoja 3, del anillador 2.
+bool CrearDuplicado() {
+    return EjecutarScript(QStringLiteral(
+        "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, Anilla, InfoAnilla, "
+        "IdEspecie, CodigoEspecie, HoraCaptura) SELECT %1, 3, TipoRegistro, CodigoCentro, NumeroAnilla, Anilla, "
+        "InfoAnilla, IdEspecie, CodigoEspecie, '12:00' FROM ANIAHO WHERE IdCabecera = %2 AND NumRegistro = 1")
+                             .arg(kHoja3)
+                             .arg(kHoja1));
 }
 
 bool Vivo(const QPointer<Ventana>& v) { return v && RegistroVentanas::SiExiste<Ventana>(); }
@@ -139,7 +163,7 @@ private slots:
         QFETCH(QString, primero);
         Escena e;
         HojasFalsa hojas;
-        Ventana* v = AbrirHoja(hojas, kHoja111a, "111000001");
+        Ventana* v = AbrirHoja(hojas, kHoja1, "123456000001");
         auto* c = Control<QComboBox>(v, combo.toUtf8().constData());
         QVERIFY(c);
         QVERIFY(c->count() > 0);
@@ -149,7 +173,7 @@ private slots:
     void listaDeEspecies() {
         Escena e;
         HojasFalsa hojas;
-        Ventana* v = AbrirHoja(hojas, kHoja111a, "111000001");
+        Ventana* v = AbrirHoja(hojas, kHoja1, "123456000001");
         QSqlQuery q(Conexion());
         QVERIFY(q.exec("SELECT count(*), sum(Iberica = 1) FROM ANIBRD") && q.next());
         const int todas = q.value(0).toInt(), habituales = q.value(1).toInt();
@@ -179,7 +203,7 @@ private slots:
     void cajasDeTexto() {
         Escena e;
         HojasFalsa hojas;
-        Ventana* v = AbrirHoja(hojas, kHoja111a, "111000001");
+        Ventana* v = AbrirHoja(hojas, kHoja1, "123456000001");
         const QList<std::pair<const char*, int>> longitudes{
             {"txtNumRegistro", 7}, {"txtNumAnilla", 8}, {"AnillaSustituida", 8}, {"txtAla", 5},
             {"txtPeso", 7},        {"txtIniciales", 25}, {"txtParentesco", 3},   {"TxtObservaciones", 250},
@@ -228,33 +252,34 @@ private slots:
     void cabeceraEnCadaEntrega() {
         Escena e;
         HojasFalsa hojas;
-        Ventana* v = AbrirHoja(hojas, kHoja111a, "111000001");
-        QCOMPARE(Control<QLabel>(v, "lbltxtLocalidad")->text(), QStringLiteral("Laguna   Villar.-.LOC01"));
-        QCOMPARE(Control<QLabel>(v, "lblTxtFecha")->text(), QStringLiteral("03/05/2010"));
-        QCOMPARE(Control<QLabel>(v, "lblCodigoAnillador")->text(), QStringLiteral("111"));
-        QCOMPARE(Control<QLabel>(v, "lblNombreGrupo")->text(), QStringLiteral("Grupo Norte"));
+        Ventana* v = AbrirHoja(hojas, kHoja1, "123456000001");
+        QCOMPARE(Control<QLabel>(v, "lbltxtLocalidad")->text(), QStringLiteral("Soto del río Henares   Alcalá de Henares.-.EJ001"));
+        QCOMPARE(Control<QLabel>(v, "lblTxtFecha")->text(), QStringLiteral("01/03/2024"));
+        QCOMPARE(Control<QLabel>(v, "lblCodigoAnillador")->text(), QStringLiteral("123456"));
+        QCOMPARE(Control<QLabel>(v, "lblNombreGrupo")->text(), EscenaPrueba::kNombreGrupo);
         v->hide();
         // Segunda entrega escribiendo solo las etiquetas de la hoja, como hace la ventana de hojas.
-        Control<QLabel>(v, "lblIdCabecera")->setText(QString::number(kHoja222));
-        Control<QLabel>(v, "lblTxtNumHoja")->setText("222000001");
+        Control<QLabel>(v, "lblIdCabecera")->setText(H3);
+        Control<QLabel>(v, "lblTxtNumHoja")->setText("234567000001");
         v->show();
         v->Form_Activate();
-        QCOMPARE(Control<QLabel>(v, "lbltxtLocalidad")->text(), QStringLiteral("Soto   Ribera.-.LOC02"));
-        QCOMPARE(Control<QLabel>(v, "lblTxtFecha")->text(), QStringLiteral("04/06/2011"));
-        QCOMPARE(ColumnaLista(Lista(v), 38), (QStringList{"20", "20"}));
+        QCOMPARE(Control<QLabel>(v, "lbltxtLocalidad")->text(), QStringLiteral("Marisma de El Rocío   Almonte.-.EJ003"));
+        QCOMPARE(Control<QLabel>(v, "lblTxtFecha")->text(), QStringLiteral("02/04/2024"));
+        QCOMPARE(ColumnaLista(Lista(v), 38), (QStringList{H3, H3}));
     }
 
     void listaDeUnaHoja() {
         Escena e;
         HojasFalsa hojas;
-        Ventana* v = AbrirHoja(hojas, kHoja111a, "111000001");
+        Ventana* v = AbrirHoja(hojas, kHoja1, "123456000001");
         ListaDetalle* l = Lista(v);
-        QCOMPARE(v->windowTitle(), QStringLiteral("Detalle Hoja de Campo nº 111000001"));
+        QCOMPARE(v->windowTitle(), QStringLiteral("Detalle Hoja de Campo nº 123456000001"));
         QVERIFY(!l->isHidden());
         QCOMPARE(l->Columnas(), 39);
         QCOMPARE(ColumnaLista(l, 0), (QStringList{"      1", "      2", "      3"}));
-        QCOMPARE(l->Texto(0, 3), QStringLiteral("03/05/2010"));
-        QCOMPARE(l->Texto(0, 14), QStringLiteral("65,5"));
+        QCOMPARE(l->Texto(0, 3), QStringLiteral("01/03/2024"));
+        QCOMPARE(l->Texto(0, 14), QStringLiteral("71,5"));
+        QCOMPARE(l->Texto(0, 38), H1);
         QCOMPARE(l->Titulo(5), QStringLiteral("Nº Anilla"));
         QVERIFY(Control(v, "cmdVerListaCapturas")->isHidden());
         QVERIFY(!Control(v, "cmdVerCaptura")->isHidden());
@@ -266,8 +291,8 @@ private slots:
     void hojaSinCapturas() {
         Escena e;
         HojasFalsa hojas;
-        QVERIFY(EjecutarScript("DELETE FROM ANIAHO WHERE IdCabecera = 30"));
-        Ventana* v = AbrirHoja(hojas, kHoja111b, "111000002");
+        QVERIFY(EjecutarScript(QStringLiteral("DELETE FROM ANIAHO WHERE IdCabecera = %1").arg(kHoja2)));
+        Ventana* v = AbrirHoja(hojas, kHoja2, "123456000002");
         QCOMPARE(Lista(v)->Filas(), 0);
         QVERIFY(!Control(v, "cmdEliminar")->isEnabled());
         QVERIFY(!Control(v, "cmdModificar")->isEnabled());
@@ -284,15 +309,15 @@ private slots:
         Escena e;
         HojasFalsa hojas;
         GrabadoraMensajes& grabadora = e.base.grabadora;
-        Ventana* v = AbrirHoja(hojas, kHoja111a, "111000001");
+        Ventana* v = AbrirHoja(hojas, kHoja1, "123456000001");
         ListaDetalle* l = Lista(v);
         l->SeleccionarFila(2);
         QTest::keyClick(l, Qt::Key_F5);
         QVERIFY(l->isHidden());
         QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text(), QStringLiteral("3"));
         QCOMPARE(Control<QComboBox>(v, "cboTipoRegistro")->currentText(), QStringLiteral("R .-. Recuperación"));
-        QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), QStringLiteral("A..01003"));
-        QCOMPARE(Control<QComboBox>(v, "dbcboEspecie")->currentText(), QStringLiteral("Colimbo chico .-. 00020"));
+        QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), Anilla(kHoja1, 3));
+        QCOMPARE(Control<QComboBox>(v, "dbcboEspecie")->currentText(), QStringLiteral("Mirlo común .-. 11870"));
         QCOMPARE(Control<QComboBox>(v, "cboEdad")->currentText().left(1), QStringLiteral("4"));
         QVERIFY(!Control(v, "cboCentro")->isEnabled());
         QVERIFY(!Control(v, "txtNumAnilla")->isEnabled());
@@ -310,20 +335,20 @@ private slots:
     void modificarAbreParaEditar() {
         Escena e;
         HojasFalsa hojas;
-        Ventana* v = AbrirHoja(hojas, kHoja111a, "111000001");
+        Ventana* v = AbrirHoja(hojas, kHoja1, "123456000001");
         Lista(v)->SeleccionarFila(0);
         QTest::keyClick(Lista(v), Qt::Key_F12);
         QVERIFY(ModificandoCaptura);
-        QCOMPARE(AnillaAnterior, QStringLiteral("A..01001"));
+        QCOMPARE(AnillaAnterior, Anilla(kHoja1, 1));
         QCOMPARE(CentroAnterior, QStringLiteral("ESI"));
-        QCOMPARE(HoraAnterior, QStringLiteral("07:30"));
-        QCOMPARE(FechaAnterior, QStringLiteral("2010-05-03"));
+        QCOMPARE(HoraAnterior, QStringLiteral("07:40"));
+        QCOMPARE(FechaAnterior, QStringLiteral("2024-03-01"));
         QVERIFY(Control(v, "cboCentro")->isEnabled());
         QVERIFY(!Control(v, "txtNumRegistro")->isEnabled());
         QVERIFY(Control(v, "cmdGrabar")->isEnabled());
         QVERIFY(!Control(v, "cmdModificar")->isEnabled());
         QVERIFY(!Control(v, "cmdNuevo")->isEnabled());
-        QCOMPARE(Control<QLineEdit>(v, "txtAla")->text(), QStringLiteral("65,5"));
+        QCOMPARE(Control<QLineEdit>(v, "txtAla")->text(), QStringLiteral("71,5"));
         QCOMPARE(Control(v, "cboSexo")->palette().color(QPalette::Base), QColor(255, 255, 192));
         // Ver lista deja de modificar.
         v->cmdVerListaCapturas_Click();
@@ -342,13 +367,13 @@ private slots:
         QFETCH(bool, encontrada);
         Escena e;
         HojasFalsa hojas;
-        Ventana* v = AbrirHoja(hojas, kHoja111a, "111000001");
+        Ventana* v = AbrirHoja(hojas, kHoja1, "123456000001");
         Lista(v)->hide();
         Control<QLineEdit>(v, "txtNumRegistro")->setText(numero);
         QTest::keyClick(Control(v, "txtNumRegistro"), Qt::Key_F8);
         if (encontrada) {
             QVERIFY(e.base.grabadora.Mensajes().isEmpty());
-            QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), QStringLiteral("A..01002"));
+            QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), Anilla(kHoja1, 2));
             QVERIFY(!Control(v, "B_Buscar")->isEnabled());
         } else {
             QCOMPARE(e.base.grabadora.Textos(), QStringList{" No se ha encontrado el Nº de detalle"});
@@ -362,31 +387,47 @@ private slots:
         Escena e;
         HojasFalsa hojas;
         hojas.hide();
-        Ventana* v = AbrirHoja(hojas, kHoja222, "222000001");
+        Ventana* v = AbrirHoja(hojas, kHoja3, "234567000001");
         hojas.lblIdCabecera->setText("otra");
         hojas.txtNumHoja->clear();
         QTest::keyClick(Control(v, "cmdSalir"), Qt::Key_F7);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!RegistroVentanas::SiExiste<Ventana>());
         QCOMPARE(hojas.busquedas, 1);
-        QCOMPARE(hojas.buscado, QStringLiteral("20"));
-        QCOMPARE(hojas.txtNumHoja->text(), QStringLiteral("222000001"));
+        QCOMPARE(hojas.buscado, H3);
+        QCOMPARE(hojas.txtNumHoja->text(), QStringLiteral("234567000001"));
         QVERIFY(hojas.isVisible());
+    }
+
+    // Abrir un listado con las capturas de una hoja a la vista devuelve antes esa hoja.
+    void listadoSobreUnaHojaLaDevuelve() {
+        Escena e;
+        HojasFalsa hojas;
+        frm03_Principal* p = Principal();
+        Ventana* v = AbrirHoja(hojas, kHoja2, "123456000002");
+        QVERIFY(v);
+        hojas.lblIdCabecera->clear();
+        p->mnuListadoAnillasTodas_Click();
+        QCOMPARE(hojas.busquedas, 1);
+        QCOMPARE(hojas.buscado, H2);
+        Ventana* listado = RegistroVentanas::SiExiste<Ventana>();
+        QVERIFY(listado);
+        QCOMPARE(listado->Modo(), ModoCapturas::TodasAnillas);
     }
 
     void salirDeUnListadoNoDevuelveHoja() {
         Escena e;
         HojasFalsa hojas;
-        UsuarioCapturas(333, true);
+        e.base.ComoCoordinador();
         frm03_Principal* p = Principal();
         p->mnuListadoAnillasTodas_Click();
         QPointer<Ventana> v = RegistroVentanas::SiExiste<Ventana>();
         QVERIFY(v);
         // Abrir una fila toma su hoja; Salir vuelve a la lista y un segundo Salir cierra.
         ListaDetalle* l = Lista(v);
-        l->SeleccionarFila(l->BuscarFila("20", 38));
+        l->SeleccionarFila(l->BuscarFila(H3, 38));
         v->lstDetallesCabecerasHoja_DblClick();
-        QCOMPARE(v->windowTitle(), QStringLiteral("Detalle Hoja de Campo nº 222000001"));
+        QCOMPARE(v->windowTitle(), QStringLiteral("Detalle Hoja de Campo nº 234567000001"));
         v->cmdSalir_Click();
         QCOMPARE(v->windowTitle(), QStringLiteral("Listado de anillas"));
         QVERIFY(!l->isHidden());
@@ -402,30 +443,29 @@ private slots:
     // Los listados de la ventana principal: filas, título y botones de cada uno.
     void listados_data() {
         QTest::addColumn<QString>("orden");
-        QTest::addColumn<qint64>("usuario");
         QTest::addColumn<bool>("coordinador");
         QTest::addColumn<bool>("duplicado");
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QStringList>("hojas");
-        QTest::newRow("todas, anillador") << "todas" << qint64(111) << false << false << "Listado de anillas"
-                                          << QStringList{"10", "10", "10", "30"};
-        QTest::newRow("todas, coordinador") << "todas" << qint64(333) << true << false << "Listado de anillas"
-                                            << QStringList{"10", "10", "10", "20", "20", "30"};
-        QTest::newRow("duplicados, ninguno") << "duplicados" << qint64(111) << false << false
-                                             << "Listado de anillas duplicadas" << QStringList();
-        QTest::newRow("duplicados, uno") << "duplicados" << qint64(111) << false << true
-                                         << "Listado de anillas duplicadas" << QStringList{"10", "20"};
+        QTest::newRow("todas, anillador") << "todas" << false << false << "Listado de anillas"
+                                          << QStringList{H1, H1, H1, H2};
+        QTest::newRow("todas, coordinador") << "todas" << true << false << "Listado de anillas"
+                                            << QStringList{H1, H1, H1, H2, H3, H3, H4};
+        QTest::newRow("duplicados, ninguno") << "duplicados" << false << false << "Listado de anillas duplicadas"
+                                             << QStringList();
+        // Un anillador ve también el duplicado que está en la hoja de otro.
+        QTest::newRow("duplicados, uno") << "duplicados" << false << true << "Listado de anillas duplicadas"
+                                         << QStringList{H1, H3};
     }
     void listados() {
         QFETCH(QString, orden);
-        QFETCH(qint64, usuario);
         QFETCH(bool, coordinador);
         QFETCH(bool, duplicado);
         QFETCH(QString, titulo);
         QFETCH(QStringList, hojas);
         Escena e;
-        UsuarioCapturas(usuario, coordinador);
-        if (duplicado) QVERIFY(CrearDuplicadoCapturas());
+        if (coordinador) e.base.ComoCoordinador();
+        if (duplicado) QVERIFY(CrearDuplicado());
         frm03_Principal* p = Principal();
         QAction* accion = p->findChild<QAction*>(orden == "todas" ? "mnuListadoAnillasTodas" : "mnuAnillasDuplicadas");
         QVERIFY(accion && accion->isEnabled());
@@ -438,6 +478,7 @@ private slots:
         QVERIFY(!l->isHidden());
         QStringList vistas = ColumnaLista(l, 38);
         vistas.sort();
+        hojas.sort();
         QCOMPARE(vistas, hojas);
         QVERIFY(Control(v, "PicOtrosDatos")->isHidden());
         QCOMPARE(p->TextoPanel("Messages"), QString());
@@ -461,47 +502,58 @@ private slots:
     // la localidad y la fecha de esa hoja; un anillador abre también duplicados de otros.
     void abrirFilasDeUnListado() {
         Escena e;
-        QVERIFY(CrearDuplicadoCapturas());
+        QVERIFY(CrearDuplicado());
         frm03_Principal* p = Principal();
         p->mnuAnillasDuplicadas_Click();
         Ventana* v = RegistroVentanas::SiExiste<Ventana>();
         ListaDetalle* l = Lista(v);
         for (const auto& [hoja, localidad, anilla] :
-             {std::tuple{"20", "Soto   Ribera.-.LOC02", "A..01001"}, std::tuple{"10", "Laguna   Villar.-.LOC01", "A..01001"}}) {
+             {std::tuple{H3, "Marisma de El Rocío   Almonte.-.EJ003", Anilla(kHoja1, 1)},
+              std::tuple{H1, "Soto del río Henares   Alcalá de Henares.-.EJ001", Anilla(kHoja1, 1)}}) {
             l->show();
             l->SeleccionarFila(l->BuscarFila(hoja, 38));
             QTest::keyClick(l, Qt::Key_Return);
             QVERIFY(l->isHidden());
-            QCOMPARE(Control<QLabel>(v, "lblIdCabecera")->text(), QString::fromLatin1(hoja));
+            QCOMPARE(Control<QLabel>(v, "lblIdCabecera")->text(), hoja);
             QCOMPARE(Control<QLabel>(v, "lbltxtLocalidad")->text(), QString::fromUtf8(localidad));
-            QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), QString::fromLatin1(anilla));
+            QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), anilla);
         }
         QVERIFY(e.base.grabadora.Mensajes().isEmpty());
     }
 
     // La selección de anillas: el criterio sirve una carga y una selección vacía lista todas.
     void seleccionDeAnillas_data() {
-        QTest::addColumn<bool>("marcarAño");
+        QTest::addColumn<QString>("casilla");
+        QTest::addColumn<QString>("elemento");
         QTest::addColumn<QStringList>("hojas");
-        QTest::newRow("año 2011") << true << QStringList{"20", "20", "30"};
-        QTest::newRow("nada marcado: todas") << false << QStringList{"10", "10", "10", "20", "20", "30"};
+        QTest::newRow("localidad EJ001") << "optLocalidad" << "Alcalá de Henares,   Soto del río Henares .-. EJ001"
+                                         << QStringList{H1, H1, H1, H4};
+        // Un grupo elige las hojas guardadas con el código del grupo.
+        QTest::newRow("grupo") << "optAnillador" << "900100 .-. GRUPO ALCARAVÁN (G)" << QStringList{H4};
+        QTest::newRow("anillador 2") << "optAnillador" << "234567 .-. LUIS GÓMEZ ROCA (A)" << QStringList{H3, H3};
+        // Una casilla marcada sin elemento elegido no cuenta: todas.
+        QTest::newRow("año sin elegir") << "optAño" << "" << QStringList{H1, H1, H1, H2, H3, H3, H4};
+        QTest::newRow("nada marcado") << "" << "" << QStringList{H1, H1, H1, H2, H3, H3, H4};
     }
     void seleccionDeAnillas() {
-        QFETCH(bool, marcarAño);
+        QFETCH(QString, casilla);
+        QFETCH(QString, elemento);
         QFETCH(QStringList, hojas);
         Escena e;
-        UsuarioCapturas(333, true);
+        e.base.ComoCoordinador();
         frm03_Principal* p = Principal();
-        QTimer::singleShot(0, [marcarAño] {
+        QTimer::singleShot(0, [casilla, elemento] {
             auto* d = RegistroVentanas::SiExiste<frm18_SeleccionAnillas>();
             if (!d) return;
-            auto* año = d->findChild<QComboBox*>("cboAño");
-            QCOMPARE(año->count(), 2);
-            QCOMPARE(d->findChild<QComboBox*>("cboAnillador")->itemText(5), QStringLiteral("900 .-. Grupo Norte (G)"));
-            QCOMPARE(d->findChild<QComboBox*>("cboAnillador")->count(), 6);
-            if (marcarAño) {
-                d->findChild<QCheckBox*>("optAño")->setChecked(true);
-                año->setCurrentIndex(año->findText("2011"));
+            QCOMPARE(d->windowTitle(), QStringLiteral("Selección de anillas"));
+            QCOMPARE(d->findChild<QComboBox*>("cboAño")->itemText(0), QStringLiteral("2024"));
+            auto* anillador = d->findChild<QComboBox*>("cboAnillador");
+            QCOMPARE(anillador->count(), 4);
+            QCOMPARE(anillador->itemText(0), QStringLiteral("123456 .-. ANA PÉREZ GIL (A)"));
+            if (!casilla.isEmpty()) {
+                d->findChild<QCheckBox*>(casilla)->setChecked(true);
+                for (QComboBox* c : d->findChildren<QComboBox*>())
+                    if (c->findText(elemento) >= 0 && !elemento.isEmpty()) c->setCurrentIndex(c->findText(elemento));
             }
             QTest::mouseClick(d->findChild<QPushButton*>("cmdMostrar"), Qt::LeftButton);
         });
@@ -511,11 +563,12 @@ private slots:
         QCOMPARE(v->windowTitle(), QStringLiteral("Listado de anillas"));
         QStringList vistas = ColumnaLista(Lista(v), 38);
         vistas.sort();
+        hojas.sort();
         QCOMPARE(vistas, hojas);
         QVERIFY(CriterioSeleccionAnillas.isEmpty());
         // Otra activación (volver a la ventana) lista todas.
         v->Form_Activate();
-        QCOMPARE(Lista(v)->Filas(), 6);
+        QCOMPARE(Lista(v)->Filas(), 7);
     }
 
     // Un criterio que falla se consume igual y no se adueña de la hoja que se abre después.
@@ -530,31 +583,31 @@ private slots:
         QVERIFY(!RegistroVentanas::SiExiste<Ventana>());
         QVERIFY(CriterioSeleccionAnillas.isEmpty());
         QVERIFY(!ListadoAnillas);
-        Ventana* v = AbrirHoja(hojas, kHoja222, "222000001");
+        Ventana* v = AbrirHoja(hojas, kHoja3, "234567000001");
         QCOMPARE(v->Modo(), ModoCapturas::Hoja);
-        QCOMPARE(ColumnaLista(Lista(v), 38), (QStringList{"20", "20"}));
+        QCOMPARE(ColumnaLista(Lista(v), 38), (QStringList{H3, H3}));
         // Aunque sobrara un criterio, una hoja entregada muestra sus capturas.
         CriterioSeleccionAnillas = "(1=?)";
         ValoresSeleccionAnillas = {1};
         v->Form_Activate();
-        QCOMPARE(ColumnaLista(Lista(v), 38), (QStringList{"20", "20"}));
+        QCOMPARE(ColumnaLista(Lista(v), 38), (QStringList{H3, H3}));
     }
 
     // Un código de especie vacío se graba como NULL: un texto vacío rompería la clave externa.
     void especieVaciaComoNull() {
         Escena e;
         HojasFalsa hojas;
-        Ventana* v = AbrirHoja(hojas, kHoja111b, "111000002");
+        Ventana* v = AbrirHoja(hojas, kHoja2, "123456000002");
         clsClassMantenimientos& m = v->Mantenimiento();
         QCOMPARE(m.Elementos(), 39);
         for (int i = 0; i < 39; ++i) m.ValorCampo(i, QString());
-        m.ValorCampo(0, "30");
+        m.ValorCampo(0, H2);
         m.ValorCampo(1, "2");
         m.ValorCampo(2, "A");
         m.ValorCampo(7, "1");
         QVERIFY(m.InsertarRegistro());
         QSqlQuery q(Conexion());
-        QVERIFY(q.exec("SELECT CodigoEspecie IS NULL FROM ANIAHO WHERE IdCabecera = 30 AND NumRegistro = 2"));
+        QVERIFY(q.exec(QStringLiteral("SELECT CodigoEspecie IS NULL FROM ANIAHO WHERE IdCabecera = %1 AND NumRegistro = 2").arg(kHoja2)));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
         QVERIFY(e.base.grabadora.Mensajes().isEmpty());
