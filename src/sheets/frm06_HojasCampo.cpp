@@ -72,9 +72,24 @@ frm06_HojasCampo::frm06_HojasCampo() : ui(std::make_unique<Ui::frm06_HojasCampo>
     connect(ui->lstCabecerasHoja, &QAbstractItemView::doubleClicked, this,
             &frm06_HojasCampo::lstCabecerasHoja_DblClick);
     ActivarOrdenPorColumna(ui->lstCabecerasHoja);
-    ui->cboMetodo->installEventFilter(this);
-    ui->dbcboLocalidad->installEventFilter(this);
+    plataforma::AlSalir(ui->cboMetodo, [this] { cboMetodo_LostFocus(); });
+    plataforma::AlSalir(ui->dbcboLocalidad, [this] { dbcboLocalidad_LostFocus(); });
     ui->lstCabecerasHoja->installEventFilter(this);
+    // F5 cambia entre la lista y la hoja sin mirar si su botón está activo.
+    auto* teclas = plataforma::TeclasFuncion::Instalar(this);
+    teclas->Asignar(Qt::Key_F1, ui->cmdNuevo);
+    teclas->Asignar(Qt::Key_F3, ui->cmdGrabar);
+    teclas->Asignar(Qt::Key_F6, ui->cmdMostrarDetalle);
+    teclas->Asignar(Qt::Key_F7, ui->cmdSalir);
+    teclas->Asignar(Qt::Key_F8, ui->B_Buscar);
+    teclas->Asignar(Qt::Key_F11, ui->cmdEliminar);
+    teclas->Asignar(Qt::Key_F12, ui->cmdModificar);
+    teclas->Siempre(Qt::Key_F5, [this] {
+        if (ui->cmdVerListaHojas->isVisibleTo(this))
+            cmdVerListaHojas_Click();
+        else
+            cmdVerHoja_Click();
+    });
     plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) { return IntroEnLista(foco); });
 
     Form_Load();
@@ -90,6 +105,14 @@ void frm06_HojasCampo::Form_Load() {
     DefinirCampos();
     m_.SoloNumeros();
     m_.EstablecerLongitudControles();
+    plataforma::HacerSoloDigitos(ui->txtNumRedes, 0, QStringLiteral("El número de redes debe ser un número"));
+    plataforma::HacerSoloDigitos(ui->txtSuperficieRed, 0,
+                                 QStringLiteral("La longitud de las redes debe ser un número"));
+    // ";" y "|" separan los campos de los ficheros de intercambio: ni tecleados ni pegados.
+    for (QLineEdit* caja : {ui->txtCampaña, ui->txtCodigoEstacion, ui->TxtObservaciones, ui->txtDato1, ui->txtDato2,
+                            ui->txtDato3, ui->txtDato4, ui->txtDato5, ui->txtDato6})
+        plataforma::FiltrarTeclas(caja, plataforma::FiltroTeclas::Prohibidos,
+                                  QString::fromUtf8(plataforma::kAvisoProhibidos));
     m_.BorrarDatosControles();
     MostrarDatosUsuario();
     CargarCombos();
@@ -303,6 +326,7 @@ void frm06_HojasCampo::dbcboLocalidad_LostFocus() {
 }
 
 void frm06_HojasCampo::cmdGrabar_Click() {
+    plataforma::AplicarReglaSalida(this);
     if (ListaVisible()) cmdVerHoja_Click();
     const QString faltan = QStringLiteral("Faltan datos");
     if (MetodoDeRedes()) {
@@ -720,35 +744,8 @@ bool frm06_HojasCampo::EliminarHabilitado() const { return ui->cmdEliminar->isEn
 
 // --- Teclado ---
 
-void frm06_HojasCampo::keyPressEvent(QKeyEvent* evento) {
-    auto pulsar = [](QPushButton* b) {
-        // Vale aunque el botón esté oculto: lo que cuenta es que esté habilitado.
-        if (b->isEnabled()) b->click();
-    };
-    switch (evento->key()) {
-    case Qt::Key_F1: pulsar(ui->cmdNuevo); break;
-    case Qt::Key_F3: pulsar(ui->cmdGrabar); break;
-    case Qt::Key_F5:
-        if (ui->cmdVerListaHojas->isVisibleTo(this))
-            cmdVerListaHojas_Click();
-        else
-            cmdVerHoja_Click();
-        break;
-    case Qt::Key_F6: pulsar(ui->cmdMostrarDetalle); break;
-    case Qt::Key_F7: pulsar(ui->cmdSalir); break;
-    case Qt::Key_F8: pulsar(ui->B_Buscar); break;
-    case Qt::Key_F11: pulsar(ui->cmdEliminar); break;
-    case Qt::Key_F12: pulsar(ui->cmdModificar); break;
-    default: QWidget::keyPressEvent(evento); return;
-    }
-    evento->accept();
-}
-
 bool frm06_HojasCampo::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::FocusOut) {
-        if (objeto == ui->cboMetodo) cboMetodo_LostFocus();
-        else if (objeto == ui->dbcboLocalidad) dbcboLocalidad_LostFocus();
-    } else if (evento->type() == QEvent::KeyPress && objeto == ui->lstCabecerasHoja) {
+    if (evento->type() == QEvent::KeyPress && objeto == ui->lstCabecerasHoja) {
         if (static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape) {
             OcultarLista();
             return true;

@@ -78,7 +78,6 @@ public slots:
     void QuitarHojaLista(const QString& idCabecera);
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
