@@ -1,6 +1,7 @@
 // Exportación: los tres ficheros byte a byte, el número de envío, el archivo y la ventana.
 #include "exchange/exportacion.h"
 #include "exchange/frm10_ExportarDatos.h"
+#include "exchange/importacion.h"
 #include "fixtures/carpeta_prueba.h"
 
 #include "core/conexion.h"
@@ -140,6 +141,9 @@ private slots:
     void contadorDelArchivo_data();
     void contadorDelArchivo();
     void archivoExistenteNoSeSobrescribe();
+    void idaYVuelta();
+    void importacionRechazada_data();
+    void importacionRechazada();
 };
 
 void tst_exportacion::ficherosDelAnillador() {
@@ -408,6 +412,77 @@ void tst_exportacion::archivoExistenteNoSeSobrescribe() {
     // Sin ficheros no hay archivo, y no es un éxito.
     QVERIFY(!ComprimirFicheros("26121402", {}, &error));
     QCOMPARE(e.Archivos(), QStringList{"100001-26121401.ZIP"});
+}
+
+// Lo que exporta un anillador llega entero a la base de la coordinadora.
+void tst_exportacion::idaYVuelta() {
+    QByteArray archivo;
+    {
+        Escena e;
+        QVERIFY(e.lista);
+        e.Anillador(100001);
+        QPointer<frm10_ExportarDatos> w = abrirVentana();
+        elegir(w, "optAño", {{"cboAño", indiceDe(w, "cboAño", "2024")}});
+        exportar(w);
+        archivo = leer(e.Datos("100001-26121401.ZIP"));
+    }
+    QVERIFY(!archivo.isEmpty());
+    CarpetaPrueba coordinadora;
+    QVERIFY(coordinadora.Actualizar());
+    GrabadoraMensajes grabadora;
+    {
+        QFile f(coordinadora.Fichero("Datos/100001-26121401.ZIP"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(archivo);
+    }
+    QString error;
+    QVERIFY2(DescomprimirFichero("100001-26121401", &error), qPrintable(error));
+    const ResultadoImportacion r = ImportarFicheros(CarpetaDatos(), kTablasIntercambio);
+    QVERIFY2(r.ok, qPrintable(r.tabla + ": " + r.detalle));
+    QVERIFY(grabadora.Mensajes().isEmpty());
+    // Numeradas de nuevo en su código; contador local; medidas REAL, fechas y horas en su forma.
+    QCOMPARE(valor("SELECT NumHoja FROM ANICHO WHERE IdCabecera = 4294967297"), 100001000001);
+    QCOMPARE(valor("SELECT NumHoja FROM ANICHO WHERE IdCabecera = 4294967300"), 900001000001);
+    QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE IdCab IN (21, 24)"), 0);
+    QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE FechaCaptura = '2024-03-15' AND HoraDesde = '07:30' "
+                   "AND Observaciones = 'Día de niebla' AND NumEAnillador = 4"), 1);
+    QCOMPARE(valor("SELECT count(*) FROM ANIAHO WHERE typeof(Peso) = 'real' AND typeof(Ala) = 'real'"), 3);
+    QCOMPARE(valor("SELECT count(*) FROM ANIAHO WHERE IdCabecera = 4294967297 AND NumRegistro = 1 AND "
+                   "Peso = 12.5 AND Tarso = 0.25 AND HoraCaptura = '08:05' AND CodigoSexo = 'M'"), 1);
+    QCOMPARE(valor("SELECT UltimoEnvio FROM ANIMAT WHERE CodigoAnillador = 100001"), 4);
+    QCOMPARE(valor("SELECT Anillador FROM ANICHO WHERE IdCabecera = 4294967300"), 0);
+}
+
+void tst_exportacion::importacionRechazada_data() {
+    QTest::addColumn<QByteArray>("contenido");  // ANICHO.TXT
+    QTest::addColumn<int>("importadas");        // hojas nuevas que quedan
+    const QByteArray cabecera = "IdCabecera;NumHoja;CodAnillador;FechaCaptura;NumRedes\r\n";
+    QTest::newRow("columna desconocida") << QByteArray("IdCabecera;NumHoja;Nada\r\n7;1;2\r\n") << 0;
+    QTest::newRow("columna repetida") << QByteArray("IdCabecera;idcabecera\r\n7;7\r\n") << 0;
+    QTest::newRow("sin la clave") << QByteArray("NumHoja;CodAnillador\r\n1;100001\r\n") << 0;
+    QTest::newRow("12x en un número") << (cabecera + "7;1;100001;15/03/2024;3\r\n4294967297;1;100001;15/03/2024;12x\r\n")
+                                      << 1;
+    QTest::newRow("fecha imposible") << (cabecera + "4294967297;1;100001;31/02/2024;3\r\n") << 0;
+    QTest::newRow("faltan campos") << (cabecera + "7;1;100001;15/03/2024;3\r\n4294967297;1;100001\r\n") << 1;
+}
+
+// Una cabecera o una línea mala: "Problemas" con la tabla; la fila guardada que iba a sustituir sigue.
+void tst_exportacion::importacionRechazada() {
+    QFETCH(QByteArray, contenido);
+    QFETCH(int, importadas);
+    Escena e;
+    QVERIFY(e.lista);
+    {
+        QFile f(e.Datos("anicho.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    const ResultadoImportacion r = ImportarFicheros(CarpetaDatos(), kTablasIntercambio);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.tabla, QStringLiteral("ANICHO"));
+    QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE IdCabecera = 4294967297 AND NumHoja = 100001000001 "
+                   "AND NumRedes = 3 AND Observaciones = 'Día de niebla'"), 1);
+    QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE IdCabecera = 7"), importadas);
 }
 
 QTEST_MAIN(tst_exportacion)

@@ -1,0 +1,262 @@
+#include "exchange/importacion.h"
+
+#include "core/conexion.h"
+#include "core/hojas.h"
+#include "exchange/exportacion.h"
+#include "exchange/valores_intercambio.h"
+#include "platform/archivo_zip.h"
+#include "platform/nombres_fichero.h"
+#include "platform/texto1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSqlQuery>
+
+QStringList FicherosIntercambio() {
+    QStringList r;
+    for (const QString& t : kTablasIntercambio) r << t + QStringLiteral(".TXT");
+    return r;
+}
+
+bool DescomprimirFichero(const QString& nombre, QString* error) {
+    const QDir datos(CarpetaDatos());
+    const QStringList hallados = plataforma::BuscarFicheros(datos.path(), nombre + QStringLiteral(".zip"));
+    if (hallados.isEmpty()) {
+        if (error) *error = QStringLiteral("El archivo no existe. Compruebe que está en el directorio Datos.");
+        return false;
+    }
+    const QString temporal = datos.filePath(QStringLiteral("Temp.zip"));
+    QFile::remove(temporal);
+    if (!QFile::copy(datos.filePath(hallados.first()), temporal)) {
+        if (error) *error = QStringLiteral("No se puede copiar el archivo %1.").arg(hallados.first());
+        return false;
+    }
+    QHash<QString, QString> extraidos;
+    return plataforma::ExtraerZip(temporal, datos.path(), FicherosIntercambio(), &extraidos, error);
+}
+
+namespace {
+
+QStringList clavesDe(const QString& tabla) {
+    if (tabla == QLatin1String("ANIMAT")) return {QStringLiteral("CodigoAnillador")};
+    if (tabla == QLatin1String("ANICHO")) return {QStringLiteral("IdCabecera")};
+    if (tabla == QLatin1String("ANIAHO")) return {QStringLiteral("IdCabecera"), QStringLiteral("NumRegistro")};
+    return {};
+}
+
+bool esContador(const QString& columna) {
+    return columna == QLatin1String("IdAni") || columna == QLatin1String("IdLoc") ||
+           columna == QLatin1String("IdEsp") || columna == QLatin1String("IdCab");
+}
+
+// Parte la línea en n campos: el último se queda con el resto, separadores incluidos.
+bool partir(const QString& linea, int n, QStringList* campos) {
+    campos->clear();
+    qsizetype desde = 0;
+    for (int i = 0; i < n - 1; ++i) {
+        const qsizetype p = linea.indexOf(QLatin1Char(';'), desde);
+        if (p < 0) return false;
+        campos->append(linea.mid(desde, p - desde));
+        desde = p + 1;
+    }
+    campos->append(linea.mid(desde));
+    return true;
+}
+
+struct Fallo {
+    QString detalle;
+};
+
+// Lector de las líneas CRLF de un fichero windows-1252.
+class Lineas {
+public:
+    explicit Lineas(QFile* f) : f_(f) {}
+    bool Siguiente(QString* linea) {
+        if (f_->atEnd()) return false;
+        QByteArray b = f_->readLine();
+        while (b.endsWith('\n') || b.endsWith('\r')) b.chop(1);
+        *linea = plataforma::DesdeWindows1252(b);
+        return true;
+    }
+
+private:
+    QFile* f_;
+};
+
+bool ejecutar(QSqlQuery& q, const QString& sql) { return q.exec(sql); }
+
+}  // namespace
+
+ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList& tablas,
+                                      const std::function<void(const QString&)>& avisoTabla) {
+    ResultadoImportacion r;
+    QSqlDatabase db = Conexion();
+    for (const QString& tabla : tablas) {
+        if (avisoTabla) avisoTabla(tabla);
+        const QStringList hallados = plataforma::BuscarFicheros(carpeta, tabla + QStringLiteral(".TXT"));
+        if (hallados.isEmpty()) continue;
+        QFile fichero(QDir(carpeta).filePath(hallados.first()));
+        if (fichero.size() == 0) continue;
+        const auto fallo = [&](const QString& detalle) {
+            r.ok = false;
+            r.tabla = tabla;
+            r.detalle = detalle;
+            return r;
+        };
+        if (!fichero.open(QIODevice::ReadOnly)) return fallo(fichero.errorString());
+        Lineas lineas(&fichero);
+
+        // Cabecera: cada nombre, una columna de la tabla (con el nombre del catálogo), sin repetir,
+        // con las claves presentes. Ningún nombre llega al SQL sin pasar por aquí.
+        QList<ColumnaIntercambio> catalogo;
+        QString motivo;
+        if (!ColumnasIntercambio(db, tabla, &catalogo, &motivo)) return fallo(motivo);
+        QString cabecera;
+        lineas.Siguiente(&cabecera);
+        const QStringList nombres = cabecera.split(QLatin1Char(';'));
+        QList<ColumnaIntercambio> campos;
+        for (const QString& n : nombres) {
+            const auto it = std::find_if(catalogo.cbegin(), catalogo.cend(), [&](const ColumnaIntercambio& c) {
+                return c.nombre.compare(n, Qt::CaseInsensitive) == 0;
+            });
+            if (it == catalogo.cend()) return fallo(QStringLiteral("columna desconocida: %1").arg(n));
+            for (const auto& c : campos)
+                if (c.nombre == it->nombre) return fallo(QStringLiteral("columna repetida: %1").arg(n));
+            campos << *it;
+        }
+        const auto posicion = [&](const QString& columna) {
+            for (int i = 0; i < campos.size(); ++i)
+                if (campos[i].nombre == columna) return i;
+            return -1;
+        };
+        const QStringList claves = clavesDe(tabla);
+        for (const QString& k : claves)
+            if (posicion(k) < 0) return fallo(QStringLiteral("falta la columna clave %1").arg(k));
+        const int n = campos.size();
+        const bool capturas = tabla == QLatin1String("ANIAHO");
+        const bool cuarenta = capturas && n == 40 && posicion(QStringLiteral("CodigoEspecie")) < 0;
+        const int posEspecie = posicion(QStringLiteral("CodigoEspecie"));
+        const int posIdEspecie = posicion(QStringLiteral("IdEspecie"));
+
+        // Sentencias fijas para todo el fichero.
+        QStringList columnasInsert, marcas;
+        for (const auto& c : campos)
+            if (!esContador(c.nombre)) {
+                columnasInsert << c.nombre;
+                marcas << QStringLiteral("?");
+            }
+        if (cuarenta) {
+            columnasInsert << QStringLiteral("CodigoEspecie");
+            marcas << QStringLiteral("?");
+        }
+        QStringList condiciones;
+        for (const QString& k : claves) condiciones << k + QStringLiteral(" = ?");
+        QSqlQuery borrar(db), insertar(db), especie(db), control(db);
+        if (!borrar.prepare(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") +
+                            condiciones.join(QStringLiteral(" AND "))) ||
+            !insertar.prepare(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") +
+                              columnasInsert.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                              marcas.join(QStringLiteral(", ")) + QLatin1Char(')')) ||
+            !especie.prepare(cuarenta ? QStringLiteral("SELECT CodigoEspecie FROM ANIBRD WHERE IdEspecie = ?")
+                                      : QStringLiteral("SELECT IdEspecie FROM ANIBRD WHERE CodigoEspecie = ?")))
+            return fallo(insertar.lastError().text());
+
+        Transaccion t(db);
+        if (!t.Iniciada()) return fallo(db.lastError().text());
+        QString linea;
+        QStringList valores;
+        qint64 numeroLinea = 1;
+        while (lineas.Siguiente(&linea)) {
+            ++numeroLinea;
+            if (linea.isEmpty()) continue;
+            const auto falloLinea = [&](const QString& detalle) {
+                ejecutar(control, QStringLiteral("ROLLBACK TO linea"));
+                ejecutar(control, QStringLiteral("RELEASE linea"));
+                t.Confirmar();  // las líneas anteriores quedan
+                return fallo(QStringLiteral("línea %1: %2").arg(numeroLinea).arg(detalle));
+            };
+            if (!ejecutar(control, QStringLiteral("SAVEPOINT linea"))) return fallo(control.lastError().text());
+            if (!partir(linea, n, &valores)) return falloLinea(QStringLiteral("faltan campos"));
+
+            QVariantList datos;  // por campo, ya convertido
+            for (int i = 0; i < n; ++i) {
+                const QString& nombre = campos[i].nombre;
+                QString texto = valores[i];
+                if (tabla == QLatin1String("ANICHO") && (nombre == QLatin1String("Anillador") || nombre == QLatin1String("Grupo")) &&
+                    texto.isEmpty())
+                    texto = QStringLiteral("0");
+                if (nombre == QLatin1String("CodigoSexo")) {
+                    if (texto == QLatin1String("0")) texto = QStringLiteral("U");
+                    else if (texto == QLatin1String("1")) texto = QStringLiteral("M");
+                    else if (texto == QLatin1String("2")) texto = QStringLiteral("F");
+                }
+                if (nombre == QLatin1String("NumHoja")) texto = QString::number(kHojaSinNumero);
+                QVariant v;
+                // El código de sexo de los ficheros antiguos es texto aunque la columna fuera numérica.
+                const ClaseColumna clase = nombre == QLatin1String("CodigoSexo") ? ClaseColumna::Texto : campos[i].clase;
+                if (!ValorIntercambio(texto, clase, &v))
+                    return falloLinea(QStringLiteral("%1 no es %2: %3").arg(nombre, NombreClase(clase), texto));
+                datos << v;
+            }
+            // La especie se reconoce por su código: el IdEspecie del remitente puede ser otra aquí.
+            QVariant codigoEspecie;
+            if (capturas && (cuarenta || posEspecie >= 0)) {
+                const QVariant buscado = cuarenta ? datos.value(posIdEspecie) : datos.value(posEspecie);
+                if (!buscado.isNull() || cuarenta) {
+                    especie.addBindValue(buscado);
+                    if (!especie.exec() || !especie.next())
+                        return falloLinea(QStringLiteral("especie desconocida: %1").arg(buscado.toString()));
+                    if (cuarenta) codigoEspecie = especie.value(0);
+                    else if (posIdEspecie >= 0) datos[posIdEspecie] = especie.value(0);
+                    especie.finish();
+                }
+            }
+            for (const QString& k : claves) borrar.addBindValue(datos.value(posicion(k)));
+            if (!borrar.exec()) return falloLinea(borrar.lastError().text());
+            for (int i = 0; i < n; ++i)
+                if (!esContador(campos[i].nombre)) insertar.addBindValue(datos[i]);
+            if (cuarenta) insertar.addBindValue(codigoEspecie);
+            if (!insertar.exec()) return falloLinea(insertar.lastError().text());
+            if (!ejecutar(control, QStringLiteral("RELEASE linea"))) return falloLinea(control.lastError().text());
+        }
+        if (!t.Confirmar()) return fallo(db.lastError().text());
+    }
+    if (!RenumerarHojasImportadas()) {
+        r.ok = false;
+        r.detalle = QStringLiteral("no se pudieron numerar las hojas recibidas");
+    }
+    return r;
+}
+
+bool RenumerarHojasImportadas() {
+    QSqlQuery q(Conexion());
+    if (!EjecutarSentencia(q, QStringLiteral("SELECT DISTINCT CodAnillador FROM ANICHO WHERE NumHoja = ?"),
+                           {kHojaSinNumero}))
+        return false;
+    QList<qint64> codigos;
+    while (q.next()) codigos << q.value(0).toLongLong();
+    for (qint64 c : codigos)
+        if (!AsignarNumHojas(c)) return false;
+    return true;
+}
+
+bool AsignarNumHojas(qint64 codigo) {
+    QSqlQuery q(Conexion());
+    if (!EjecutarSentencia(q, QStringLiteral("SELECT IdCabecera, CodAnillador FROM ANICHO WHERE NumHoja = ? AND "
+                                             "EXISTS (SELECT 1 FROM ANIMAT WHERE ANIMAT.CodigoAnillador = ? OR "
+                                             "ANIMAT.CodigoGrupo = ? OR ANIMAT.IdAnillador = ?) "
+                                             "ORDER BY FechaCaptura, IdCab"),
+                           {kHojaSinNumero, codigo, codigo, codigo}))
+        return false;
+    QList<QPair<qint64, qint64>> hojas;
+    while (q.next()) hojas << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+    for (const auto& [id, dueno] : hojas) {
+        const QString numero = ObtenerSiguienteNumHoja(dueno, QString::number(dueno));
+        if (numero.isEmpty()) return false;
+        if (!EjecutarSentencia(q, QStringLiteral("UPDATE ANICHO SET NumHoja = ? WHERE IdCabecera = ? AND NumHoja = ?"),
+                               {numero.toLongLong(), id, kHojaSinNumero}))
+            return false;
+    }
+    return true;
+}
