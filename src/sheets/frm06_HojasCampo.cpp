@@ -1,4 +1,5 @@
 #include "sheets/frm06_HojasCampo.h"
+#include "sheets/frm07_DetallesHojasCampo.h"
 
 #include "ui_frm06_HojasCampo.h"
 
@@ -667,7 +668,8 @@ void frm06_HojasCampo::QuitarHojaLista(const QString& idCabecera) {
 // --- Ver Capturas ---
 
 QWidget* frm06_HojasCampo::VentanaCapturas(bool crear) const {
-    Q_UNUSED(crear);
+    // Ver Capturas abre la ventana de capturas si aún no existe.
+    if (crear) return RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
     return RegistroVentanas::PorNombre(QString::fromLatin1(kVentanaCapturas));
 }
 
