@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +66,11 @@ bool escribirDirecto(sqlite3* db, const QString& sql, const QList<ColumnaInterca
         }
         for (int i = 0; i < columnas.size(); ++i) {
             if (i) linea.push_back(';');
+            // El coordinador envía sus hojas con el código del grupo.
+            if (columnas[i].nombre == QLatin1String("CodAnillador")) {
+                linea += "900001";
+                continue;
+            }
             const int tipo = sqlite3_column_type(st, i);
             if (tipo == SQLITE_NULL) continue;
             char bufer[64];
@@ -132,13 +138,21 @@ int main(int argc, char** argv) {
     QVariantList valores;
     const QString condicion = CondicionSeleccion(s, &valores);
 
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     QList<QList<ColumnaIntercambio>> columnas;
     for (const QString& t : kTablasIntercambio) {
         columnas.append(QList<ColumnaIntercambio>());
         ColumnasIntercambio(Conexion(), t, &columnas.last());
+        // Los textos sintéticos pueden llevar ";" o saltos de línea, que la exportación rechaza.
+        for (const ColumnaIntercambio& c : columnas.last())
+            if (c.clase == ClaseColumna::Texto) {
+                QSqlQuery q(Conexion());
+                q.exec(QStringLiteral("UPDATE %1 SET %2 = replace(replace(replace(%2, ';', ','), char(13), ' '), "
+                                      "char(10), ' ') WHERE instr(%2, ';') OR instr(%2, char(13)) OR instr(%2, char(10))")
+                           .arg(t, c.nombre));
+            }
     }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
 
     std::vector<double> directo, programa;
     long filas[3] = {0, 0, 0};
