@@ -4,6 +4,7 @@
 #include "comun/generador.h"
 #include "core/conexion.h"
 #include "core/estado.h"
+#include "sheets/hojas_campo.h"
 #include "sheets/lista_carga.h"
 
 #include <QApplication>
@@ -29,66 +30,6 @@ const char* kConsulta =
     "ANICHO.Dato5, ANICHO.Dato6, ANICHO.Estado "
     "FROM ANICHO INNER JOIN ANILOC AS LOC ON ANICHO.CodLocalidad = LOC.CodigoLocalidad ORDER BY NumHoja";
 
-const QStringList kCampos{"IdCabecera",
-                          "NumHoja",
-                          "Municipio",
-                          "NombreLocalidad",
-                          "FechaCaptura",
-                          "DifFecha",
-                          "CodigoHabitat",
-                          "CodigoMetodo",
-                          "NumRedes",
-                          "LongitudRed",
-                          "HoraDesde",
-                          "HoraHasta",
-                          "Campanna",
-                          "CodigoEstacion",
-                          "MannanaCodigoFuerza",
-                          "MannanaCodigoDireccion",
-                          "MannanaCodigoNubosidad",
-                          "MannanaCodigoLluvia",
-                          "TardeCodigoFuerza",
-                          "TardeCodigoDireccion",
-                          "TardeCodigoNubosidad",
-                          "TardeCodigoLluvia",
-                          "Observaciones",
-                          "Dato1",
-                          "Dato2",
-                          "Dato3",
-                          "Dato4",
-                          "Dato5",
-                          "Dato6",
-                          "Estado"};
-const QStringList kTitulos{"ID",
-                           "Nº Hoja",
-                           "Municipio",
-                           "Paraje",
-                           "Fecha captura",
-                           "DifFecha",
-                           "Habitat",
-                           "Metodo",
-                           "Nº Redes",
-                           "Longitud red",
-                           "Hora inicio",
-                           "Hora fin",
-                           "Campaña",
-                           "Cod estación",
-                           "Mañana fuerza viento",
-                           "Mañana dirección viento",
-                           "Mañana nubosidad",
-                           "Mañana precipitación",
-                           "Tarde fuerza viento",
-                           "Tarde dirección viento",
-                           "Tarde nubosidad",
-                           "Tarde precipitación",
-                           "Observaciones",
-                           "v1",
-                           "v2",
-                           "v3",
-                           "v4",
-                           "v5",
-                           "v6",
-                           "Estado"};
 const QList<int> kAnchos{0,    1300, 3500, 3500, 1300, 0,    800,  800,  1000, 1000,
                          1000, 1000, 1000, 1200, 1200, 1200, 1200, 1200, 1200, 1200,
                          1200, 1200, 3000, 500,  500,  500,  500,  500,  500,  1200};
@@ -160,8 +101,8 @@ int main(int argc, char** argv) {
 
         bool cargando = false;
         t0 = AhoraNs();
-        filasLista = LlenarListView(lstCabecerasHoja, Conexion(), QString::fromUtf8(kConsulta), kTitulos,
-                                    kCampos, kAnchos, true, 7, cargando);
+        filasLista = LlenarListView(lstCabecerasHoja, Conexion(), QString::fromUtf8(kConsulta), TitulosListaHojas(),
+                                    CamposListaHojas(), kAnchos, true, 7, cargando);
         lista.push_back(SegundosDesde(t0));
     }
     if (filasLista != filasDirecto) {
@@ -189,7 +130,7 @@ int main(int argc, char** argv) {
 
     const double tDirecto = mediana(directo), tLista = mediana(lista);
     std::printf("filas: %d x %lld columnas (%ld bytes de texto)\n", filasLista,
-                static_cast<long long>(kCampos.size()), bytes);
+                static_cast<long long>(CamposListaHojas().size()), bytes);
     std::printf("SQLite directo (texto de cada columna): %.3f s\n", tDirecto);
     std::printf("LlenarListView en ventana oculta:      %.3f s\n", tLista);
     std::printf("razón: %.2f (objetivo <= 4)\n", tLista / tDirecto);
