@@ -8,6 +8,8 @@
 #include "platform/selector_fecha.h"
 #include "queries/ficheros_consulta.h"
 #include "queries/frm12_OpcionesConsulta.h"
+#include "queries/repHojCamB.h"
+#include "queries/repHojCamC.h"
 #include "ui_frm11_Consultas.h"
 
 #include <QKeyEvent>
@@ -86,11 +88,6 @@ bool SeguirTrasFallo(const QString& sql) {
 }
 
 }  // namespace
-
-frm11_Consultas::Salidas& frm11_Consultas::SalidasInforme() {
-    static Salidas salidas;
-    return salidas;
-}
 
 frm11_Consultas::frm11_Consultas() : ui(std::make_unique<Ui::frm11_Consultas>()) {
     ui->setupUi(this);
@@ -485,12 +482,12 @@ void frm11_Consultas::GenerarConsulta() {
                 // Un balance que no se llenó no se saca.
                 if (LlenarTablaBalance(BalanceAnillamientos) > 0) {
                     if (!InformeImpreso) ExportarBalance();
-                    else if (SalidasInforme().informeBalance) SalidasInforme().informeBalance();
+                    else MostrarRepHojCamB();
                 }
             } else if (!InformeImpreso) {
                 ExportarConsulta();
-            } else if (SalidasInforme().informeListado) {
-                SalidasInforme().informeListado();
+            } else {
+                MostrarRepHojCamC();
             }
         }
     }

@@ -30,13 +30,6 @@ public:
     FiltroSql BuscaFiltro();
     void GenerarConsulta();
 
-    // Salidas de la consulta; las pruebas las sustituyen para no abrir informes.
-    struct Salidas {
-        std::function<void()> informeListado;
-        std::function<void()> informeBalance;
-    };
-    static Salidas& SalidasInforme();
-
 public slots:
     void B_SeleccionarEspecie_Click();
     void B_BorrarLinea_Click();
