@@ -5,6 +5,9 @@
 #include "queries/escena_consultas.h"
 #include "queries/frm11_Consultas.h"
 #include "queries/frm12_OpcionesConsulta.h"
+#include "queries/repHojCamB.h"
+#include "queries/repHojCamC.h"
+#include "core/ventanas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -89,16 +92,30 @@ qint64 Filas(const char* tabla) {
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
+// Informes que la consulta dejó abiertos; cada uno se cierra al contarlo, para que el siguiente
+// se vea como nuevo.
+template <class T>
+int Abierto() {
+    T* v = RegistroVentanas::SiExiste<T>();
+    if (!v || !v->isVisible()) return 0;
+    v->hide();
+    return 1;
+}
+
 struct EscenaVentana : EscenaConsultas {
     QPointer<frm11_Consultas> ventana;
     int listados = 0, balances = 0;
     EscenaVentana() {
-        frm11_Consultas::SalidasInforme() = {[this] { ++listados; }, [this] { ++balances; }};
         if (lista) ventana = new frm11_Consultas;
     }
     ~EscenaVentana() {
         delete ventana.data();
-        frm11_Consultas::SalidasInforme() = {};
+        RegistroVentanas::CerrarTodas();
+    }
+    // Cuenta los informes mostrados desde la última vez.
+    void Contar() {
+        listados += Abierto<repHojCamC>();
+        balances += Abierto<repHojCamB>();
     }
 };
 
@@ -112,6 +129,7 @@ private slots:
     void fechas();
     void generarListadoEnFichero();
     void generarBalanceImpreso();
+    void generarListadoImpreso();
     void opcionesNegativasYCancelar_data();
     void opcionesNegativasYCancelar();
     void opcionesNombreDeFichero();
@@ -230,6 +248,7 @@ void tst_frm11_Consultas::fechas() {
     QVERIFY(vista);
     QCOMPARE(e.grabadora.Textos(),
              QStringList{"La fecha de anillamiento 'Desde' o 'Hasta' no se han rellenado"});
+    e.Contar();
     QCOMPARE(e.listados, 0);
     Pulsar(w, "B_BorrarSeleccion");
     QCOMPARE(Texto(w, "Anillamiento"), QStringLiteral("Ninguna"));
@@ -252,6 +271,7 @@ void tst_frm11_Consultas::generarListadoEnFichero() {
     }();
     QCOMPARE(fichero.count("\r\n"), 3);
     QVERIFY(fichero.contains(";R;XB9999;"));
+    e.Contar();
     QCOMPARE(e.listados, 0);
     for (const char* b : {"B_GenerarConsulta", "BorrarTodo", "B_Salir"}) QVERIFY(Hijo(e.ventana, b)->isEnabled());
 }
@@ -266,6 +286,7 @@ void tst_frm11_Consultas::generarBalanceImpreso() {
     QVERIFY(BalanceRecuperaciones && !BalanceAnillamientos && InformeImpreso);
     QCOMPARE(e.grabadora.Textos(), QStringList{TextoSeleccionados(2)});  // dos especies, solo el del balance
     QCOMPARE(Filas("Consultas"), qint64(2));
+    e.Contar();
     QCOMPARE(e.balances, 1);
     // Un balance que no se pudo llenar no abre el informe.
     QVERIFY(EjecutarScript(QStringLiteral("DROP TABLE ICABAL")));
@@ -275,7 +296,28 @@ void tst_frm11_Consultas::generarBalanceImpreso() {
     e.ventana->GenerarConsulta();
     QCOMPARE(e.grabadora.Mensajes().size(), 1);
     QCOMPARE(e.grabadora.Mensajes().at(0).titulo, QStringLiteral("Error en la aplicación"));
+    e.Contar();
     QCOMPARE(e.balances, 1);
+}
+
+// Un listado "Impreso" abre el informe del listado con las capturas recién seleccionadas.
+void tst_frm11_Consultas::generarListadoImpreso() {
+    EscenaVentana e;
+    QVERIFY(e.ventana);
+    Elegir(e.ventana, "cboTipoRegistro", "R ");
+    Pulsar(e.ventana, "B_SeleccionarCodigosR");
+    bool vista = false;
+    ContestarOpciones({}, &vista);
+    e.ventana->GenerarConsulta();
+    QVERIFY(vista);
+    auto* informe = RegistroVentanas::SiExiste<repHojCamC>();
+    QVERIFY(informe && informe->isVisible());
+    QCOMPARE(informe->Modelo().TextosControl(QStringLiteral("NumeroAnilla")), (QStringList{"XB9999", "3A0001"}));
+    QVERIFY(informe->Modelo().TextosControl(QStringLiteral("lblFiltro")).first().startsWith(
+        QStringLiteral("Filtro de la Consulta: ")));
+    e.Contar();
+    QCOMPARE(e.listados, 1);
+    QCOMPARE(e.balances, 0);
 }
 
 void tst_frm11_Consultas::opcionesNegativasYCancelar_data() {
@@ -299,6 +341,7 @@ void tst_frm11_Consultas::opcionesNegativasYCancelar() {
     QVERIFY(e.grabadora.Mensajes().isEmpty());
     QVERIFY(!QFile::exists(e.carpeta.Fichero(QStringLiteral("Consultas/nada.txt"))));
     QVERIFY(!QFile::exists(e.carpeta.Fichero(QStringLiteral("Consultas/.txt"))));
+    e.Contar();
     QCOMPARE(e.listados + e.balances, 0);
     for (const char* b : {"B_GenerarConsulta", "BorrarTodo", "B_Salir"}) QVERIFY(Hijo(e.ventana, b)->isEnabled());
 }
