@@ -9,6 +9,8 @@
 #include "core/conexion.h"
 #include "platform/informes/informes.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -23,6 +25,7 @@ private slots:
     void encabezados();
     void listadoLargo();
     void filtroDeVariasLineas();
+    void cerrarDevuelveElControl();
 };
 
 namespace {
@@ -250,6 +253,25 @@ void tst_informes_consultas::filtroDeVariasLineas() {
     QCOMPARE(v->Modelo().TextosControl(QStringLiteral("lblFiltro")),
              QStringList{"Filtro de la Consulta: Especie/s: Colimbo chico; Tipo Registro: Anillamiento"});
     FiltroConsulta.clear();
+    RegistroVentanas::CerrarTodas();
+}
+
+// Cerrar el informe modal con "Cerrar" deja de bloquear la ventana de consultas que lo abrió, y
+// mostrarlo otra vez vuelve a ser modal.
+void tst_informes_consultas::cerrarDevuelveElControl() {
+    EscenaConsultas e;
+    QVERIFY(e.lista);
+    QVERIFY(PonerBalance({"1 3 5"}));
+    for (int vez = 0; vez < 2; ++vez) {
+        repHojCamB* v = MostrarRepHojCamB();
+        QVERIFY(v);
+        QCOMPARE(QApplication::activeModalWidget(), v);
+        auto* cerrar = v->findChild<QPushButton*>(QStringLiteral("cmdCerrar"));
+        QVERIFY(cerrar);
+        QTest::mouseClick(cerrar, Qt::LeftButton);
+        QVERIFY(!v->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
     RegistroVentanas::CerrarTodas();
 }
 

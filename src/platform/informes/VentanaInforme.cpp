@@ -298,7 +298,8 @@ void VentanaInforme::DataReport_QueryClose() {
 
 void VentanaInforme::closeEvent(QCloseEvent* evento) {
     DataReport_QueryClose();
-    setWindowModality(Qt::NonModal);
+    // La modalidad se quita al ocultarse (Mostrar la pone de nuevo): quitarla antes dejaría la
+    // ventana en la lista de modales de Qt y las demás bloqueadas.
     evento->accept();
 }
 
