@@ -164,6 +164,11 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
 
         Transaccion t(db);
         if (!t.Iniciada()) return fallo(db.lastError().text());
+        // Las hojas recibidas se numeran antes de confirmar su fichero: si no se puede, el
+        // fichero no entra, y ninguna hoja queda con el número provisional.
+        const auto confirmar = [&] {
+            return (tabla != QLatin1String("ANICHO") || RenumerarHojasImportadas()) && t.Confirmar();
+        };
         QString linea;
         QStringList valores;
         qint64 numeroLinea = 1;
@@ -173,7 +178,7 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
             const auto falloLinea = [&](const QString& detalle) {
                 ejecutar(control, QStringLiteral("ROLLBACK TO linea"));
                 ejecutar(control, QStringLiteral("RELEASE linea"));
-                t.Confirmar();  // las líneas anteriores quedan
+                confirmar();  // las líneas anteriores quedan
                 return fallo(QStringLiteral("línea %1: %2").arg(numeroLinea).arg(detalle));
             };
             if (!ejecutar(control, QStringLiteral("SAVEPOINT linea"))) return fallo(control.lastError().text());
@@ -220,7 +225,7 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
             if (!insertar.exec()) return falloLinea(insertar.lastError().text());
             if (!ejecutar(control, QStringLiteral("RELEASE linea"))) return falloLinea(control.lastError().text());
         }
-        if (!t.Confirmar()) return fallo(db.lastError().text());
+        if (!confirmar()) return fallo(db.lastError().text());
     }
     if (!RenumerarHojasImportadas()) {
         r.ok = false;

@@ -1,0 +1,291 @@
+// Órdenes que escriben en la base, con un fallo provocado en cada punto posible: al terminar,
+// la base está como antes de la orden o como después, nunca a medias, íntegra y con sus claves
+// externas en regla; y una orden que dice haber ido bien dejó la base como después.
+#include "core/actualizacion.h"
+#include "core/clsClassMantenimientos.h"
+#include "core/conexion.h"
+#include "exchange/exportacion.h"
+#include "exchange/importacion.h"
+#include "fixtures/carpeta_prueba.h"
+#include "fixtures/escena.h"
+#include "fixtures/fallo_sql.h"
+#include "platform/mensajes.h"
+#include "sheets/hojas_campo.h"
+#include "stock/almacen_anillas.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(FalloSql::Clase)
+
+namespace {
+
+const QByteArray kIniPendiente = QByteArray("[Nidora]\r\nActualizaci\xF3n=1\r\n");
+
+QString diferencias(const ContenidoBase& a, const ContenidoBase& b) {
+    QStringList r;
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        if (b.value(it.key()) != it.value()) r << it.key();
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        if (!a.contains(it.key())) r << it.key();
+    return r.join(QStringLiteral(", "));
+}
+
+// Juez por defecto: todo como antes o todo como después.
+using Juez = std::function<QString(const ContenidoBase& antes, const ContenidoBase& despues,
+                                   const ContenidoBase& ahora, bool ok)>;
+
+QString todoONada(const ContenidoBase& antes, const ContenidoBase& despues, const ContenidoBase& ahora, bool ok) {
+    if (ahora == despues) return QString();
+    if (ok) return QStringLiteral("dijo que fue bien y no está como después: ") + diferencias(despues, ahora);
+    if (ahora == antes) return QString();
+    return QStringLiteral("a medias; distinto de antes en: %1; de después en: %2")
+        .arg(diferencias(antes, ahora), diferencias(despues, ahora));
+}
+
+// Corre la orden sin fallos (la referencia) y después, sobre la base de partida, una vez por cada
+// punto de fallo. La orden devuelve si dijo haber ido bien; tras un fallo tiene que haberlo dicho
+// (o un cuadro, si es de ventana: avisoEsperado).
+void recorrerFallos(FalloSql::Clase clase, const QStringList& tablas, const std::function<bool()>& orden,
+                    const Juez& juez = todoONada, bool avisoEsperado = false) {
+    plataforma::GrabadoraMensajes grabadora;
+    CopiaBase copia;
+    const ContenidoBase antes = Contenido(Conexion());
+    int total = 0;
+    {
+        FalloSql cuenta(Conexion(), clase, 0, tablas);
+        QVERIFY(cuenta.Instalado());
+        QVERIFY2(orden(), qPrintable(grabadora.Textos().join(QLatin1Char('\n'))));
+        total = cuenta.Cuenta();
+    }
+    QVERIFY(grabadora.Mensajes().isEmpty());
+    const ContenidoBase despues = Contenido(Conexion());
+    QVERIFY(despues != antes);
+    QVERIFY(total > 0);
+    QCOMPARE(ProblemasIntegridad(Conexion()), QString());
+
+    for (int n : PuntosDeFallo(total)) {
+        QVERIFY(copia.Restaurar());
+        grabadora.Limpiar();
+        bool ok = false, fallo = false;
+        {
+            FalloSql f(Conexion(), clase, n, tablas);
+            QVERIFY(f.Instalado());
+            ok = orden();
+            fallo = f.HaFallado();
+        }
+        const QString punto = QStringLiteral("fallo en %1 de %2: ").arg(n).arg(total);
+        QVERIFY2(fallo, qPrintable(punto + QStringLiteral("no se provocó")));
+        const QString problema = juez(antes, despues, Contenido(Conexion()), ok);
+        QVERIFY2(problema.isEmpty(), qPrintable(punto + problema));
+        QCOMPARE(ProblemasIntegridad(Conexion()), QString());
+        if (avisoEsperado && !ok)
+            QVERIFY2(!grabadora.Mensajes().isEmpty(), qPrintable(punto + QStringLiteral("sin cuadro")));
+    }
+}
+
+void agregarClases() {
+    QTest::addColumn<FalloSql::Clase>("clase");
+    QTest::newRow("sentencia interrumpida") << FalloSql::Clase::Sentencia;
+    QTest::newRow("fila rechazada") << FalloSql::Clase::Fila;
+}
+
+// Filas de una tabla por su clave (columnas clave unidas por '|'), sin las columnas dadas.
+QMap<QString, QString> porClave(const QStringList& filasTabla, const QList<int>& posClave, const QList<int>& fuera) {
+    QMap<QString, QString> r;
+    for (const QString& fila : filasTabla) {
+        QStringList campos = fila.split(QLatin1Char('|'));
+        QStringList clave;
+        for (int p : posClave) clave << campos.value(p);
+        for (int i = fuera.size() - 1; i >= 0; --i) campos.removeAt(fuera[i]);
+        r.insert(clave.join(QLatin1Char('|')), campos.join(QLatin1Char('|')));
+    }
+    return r;
+}
+
+int posicion(const QString& tabla, const QString& columna) {
+    QSqlQuery q(Conexion());
+    if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(tabla))) return -1;
+    return q.record().indexOf(columna);
+}
+
+}  // namespace
+
+class PruebaFallosEscritura : public QObject {
+    Q_OBJECT
+
+private slots:
+    void borradoDeHoja_data() { agregarClases(); }
+    void borradoDeHoja();
+    void borradoDeRango_data();
+    void borradoDeRango();
+    void movimientoDeAlmacen_data() { agregarClases(); }
+    void movimientoDeAlmacen();
+    void actualizacion_data() { agregarClases(); }
+    void actualizacion();
+    void importacion_data() { agregarClases(); }
+    void importacion();
+};
+
+void PruebaFallosEscritura::borradoDeHoja() {
+    QFETCH(FalloSql::Clase, clase);
+    EscenaPrueba escena;
+    QVERIFY(escena.Lista());
+    escena.ComoAnillador1();
+    clsClassMantenimientos m;
+    m.Elementos(1);
+    m.NombreTabla(QStringLiteral("ANICHO"));
+    m.NombreCampo(0, QStringLiteral("IdCabecera"));
+    m.CampoClave(0, true);
+    m.TipoDatos(0, QStringLiteral("Numerico"));
+    m.ValorCampo(0, QString::number(EscenaPrueba::kHoja1));
+    recorrerFallos(clase, {QStringLiteral("ANICHO"), QStringLiteral("ANIAHO")},
+                   [&] { return EliminarHojaYCapturas(m, EscenaPrueba::kHoja1); }, todoONada, true);
+}
+
+void PruebaFallosEscritura::borradoDeRango_data() {
+    QTest::addColumn<FalloSql::Clase>("clase");
+    QTest::addColumn<bool>("coordinador");
+    QTest::addColumn<qint64>("codigo");
+    for (const auto& [nombre, c] : {std::pair{"sentencia", FalloSql::Clase::Sentencia},
+                                   std::pair{"fila", FalloSql::Clase::Fila}}) {
+        QTest::addRow("%s, coordinador, todas", nombre) << c << true << EscenaPrueba::kCoordinador;
+        QTest::addRow("%s, anillador, las suyas", nombre) << c << false << EscenaPrueba::kAnillador1;
+    }
+}
+
+void PruebaFallosEscritura::borradoDeRango() {
+    QFETCH(FalloSql::Clase, clase);
+    QFETCH(bool, coordinador);
+    QFETCH(qint64, codigo);
+    EscenaPrueba escena;
+    QVERIFY(escena.Lista());
+    recorrerFallos(clase, {QStringLiteral("ANICHO"), QStringLiteral("ANIAHO")}, [&] {
+        return BorrarRangoHojas(1, 999999999999LL, coordinador, codigo);
+    });
+}
+
+void PruebaFallosEscritura::movimientoDeAlmacen() {
+    QFETCH(FalloSql::Clase, clase);
+    EscenaPrueba escena;
+    QVERIFY(escena.Lista());
+    recorrerFallos(clase, {QStringLiteral("ALMACEN")}, [&] {
+        MovimientoAlmacen m;
+        m.modelo = QStringLiteral("D");
+        m.inscripcion = QStringLiteral("");
+        m.numInicial = QStringLiteral("12600");
+        m.numFinal = QStringLiteral("12699");
+        m.cantidad = 100;
+        m.fecha = QDate(2024, 6, 1);
+        m.tipoMovimiento = QStringLiteral("A");
+        return InsertarMovimiento(Conexion(), m);
+    });
+}
+
+void PruebaFallosEscritura::actualizacion() {
+    QFETCH(FalloSql::Clase, clase);
+    FinProgramaGrabado fin;
+    CarpetaPrueba carpeta;
+    QVERIFY(carpeta.AbrirConexion());
+    // Hojas de un anillador, de un grupo y sin dueño, con capturas de los tres sexos antiguos.
+    QVERIFY(EjecutarScript(QStringLiteral(
+        "INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador, CodigoGrupo, NombreGrupo, IdAni) "
+        "VALUES (1, 123456, 'O''Brien', 900001, 'Grupo Norte', 1);"
+        "INSERT INTO ANICHO (IdCabecera, NumHoja, CodAnillador, CodLocalidad, FechaCaptura, IdCab) VALUES "
+        "(1, 123456000001, 123456, 'EJ001', '2020-05-10', 1), (2, 900001000001, 900001, 'EJ001', '2020-05-10', 2), "
+        "(3, 123456000002, NULL, 'EJ002', '2021-06-01', 3);"
+        "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, Anilla, "
+        "HoraCaptura, IdEspecie, CodigoEdad, CodigoSexo) VALUES "
+        "(1, 1, 'A', 'E', 'X1', 'EX1', '08:00', 1, '3', 0), (1, 2, 'A', 'E', 'X1', 'EX1', '08:30', 1, '3', 1), "
+        "(2, 1, 'R', 'E', 'R1', 'ER1', '07:00', 2, '3', 2), (3, 1, 'A', 'E', 'S1', 'ES1', '09:00', 3, '3', 1);")));
+    const QString ini = carpeta.Fichero(QStringLiteral("Nidora.INI"));
+    const auto leerIni = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // Tras un fallo: cuadro "ERROR", fin del programa y la marca sigue pendiente; si no, la marca a 0.
+    QStringList incoherencias;
+    recorrerFallos(
+        clase, {QStringLiteral("ANIMAT"), QStringLiteral("ANICHO"), QStringLiteral("ANIAHO"), QStringLiteral("ICASEX")},
+        [&] {
+            carpeta.EscribirIni(kIniPendiente);
+            const int fines = fin.Veces();
+            const bool ok = ActualizarBaseDatos();
+            const bool terminado = fin.Veces() != fines;
+            const QByteArray esperado = ok ? QByteArray("[Nidora]\r\nActualizaci\xF3n=0\r\n") : kIniPendiente;
+            if (ok == terminado || leerIni() != esperado) incoherencias << QString::fromLatin1(leerIni());
+            return ok;
+        },
+        todoONada, true);
+    QCOMPARE(incoherencias, QStringList());
+}
+
+void PruebaFallosEscritura::importacion() {
+    QFETCH(FalloSql::Clase, clase);
+    EscenaPrueba escena;
+    QVERIFY(escena.Lista());
+    escena.ComoAnillador1();
+    SeleccionExportacion s;
+    s.tipo = QStringLiteral("Año");
+    s.anno = 2024;
+    const ResultadoExportacion exportado = ExportarTablas(s, kTablasIntercambio);
+    QVERIFY2(exportado.ok, qPrintable(exportado.mensaje));
+    // Lo que el archivo trae de vuelta: una hoja borrada con sus capturas, una captura y un
+    // anillador cambiados.
+    QVERIFY(EjecutarScript(QStringLiteral(
+        "DELETE FROM ANIAHO WHERE IdCabecera = %1; DELETE FROM ANICHO WHERE IdCabecera = %1; "
+        "UPDATE ANIAHO SET Ala = 99 WHERE IdCabecera = %2 AND NumRegistro = 2; "
+        "UPDATE ANIMAT SET NombreAnillador = 'OTRO' WHERE CodigoAnillador = %3;")
+                               .arg(EscenaPrueba::kHoja2)
+                               .arg(EscenaPrueba::kHoja1)
+                               .arg(EscenaPrueba::kAnillador1)));
+    escena.ComoCoordinador();
+
+    // Cada línea entra entera o no entra: cada fila (por su clave) está como antes o como después.
+    // El número de hoja depende de las hojas que entraron; basta con que ninguna quede sin él.
+    struct Tabla {
+        QString nombre;
+        QStringList claves;
+    };
+    const QList<Tabla> tablas{{QStringLiteral("ANIMAT"), {QStringLiteral("CodigoAnillador")}},
+                              {QStringLiteral("ANICHO"), {QStringLiteral("IdCabecera")}},
+                              {QStringLiteral("ANIAHO"), {QStringLiteral("IdCabecera"), QStringLiteral("NumRegistro")}}};
+    const Juez porLinea = [&](const ContenidoBase& antes, const ContenidoBase& despues, const ContenidoBase& ahora,
+                              bool ok) -> QString {
+        if (ok) return todoONada(antes, despues, ahora, ok);
+        for (auto it = ahora.cbegin(); it != ahora.cend(); ++it) {
+            const auto t = std::find_if(tablas.cbegin(), tablas.cend(), [&](const Tabla& x) { return x.nombre == it.key(); });
+            if (t == tablas.cend()) {
+                if (antes.value(it.key()) != it.value()) return QStringLiteral("cambió ") + it.key();
+                continue;
+            }
+            QList<int> claves, fuera;
+            for (const QString& k : t->claves) claves << posicion(t->nombre, k);
+            for (const QString& c : {QStringLiteral("NumHoja"), QStringLiteral("IdCab")}) {
+                const int p = posicion(t->nombre, c);
+                if (p >= 0) fuera << p;
+            }
+            std::sort(fuera.begin(), fuera.end());
+            const auto a = porClave(antes.value(it.key()), claves, fuera);
+            const auto d = porClave(despues.value(it.key()), claves, fuera);
+            const auto h = porClave(it.value(), claves, fuera);
+            QStringList todas = a.keys() + d.keys() + h.keys();
+            for (const QString& k : todas)
+                if (h.value(k) != a.value(k) && h.value(k) != d.value(k))
+                    return QStringLiteral("%1 %2 a medias: %3").arg(it.key(), k, h.value(k));
+        }
+        if (EscenaPrueba::Contar(QStringLiteral("SELECT count(*) FROM ANICHO WHERE NumHoja = -1")) != 0)
+            return QStringLiteral("quedan hojas sin número");
+        return QString();
+    };
+    const QString datos = CarpetaDatos();
+    recorrerFallos(clase, {QStringLiteral("ANIMAT"), QStringLiteral("ANICHO"), QStringLiteral("ANIAHO")},
+                   [&] { return ImportarFicheros(datos, kTablasIntercambio).ok; }, porLinea);
+}
+
+QTEST_MAIN(PruebaFallosEscritura)
+#include "tst_fallos_escritura.moc"
