@@ -1,14 +1,18 @@
 // Banco de medida del motor de informes: un listado de 100.000 capturas en 1.000 hojas (un grupo por
 // hoja, con sumas y "%p.%P") paginado en el modelo de páginas, frente a recorrer la misma SELECT con
 // SQLite directo leyendo el texto de cada columna; y el tiempo de dibujar 1.000 páginas en PDF.
+// Después, la impresión de 500 hojas de campo de 20 capturas: paginado y PDF por cada 100 hojas.
 #include "comun/generador.h"
 #include "core/conexion.h"
 #include "platform/informes/informes.h"
+#include "queries/impresion_hojas.h"
+#include "queries/repHojCam.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -73,12 +77,18 @@ Diseno DisenoBanco() {
     return d;
 }
 
-// SQLite directo: la misma SELECT, paso a paso, con el texto de cada columna.
-long RecorrerSqlite(const QString& ruta, long* bytes) {
+// SQLite directo: la misma SELECT, paso a paso, con el texto de cada columna (con dos valores
+// enlazados si la SELECT los pide).
+long RecorrerSqlite(const QString& ruta, long* bytes, const char* select = kSelect, qint64 desde = 0,
+                    qint64 hasta = 0) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
+    sqlite3_prepare_v2(db, select, -1, &st, nullptr);
+    if (sqlite3_bind_parameter_count(st) == 2) {
+        sqlite3_bind_int64(st, 1, desde);
+        sqlite3_bind_int64(st, 2, hasta);
+    }
     long filas = 0, total = 0;
     const int columnas = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -97,6 +107,49 @@ long RecorrerSqlite(const QString& ruta, long* bytes) {
 double Mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Impresión de hojas de campo: 500 hojas de 20 capturas con el diseño y la SELECT del informe de
+// hojas, paginadas (frente a SQLite directo con la misma SELECT) y dibujadas en PDF.
+bool BancoHojasCampo(const QTemporaryDir& dir, double* razon) {
+    const QString ruta = dir.filePath(QStringLiteral("hojas.mdb"));
+    ParametrosGenerador p;
+    p.hojas = 500;
+    p.capturasPorHoja = 20;
+    if (!GenerarBaseSintetica(ruta, p) || !AbrirConexionSobre(ruta)) return false;
+    const Consulta consulta =
+        ConsultaInformeHojas(QString::fromLatin1(kNombreConexion), 0, std::numeric_limits<qint64>::max());
+    const QByteArray select = consulta.sql.toUtf8();
+    const Diseno diseno = repHojCam::DisenoPorDefecto();
+    long bytes = 0;
+    RecorrerSqlite(ruta, &bytes, select.constData(), 0, std::numeric_limits<qint64>::max());
+    std::vector<double> directo, paginado;
+    ModeloPaginas modelo;
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        qint64 t = AhoraNs();
+        RecorrerSqlite(ruta, &bytes, select.constData(), 0, std::numeric_limits<qint64>::max());
+        directo.push_back(SegundosDesde(t));
+        modelo = ModeloPaginas();
+        t = AhoraNs();
+        QSqlError error;
+        if (!Paginar(diseno, consulta, modelo, &error)) {
+            std::fprintf(stderr, "paginar hojas: %s\n", qPrintable(error.text()));
+            return false;
+        }
+        paginado.push_back(SegundosDesde(t));
+    }
+    const int hojas = int(modelo.TextosControl(QStringLiteral("NumHoja")).size());
+    const QString pdf = dir.filePath(QStringLiteral("hojas.pdf"));
+    const qint64 tPdf = AhoraNs();
+    if (hojas == 0 || !ExportarPdf(modelo, pdf)) return false;
+    const double sPdf = SegundosDesde(tPdf);
+    const double tPaginado = Mediana(paginado);
+    *razon = tPaginado / Mediana(directo);
+    std::printf("hojas de campo: %d hojas x %d capturas en %d páginas; paginado %.3f s, PDF %.2f s: "
+                "%.3f s por 100 hojas hasta el PDF\n",
+                hojas, p.capturasPorHoja, modelo.Paginas(), tPaginado, sPdf, (tPaginado + sPdf) * 100 / hojas);
+    std::printf("razón hojas de campo: %.2f (objetivo <= 3)\n", *razon);
+    return true;
 }
 
 }  // namespace
@@ -155,7 +208,10 @@ int main(int argc, char** argv) {
     std::printf("razón: %.2f (objetivo <= 3)\n", tPaginado / tDirecto);
     std::printf("PDF de %d páginas: %.2f s (%.1f ms por página, %lld kB)\n", modelo.Paginas(), sPdf,
                 sPdf * 1000 / qMax(1, modelo.Paginas()), QFileInfo(pdf).size() / 1024);
+    CerrarTodasLasConexiones();
+    double razonHojas = 0;
+    if (!BancoHojasCampo(dir, &razonHojas)) return 1;
     std::printf("memoria pico: %ld kB\n", MemoriaPicoKb());
     CerrarTodasLasConexiones();
-    return tPaginado / tDirecto <= 3.0 ? 0 : 2;
+    return tPaginado / tDirecto <= 3.0 && razonHojas <= 3.0 ? 0 : 2;
 }

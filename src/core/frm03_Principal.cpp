@@ -16,7 +16,9 @@
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
 #include "sheets/frm06_HojasCampo.h"
+#include "queries/frm08_ImprimirHojas.h"
 #include "queries/frm11_Consultas.h"
+#include "queries/frm14_ContadorRegistros.h"
 #include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/frm13_BorrarRegistrosAnteriores.h"
 #include "sheets/frm18_SeleccionAnillas.h"
@@ -58,9 +60,7 @@ namespace {
 const char* const kOrdenesPendientes[] = {
     "mnuActualizacionLocalidades",  // frm04_ActualizarLocalidades
     "mnuActualizacionEspecies",     // frm05_ActualizarEspecies
-    "mnuImprimir",                  // frm08_ImprimirHojas
     "mnuImportarDatos",             // frm09_ImportarDatos
-    "mnuConsultarContador",         // frm14_ContadorRegistros
 };
 
 // La ventana de ese nombre. Mientras su clase no exista solo se encuentra si ya está abierta.
@@ -528,7 +528,11 @@ void frm03_Principal::mnuAnillasGestionModelos_Click() {
 }
 
 void frm03_Principal::mnuImprimir_Click() {
-    AbrirVentana(QString(), false, true, [] { MostrarModal(VentanaPendiente("frm08_ImprimirHojas")); });
+    AbrirVentana(QString(), false, true, [] {
+        MostrarModal(RegistroVentanas::Obtener<frm08_ImprimirHojas>());
+        // Cada apertura vuelve a cargar sus listas.
+        RegistroVentanas::Cerrar<frm08_ImprimirHojas>();
+    });
 }
 
 void frm03_Principal::mnuImportarDatos_Click() {
@@ -560,10 +564,10 @@ void frm03_Principal::mnuConsultarInformes_Click() {
 
 void frm03_Principal::mnuConsultarContador_Click() {
     AbrirVentana(QString(), true, true, [] {
-        if (QWidget* contador = VentanaPendiente("frm14_ContadorRegistros")) {
-            contador->show();
-            contador->raise();
-        }
+        auto* contador = RegistroVentanas::Obtener<frm14_ContadorRegistros>();
+        contador->show();
+        contador->raise();
+        contador->activateWindow();
     });
 }
 

@@ -139,10 +139,9 @@ void tst_principal::atajosDelMenu() {
     // Las órdenes de mantenimiento funcionan ya; las de ventanas por construir, no.
     for (const char* n : {"mnuUsuario", "mnuCompactar", "mnuBorrarFicherosExportados", "mnuActualizarBD",
                           "mnuAyuda", "mnuSalir", "mnuListadoHojas", "mnuNuevaHoja", "mnuBorrarHojas", "HojasCampo",
-                          "mnuExportarDatos", "ExportarDatos"})
+                          "mnuExportarDatos", "ExportarDatos", "mnuImprimir", "Imprimir", "mnuConsultarContador",
+                          "Contador"})
         QVERIFY2(p->findChild<QAction*>(n)->isEnabled(), n);
-    for (const char* n : {"mnuImprimir"})
-        QVERIFY2(!p->findChild<QAction*>(n)->isEnabled(), n);
 }
 
 void tst_principal::atajosDesdeCajaDeTexto_data() {
