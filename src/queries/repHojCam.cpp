@@ -5,6 +5,7 @@
 #include "core/ventanas.h"
 #include "queries/consultas.h"
 #include "queries/impresion_hojas.h"
+#include "queries/repHojCamC.h"
 
 using namespace informes;
 
@@ -133,15 +134,7 @@ Diseno repHojCam::DisenoPorDefecto() {
         x += c.ancho;
     }
 
-    const int ancho = d.AnchoUtil();
-    d.piePagina.alto = 400;
-    d.piePagina.controles << Etiqueta(QStringLiteral("lblFechaLarga"), QRect(0, 100, 5000, kAlto), QStringLiteral("%D"))
-                          << Etiqueta(QStringLiteral("lblPagina"), QRect(ancho - 1500, 100, 650, kAlto),
-                                      QStringLiteral("%p"), 9, false, Alineacion::Derecha)
-                          << Etiqueta(QStringLiteral("lblPunto"), QRect(ancho - 850, 100, 200, kAlto),
-                                      QStringLiteral("."), 9, false, Alineacion::Centro)
-                          << Etiqueta(QStringLiteral("lblPaginas"), QRect(ancho - 650, 100, 650, kAlto),
-                                      QStringLiteral("%P"));
+    PiePaginaConsultas(d);
     return d;
 }
 
