@@ -5,6 +5,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
+#include "core/hojas.h"
 #include "platform/mensajes.h"
 
 #include <QFileInfo>
@@ -108,5 +109,8 @@ bool frm01_Inicio::Form_Load() {
     if (!AbrirConexion()) return false;
     BorrarTemporales();
     // Si falla, la propia actualización ya ha mostrado su cuadro y terminado el programa.
-    return ActualizarBaseDatos();
+    if (!ActualizarBaseDatos()) return false;
+    // Tras la actualización, que puede rehacer tablas. Si falla, el próximo arranque lo intenta de nuevo.
+    SembrarContadorHojas(Conexion());
+    return true;
 }

@@ -9,6 +9,9 @@
 #include "core/mensajes_estado.h"
 #include "core/ventanas.h"
 #include "exchange/ficheros.h"
+#include "exchange/frm04_ActualizarLocalidades.h"
+#include "exchange/frm05_ActualizarEspecies.h"
+#include "exchange/frm09_ImportarDatos.h"
 #include "exchange/frm10_ExportarDatos.h"
 #include "platform/ajustes_fecha_hora.h"
 #include "platform/ayuda.h"
@@ -54,17 +57,6 @@ using plataforma::MostrarMensaje;
 
 namespace {
 
-// Órdenes cuyas ventanas se construyen en otras partes del programa y todavía no existen: están
-// desactivadas. Al construir una de esas ventanas se quita aquí su orden y se escribe su apertura
-// en VentanaPendiente() (o en el manejador de la orden).
-const char* const kOrdenesPendientes[] = {
-    "mnuActualizacionLocalidades",  // frm04_ActualizarLocalidades
-    "mnuActualizacionEspecies",     // frm05_ActualizarEspecies
-    "mnuImportarDatos",             // frm09_ImportarDatos
-};
-
-// La ventana de ese nombre. Mientras su clase no exista solo se encuentra si ya está abierta.
-QWidget* VentanaPendiente(const char* nombre) { return RegistroVentanas::PorNombre(QString::fromLatin1(nombre)); }
 
 const QString kCargandoAnillas = QStringLiteral("Cargando pantalla de listado de anillas........");
 const QString kCargandoDuplicadas = QStringLiteral("Cargando pantalla de listado de anillas duplicadas........");
@@ -290,9 +282,6 @@ void frm03_Principal::CrearMenus() {
     orden(util, "mnuAyuda", QStringLiteral("Ayuda"), &P::mnuAyuda_Click);
 
     ordenEnBarra("mnuSalir", QStringLiteral("&Salir"), &P::mnuSalir_Click);
-
-    for (const char* nombre : kOrdenesPendientes)
-        if (QAction* a = Orden(QString::fromLatin1(nombre))) a->setEnabled(false);
 }
 
 void frm03_Principal::CrearBarraHerramientas() {
@@ -462,12 +451,12 @@ void frm03_Principal::AbrirVentana(const QString& texto, bool reloj, bool limpia
 
 void frm03_Principal::mnuActualizacionLocalidades_Click() {
     AbrirVentana(QStringLiteral("Cargando pantalla de localidades........"), true, true,
-                 [this] { MostrarEnMarco(VentanaPendiente("frm04_ActualizarLocalidades")); });
+                 [this] { MostrarEnMarco(RegistroVentanas::Obtener<frm04_ActualizarLocalidades>()); });
 }
 
 void frm03_Principal::mnuActualizacionEspecies_Click() {
     AbrirVentana(QStringLiteral("Cargando pantalla de especies........"), true, true,
-                 [this] { MostrarEnMarco(VentanaPendiente("frm05_ActualizarEspecies")); });
+                 [this] { MostrarEnMarco(RegistroVentanas::Obtener<frm05_ActualizarEspecies>()); });
 }
 
 void frm03_Principal::mnuListadoHojas_Click() {
@@ -536,7 +525,7 @@ void frm03_Principal::mnuImprimir_Click() {
 }
 
 void frm03_Principal::mnuImportarDatos_Click() {
-    AbrirVentana(QString(), true, true, [] { MostrarModal(VentanaPendiente("frm09_ImportarDatos")); });
+    AbrirVentana(QString(), true, true, [] { MostrarModal(RegistroVentanas::Obtener<frm09_ImportarDatos>()); });
 }
 
 bool frm03_Principal::ExportacionPermitida() {

@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "platform/mensajes.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 
 namespace {
@@ -46,4 +47,21 @@ QString ObtenerSiguienteNumHoja(qint64 codigo, const QString& prefijo) {
         return QString();
     }
     return FormatoNumHoja(prefijo, contador);
+}
+
+bool SembrarContadorHojas(QSqlDatabase db) {
+    Transaccion t(db);
+    if (!t.Iniciada()) return false;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ANICHO), "
+                               "(SELECT seq FROM sqlite_sequence WHERE name = 'ANICHO')")) ||
+        !q.next())
+        return false;
+    if (q.value(0).toLongLong() != 0 || q.value(1).toLongLong() >= kTramoInstalacion) return true;
+    q.finish();
+    const qint64 base = QRandomGenerator::system()->bounded(quint32(1), quint32(1) << 31) * kTramoInstalacion;
+    return EjecutarSentencia(q, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'ANICHO', 0 "
+                                               "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'ANICHO')")) &&
+           EjecutarSentencia(q, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = 'ANICHO'"), {base}) &&
+           t.Confirmar();
 }

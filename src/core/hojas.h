@@ -1,6 +1,7 @@
 #pragma once
 // Numeración de las hojas de campo: el código del dueño seguido de un contador de seis cifras.
 // La usan la ventana de hojas (hoja nueva) y la importación (hojas recibidas sin número).
+#include <QSqlDatabase>
 #include <QString>
 
 // Número de hoja sin asignar (hojas recibidas antes de numerarlas).
@@ -19,3 +20,13 @@ QString FormatoNumHoja(const QString& prefijo, qint64 contador);
 // error de la base (se muestra su cuadro) o bloque lleno (se avisa con un cuadro: repetir un
 // número mezclaría dos hojas).
 QString ObtenerSiguienteNumHoja(qint64 codigo, const QString& prefijo);
+
+// Tramo de claves de cada instalación: las hojas de una base toman IdCabecera desde
+// base * kTramoInstalacion + 1, con una base al azar de 31 bits.
+inline constexpr qint64 kTramoInstalacion = qint64(1) << 32;
+
+// En una base sin hojas cuyo contador de hojas (IdCab) no tiene aún base propia, lo lleva a una base
+// al azar de 31 bits (no nula) por kTramoInstalacion, para que las claves de hojas de instalaciones
+// distintas no choquen en la base de un coordinador. Con hojas, o ya sembrado, no toca nada.
+// false si la base falla.
+bool SembrarContadorHojas(QSqlDatabase db);

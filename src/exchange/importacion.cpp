@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
 
@@ -19,21 +20,39 @@ QStringList FicherosIntercambio() {
     return r;
 }
 
-bool DescomprimirFichero(const QString& nombre, QString* error) {
+QString ArchivoRecibido(const QString& nombre) {
     const QDir datos(CarpetaDatos());
-    const QStringList hallados = plataforma::BuscarFicheros(datos.path(), nombre + QStringLiteral(".zip"));
-    if (hallados.isEmpty()) {
+    for (const QString& f : plataforma::BuscarFicheros(datos.path(), nombre + QStringLiteral(".zip")))
+        if (QFileInfo(datos.filePath(f)).size() > 0) return datos.filePath(f);
+    return QString();
+}
+
+QStringList ArchivosRecibidos() {
+    const QDir datos(CarpetaDatos());
+    QStringList r;
+    for (const QString& f : plataforma::BuscarFicheros(datos.path(), QStringLiteral("*.zip")))
+        if (QFileInfo(datos.filePath(f)).size() > 0) r << f;
+    std::stable_sort(r.begin(), r.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return r;
+}
+
+bool DescomprimirFichero(const QString& nombre, QString* error, qint64 limite) {
+    const QDir datos(CarpetaDatos());
+    const QString archivo = ArchivoRecibido(nombre);
+    if (archivo.isEmpty()) {
         if (error) *error = QStringLiteral("El archivo no existe. Compruebe que está en el directorio Datos.");
         return false;
     }
     const QString temporal = datos.filePath(QStringLiteral("Temp.zip"));
     QFile::remove(temporal);
-    if (!QFile::copy(datos.filePath(hallados.first()), temporal)) {
-        if (error) *error = QStringLiteral("No se puede copiar el archivo %1.").arg(hallados.first());
+    if (!QFile::copy(archivo, temporal)) {
+        if (error) *error = QStringLiteral("No se puede copiar el archivo %1.").arg(QFileInfo(archivo).fileName());
         return false;
     }
     QHash<QString, QString> extraidos;
-    return plataforma::ExtraerZip(temporal, datos.path(), FicherosIntercambio(), &extraidos, error);
+    return plataforma::ExtraerZip(temporal, datos.path(), FicherosIntercambio(), &extraidos, error, limite,
+                                  plataforma::NombresEntrada::SoloNombreBase);
 }
 
 namespace {
@@ -84,16 +103,28 @@ private:
     QFile* f_;
 };
 
+// Líneas del fichero (la última puede no acabar en salto), leído por trozos.
+qint64 contarLineas(QFile* f) {
+    qint64 n = 0;
+    char ultimo = '\n';
+    QByteArray trozo;
+    while (!(trozo = f->read(1 << 16)).isEmpty()) {
+        n += trozo.count('\n');
+        ultimo = trozo.back();
+    }
+    return ultimo == '\n' ? n : n + 1;
+}
+
 bool ejecutar(QSqlQuery& q, const QString& sql) { return q.exec(sql); }
 
 }  // namespace
 
 ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList& tablas,
-                                      const std::function<void(const QString&)>& avisoTabla) {
+                                      const AvisosImportacion& avisos) {
     ResultadoImportacion r;
     QSqlDatabase db = Conexion();
     for (const QString& tabla : tablas) {
-        if (avisoTabla) avisoTabla(tabla);
+        if (avisos.tabla) avisos.tabla(tabla);
         const QStringList hallados = plataforma::BuscarFicheros(carpeta, tabla + QStringLiteral(".TXT"));
         if (hallados.isEmpty()) continue;
         QFile fichero(QDir(carpeta).filePath(hallados.first()));
@@ -105,6 +136,10 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
             return r;
         };
         if (!fichero.open(QIODevice::ReadOnly)) return fallo(fichero.errorString());
+        if (avisos.lineas) {
+            avisos.lineas(contarLineas(&fichero) - 1);
+            fichero.seek(0);
+        }
         Lineas lineas(&fichero);
 
         // Cabecera: cada nombre, una columna de la tabla (con el nombre del catálogo), sin repetir,
@@ -224,9 +259,11 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
             if (cuarenta) insertar.addBindValue(codigoEspecie);
             if (!insertar.exec()) return falloLinea(insertar.lastError().text());
             if (!ejecutar(control, QStringLiteral("RELEASE linea"))) return falloLinea(control.lastError().text());
+            if (avisos.avance) avisos.avance();
         }
         if (!confirmar()) return fallo(db.lastError().text());
     }
+    if (avisos.numerando) avisos.numerando();
     if (!RenumerarHojasImportadas()) {
         r.ok = false;
         r.detalle = QStringLiteral("no se pudieron numerar las hojas recibidas");

@@ -1,6 +1,9 @@
 #pragma once
 // Importación de los archivos recibidos: se desempaquetan enteros y comprobados antes de tocar
 // nada; cada línea de un fichero sustituye la fila guardada con su clave.
+#include "exchange/ficheros.h"
+#include "platform/archivo_zip.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -8,10 +11,24 @@
 // Nombres de los ficheros de intercambio dentro de un archivo ("ANIMAT.TXT"...).
 QStringList FicherosIntercambio();
 
+// Lo que dejó una importación se borra como lo que deja la exportación.
+inline void BorrarFicherosRecibidos(const QString& carpeta, const QString& patron) { BorrarFicheros(carpeta, patron); }
+
+// Ruta del archivo nombre + ".zip" de la carpeta de datos (sin distinguir mayúsculas); "" si falta o
+// está vacío (cero bytes).
+QString ArchivoRecibido(const QString& nombre);
+
+// Archivos "*.zip" de la carpeta de datos, leídos en el momento, por nombre sin distinguir
+// mayúsculas; los vacíos no cuentan.
+QStringList ArchivosRecibidos();
+
 // Desempaqueta de la carpeta de datos el archivo nombre + ".zip" (sin distinguir mayúsculas) a su
-// copia "Temp.zip" y de ella los ficheros de intercambio, en la misma carpeta. Nada se escribe fuera
-// de ella. false con el motivo si el archivo falta, está dañado o es sospechoso.
-bool DescomprimirFichero(const QString& nombre, QString* error = nullptr);
+// copia "Temp.zip" y de ella los ficheros de intercambio, en la misma carpeta, todo comprobado
+// antes de dejar ninguno. Nada se escribe fuera de ella; una entrada con carpetas o "..", dos con
+// un mismo nombre, un archivo truncado o con el CRC mal, o más de `limite` bytes lo rechazan.
+// false con el motivo si el archivo falta, está dañado o es sospechoso.
+bool DescomprimirFichero(const QString& nombre, QString* error = nullptr,
+                         qint64 limite = plataforma::kLimiteDesempaquetadoZip);
 
 struct ResultadoImportacion {
     bool ok = true;
@@ -22,9 +39,15 @@ struct ResultadoImportacion {
 // Importa de la carpeta los ficheros de las tablas, en orden; falta o vacío: se salta. Cada fichero
 // va en una transacción y cada línea en un punto de guarda: una línea que falla no pierde la fila
 // que iba a sustituir y las anteriores quedan. La cabecera se comprueba antes de la primera línea.
-// Al terminar numera las hojas recibidas. avisoTabla recibe cada tabla al empezarla.
+// Al terminar numera las hojas recibidas.
+struct AvisosImportacion {
+    std::function<void(const QString&)> tabla;  // al empezar cada tabla
+    std::function<void(qint64)> lineas;         // líneas tras la cabecera del fichero que empieza
+    std::function<void()> avance;               // tras cada línea aplicada
+    std::function<void()> numerando;            // al empezar la numeración de las hojas
+};
 ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList& tablas,
-                                      const std::function<void(const QString&)>& avisoTabla = {});
+                                      const AvisosImportacion& avisos = {});
 
 // Número a las hojas que no lo tienen, cada una en su código y por fecha de captura.
 bool RenumerarHojasImportadas();

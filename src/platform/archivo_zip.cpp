@@ -8,6 +8,7 @@
 
 #include <zip.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,7 @@ using ZipAbierto = std::unique_ptr<zip_t, CerrarZip>;
 struct Entrada {
     zip_uint64_t indice;
     QString base;
+    QString nombre;  // tal cual en el archivo
     zip_uint64_t tamano;  // declarado; el real se cuenta al leer
     bool conTamano;
 };
@@ -132,17 +134,76 @@ ZipAbierto abrirLectura(const QString& rutaZip, std::vector<Entrada>* entradas, 
                                   .arg(QFileInfo(rutaZip).fileName(), QString::fromUtf8(zip_strerror(za.get()))));
             return nullptr;
         }
-        const QString base = NombreBaseEntrada(QString::fromUtf8(st.name));
-        if (base.isEmpty()) continue;  // carpeta
+        const QString nombre = QString::fromUtf8(st.name);
+        const QString base = NombreBaseEntrada(nombre);
+        if (base.isEmpty()) {  // carpeta
+            entradas->push_back({static_cast<zip_uint64_t>(i), base, nombre, 0, false});
+            continue;
+        }
         if (vistos.contains(base.toLower())) {
             ponerError(error, QStringLiteral("El archivo %1 tiene dos entradas llamadas %2.")
                                   .arg(QFileInfo(rutaZip).fileName(), base));
             return nullptr;
         }
         vistos.insert(base.toLower());
-        entradas->push_back({static_cast<zip_uint64_t>(i), base, st.size, (st.valid & ZIP_STAT_SIZE) != 0});
+        entradas->push_back({static_cast<zip_uint64_t>(i), base, nombre, st.size, (st.valid & ZIP_STAT_SIZE) != 0});
     }
     return za;
+}
+
+// Con SoloNombreBase, una entrada que no es un simple nombre de fichero rechaza el archivo.
+bool nombresAdmitidos(const std::vector<Entrada>& entradas, NombresEntrada modo, const QString& rutaZip,
+                      QString* error) {
+    if (modo == NombresEntrada::QuitarCarpetas) return true;
+    for (const Entrada& e : entradas) {
+        if (e.nombre != e.base || e.base == QLatin1String(".") || e.base == QLatin1String("..")) {
+            ponerError(error, QStringLiteral("El archivo %1 tiene una entrada con carpetas: %2")
+                                  .arg(QFileInfo(rutaZip).fileName(), e.nombre));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Lee la entrada entera por trozos, hasta el final y con el CRC comprobado al cerrarla; cada trozo
+// va a `escribir`. `disponible` es lo que aún cabe bajo el límite. "" si fue bien; si no, el motivo.
+QString leerEntrada(zip_t* za, const Entrada& e, qint64 disponible, qint64* leidos,
+                    const std::function<bool(const char*, qint64)>& escribir) {
+    if (e.conTamano && e.tamano > static_cast<zip_uint64_t>(std::max<qint64>(disponible, 0)))
+        return QStringLiteral("demasiado grande al desempaquetarlo");
+    zip_file_t* zf = zip_fopen_index(za, e.indice, 0);
+    if (!zf) return QString::fromUtf8(zip_strerror(za));
+    std::vector<char> bufer(64 * 1024);
+    *leidos = 0;
+    QString fallo;
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf, bufer.data(), bufer.size());
+        if (n < 0) {
+            fallo = QString::fromUtf8(zip_file_strerror(zf));
+            break;
+        }
+        if (n == 0) break;
+        *leidos += n;
+        if (*leidos > disponible) {
+            fallo = QStringLiteral("demasiado grande al desempaquetarlo");
+            break;
+        }
+        if (!escribir(bufer.data(), n)) {
+            fallo = QStringLiteral("no se puede escribir");
+            break;
+        }
+    }
+    // El CRC de la entrada solo se sabe al cerrarla.
+    const int cierre = zip_fclose(zf);
+    if (fallo.isEmpty() && cierre != 0) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, cierre);
+        fallo = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+    }
+    if (fallo.isEmpty() && e.conTamano && static_cast<zip_uint64_t>(*leidos) != e.tamano)
+        fallo = QStringLiteral("tamaño distinto del declarado");
+    return fallo;
 }
 
 }  // namespace
@@ -152,12 +213,13 @@ bool ListarZip(const QString& rutaZip, QStringList* nombres, QString* error) {
     ZipAbierto za = abrirLectura(rutaZip, &entradas, error);
     if (!za) return false;
     nombres->clear();
-    for (const Entrada& e : entradas) nombres->append(e.base);
+    for (const Entrada& e : entradas)
+        if (!e.base.isEmpty()) nombres->append(e.base);
     return true;
 }
 
 bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringList& buscados,
-                QHash<QString, QString>* extraidos, QString* error, qint64 limite) {
+                QHash<QString, QString>* extraidos, QString* error, qint64 limite, NombresEntrada nombres) {
     extraidos->clear();
     for (const QString& b : buscados) {
         if (b.isEmpty() || b != NombreBaseEntrada(b) || b == QLatin1String(".") || b == QLatin1String("..")) {
@@ -167,7 +229,7 @@ bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringLis
     }
     std::vector<Entrada> entradas;
     ZipAbierto za = abrirLectura(rutaZip, &entradas, error);
-    if (!za) return false;
+    if (!za || !nombresAdmitidos(entradas, nombres, rutaZip, error)) return false;
     const QString archivo = QFileInfo(rutaZip).fileName();
 
     struct Salida {
@@ -176,58 +238,22 @@ bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringLis
     };
     std::vector<Salida> salidas;
     qint64 total = 0;
-    std::vector<char> bufer(64 * 1024);
     const QDir dir(carpeta);
 
     for (const Entrada& e : entradas) {
         QString buscado;
         for (const QString& b : buscados)
-            if (b.compare(e.base, Qt::CaseInsensitive) == 0) buscado = b;
+            if (!e.base.isEmpty() && b.compare(e.base, Qt::CaseInsensitive) == 0) buscado = b;
         if (buscado.isEmpty()) continue;
-        if (e.conTamano && e.tamano > static_cast<zip_uint64_t>(limite - total)) {
-            ponerError(error, QStringLiteral("El archivo %1 es demasiado grande al desempaquetarlo.").arg(archivo));
-            return false;
-        }
         auto salida = std::make_unique<QSaveFile>(dir.filePath(buscado));
         if (!salida->open(QIODevice::WriteOnly)) {
             ponerError(error, QStringLiteral("No se puede escribir %1: %2").arg(buscado, salida->errorString()));
             return false;
         }
-        zip_file_t* zf = zip_fopen_index(za.get(), e.indice, 0);
-        if (!zf) {
-            ponerError(error, QStringLiteral("No se puede leer %1 del archivo %2: %3")
-                                  .arg(e.base, archivo, QString::fromUtf8(zip_strerror(za.get()))));
-            return false;
-        }
         qint64 leidos = 0;
-        QString fallo;
-        for (;;) {
-            const zip_int64_t n = zip_fread(zf, bufer.data(), bufer.size());
-            if (n < 0) {
-                fallo = QString::fromUtf8(zip_file_strerror(zf));
-                break;
-            }
-            if (n == 0) break;
-            leidos += n;
-            if (leidos > limite - total) {
-                fallo = QStringLiteral("demasiado grande al desempaquetarlo");
-                break;
-            }
-            if (salida->write(bufer.data(), n) != n) {
-                fallo = salida->errorString();
-                break;
-            }
-        }
-        // El CRC de la entrada solo se sabe al cerrarla.
-        const int cierre = zip_fclose(zf);
-        if (fallo.isEmpty() && cierre != 0) {
-            zip_error_t ze;
-            zip_error_init_with_code(&ze, cierre);
-            fallo = QString::fromUtf8(zip_error_strerror(&ze));
-            zip_error_fini(&ze);
-        }
-        if (fallo.isEmpty() && e.conTamano && static_cast<zip_uint64_t>(leidos) != e.tamano)
-            fallo = QStringLiteral("tamaño distinto del declarado");
+        const QString fallo = leerEntrada(za.get(), e, limite - total, &leidos, [&](const char* d, qint64 n) {
+            return salida->write(d, n) == n;
+        });
         if (!fallo.isEmpty()) {
             ponerError(error, QStringLiteral("No se puede leer %1 del archivo %2: %3").arg(e.base, archivo, fallo));
             return false;
@@ -256,6 +282,31 @@ bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringLis
         extraidos->insert(s.buscado, s.fichero->fileName());
     }
     return true;
+}
+
+bool LeerEntradaZip(const QString& rutaZip, const QString& buscado, QByteArray* datos, QString* error,
+                    qint64 limite) {
+    datos->clear();
+    std::vector<Entrada> entradas;
+    ZipAbierto za = abrirLectura(rutaZip, &entradas, error);
+    if (!za || !nombresAdmitidos(entradas, NombresEntrada::SoloNombreBase, rutaZip, error)) return false;
+    const QString archivo = QFileInfo(rutaZip).fileName();
+    for (const Entrada& e : entradas) {
+        if (e.base.compare(buscado, Qt::CaseInsensitive) != 0) continue;
+        qint64 leidos = 0;
+        const QString fallo = leerEntrada(za.get(), e, limite, &leidos, [&](const char* d, qint64 n) {
+            datos->append(d, n);
+            return true;
+        });
+        if (!fallo.isEmpty()) {
+            datos->clear();
+            ponerError(error, QStringLiteral("No se puede leer %1 del archivo %2: %3").arg(e.base, archivo, fallo));
+            return false;
+        }
+        return true;
+    }
+    ponerError(error, QStringLiteral("No se encuentra el fichero %1 en el archivo %2.").arg(buscado, archivo));
+    return false;
 }
 
 }  // namespace plataforma

@@ -22,6 +22,12 @@ bool ListarZip(const QString& rutaZip, QStringList* nombres, QString* error = nu
 // Límite por omisión de lo que se desempaqueta de un archivo (suma de los ficheros extraídos).
 inline constexpr qint64 kLimiteDesempaquetadoZip = qint64(1) << 30;
 
+// Cómo se tratan los nombres de las entradas al extraer.
+enum class NombresEntrada {
+    QuitarCarpetas,  // se toma el nombre base (como el "e" del archivador)
+    SoloNombreBase,  // una entrada con carpeta, "." o ".." rechaza el archivo entero
+};
+
 // Extrae de rutaZip las entradas cuyo nombre base casa, sin distinguir mayúsculas, con uno de los
 // buscados, y las escribe en la carpeta con el nombre buscado (nada fuera de ella). Cada entrada se
 // lee hasta el final y se comprueba su cierre (CRC). En *extraidos queda buscado -> ruta escrita
@@ -29,6 +35,13 @@ inline constexpr qint64 kLimiteDesempaquetadoZip = qint64(1) << 30;
 // `limite` bytes) no deja ninguno de los ficheros que iba a escribir y devuelve false con el motivo.
 bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringList& buscados,
                 QHash<QString, QString>* extraidos, QString* error = nullptr,
-                qint64 limite = kLimiteDesempaquetadoZip);
+                qint64 limite = kLimiteDesempaquetadoZip,
+                NombresEntrada nombres = NombresEntrada::QuitarCarpetas);
+
+// Lee en memoria la entrada de nombre base `buscado` (sin distinguir mayúsculas), hasta el final y
+// con su CRC comprobado; como mucho `limite` bytes. Las entradas con carpeta, "." o ".." y los
+// nombres base repetidos rechazan el archivo. false con el motivo si falta o algo falla.
+bool LeerEntradaZip(const QString& rutaZip, const QString& buscado, QByteArray* datos, QString* error = nullptr,
+                    qint64 limite = kLimiteDesempaquetadoZip);
 
 }  // namespace plataforma

@@ -136,11 +136,14 @@ void tst_principal::atajosDelMenu() {
         QCOMPARE(a->shortcut(), esperados.value(a->objectName()));
     }
     QCOMPARE(conAtajo, esperados.size());
-    // Las órdenes de mantenimiento funcionan ya; las de ventanas por construir, no.
+    // Todas las órdenes tienen ya su ventana.
     for (const char* n : {"mnuUsuario", "mnuCompactar", "mnuBorrarFicherosExportados", "mnuActualizarBD",
                           "mnuAyuda", "mnuSalir", "mnuListadoHojas", "mnuNuevaHoja", "mnuBorrarHojas", "HojasCampo",
                           "mnuExportarDatos", "ExportarDatos", "mnuImprimir", "Imprimir", "mnuConsultarContador",
                           "Contador"})
+        QVERIFY2(p->findChild<QAction*>(n)->isEnabled(), n);
+    for (const char* n : {"mnuImportarDatos", "mnuActualizacionLocalidades", "mnuActualizacionEspecies", "Localidades",
+                          "Especies"})
         QVERIFY2(p->findChild<QAction*>(n)->isEnabled(), n);
 }
 

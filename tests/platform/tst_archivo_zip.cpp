@@ -56,6 +56,39 @@ QStringList contenido(const QString& carpeta) {
 }
 
 const QStringList kBuscados = {"ANIMAT.TXT", "ANICHO.TXT", "ANIAHO.TXT"};
+const QByteArray animat = "CodigoAnillador;NombreAnillador\r\n100001;PE\xD1" "A\r\n";
+const QByteArray anicho = QByteArray("IdCabecera;NumHoja\r\n").append(QByteArray("4294967296;100001000001\r\n").repeated(40));
+
+// El archivo de cada caso, hostil o no; la bomba baja el límite.
+void hacerCaso(const QString& caso, const QString& zip, qint64* limite) {
+    if (caso == "normal") {
+        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}, {"otro.txt", "x"}}, false);
+    } else if (caso == "carpetas") {
+        hacerZip(zip, {{"envio/", ""}, {"envio/animat.txt", animat}, {"c:\\envio\\AniCho.Txt", anicho}}, false);
+    } else if (caso == "recorrido") {
+        hacerZip(zip, {{"../../ANIMAT.TXT", animat}, {"/tmp/ANIAHO.TXT", anicho}, {"../fuera.txt", "x"}}, false);
+    } else if (caso == "repetidos") {
+        hacerZip(zip, {{"a/ANIMAT.TXT", animat}, {"b/animat.txt", "otro"}}, false);
+    } else if (caso == "truncado") {
+        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}}, false);
+        QFile f(zip);
+        QVERIFY(f.resize(f.size() * 2 / 3));
+    } else if (caso == "cambiado") {
+        // Sin comprimir, un byte de los datos cambiado solo lo delata el CRC.
+        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}}, true);
+        QByteArray b = leer(zip);
+        const qsizetype p = b.indexOf("100001000001");
+        QVERIFY(p > 0);
+        b[p + 3] = '7';
+        escribir(zip, b);
+    } else if (caso == "bomba") {
+        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANIAHO.TXT", QByteArray(4 << 20, '0')}}, false);
+        QVERIFY(QFileInfo(zip).size() < 64 * 1024);
+        *limite = 1 << 20;
+    } else {
+        escribir(zip, "esto no es un archivo zip");
+    }
+}
 
 }  // namespace
 
@@ -66,6 +99,8 @@ private slots:
     void crear();
     void extraer_data();
     void extraer();
+    void leerEnMemoria_data();
+    void leerEnMemoria();
 };
 
 void tst_archivo_zip::crear_data() {
@@ -123,60 +158,36 @@ void tst_archivo_zip::extraer_data() {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<bool>("esperado");
     QTest::addColumn<QStringList>("quedan");  // ficheros bajo la carpeta de prueba tras extraer en "destino"
+    QTest::addColumn<bool>("estricto");       // solo nombres base: una carpeta o ".." rechaza el archivo
     const QStringList ninguno;
-    QTest::newRow("normal") << "normal" << true << QStringList{"destino/ANICHO.TXT", "destino/ANIMAT.TXT"};
-    QTest::newRow("carpetas y minúsculas") << "carpetas" << true << QStringList{"destino/ANICHO.TXT", "destino/ANIMAT.TXT"};
-    QTest::newRow("recorrido de carpetas") << "recorrido" << true << QStringList{"destino/ANIAHO.TXT", "destino/ANIMAT.TXT"};
-    QTest::newRow("nombre base repetido") << "repetidos" << false << ninguno;
-    QTest::newRow("truncado") << "truncado" << false << ninguno;
-    QTest::newRow("byte cambiado") << "cambiado" << false << ninguno;
-    QTest::newRow("bomba") << "bomba" << false << ninguno;
-    QTest::newRow("no es zip") << "basura" << false << ninguno;
+    QTest::newRow("normal") << "normal" << true << QStringList{"destino/ANICHO.TXT", "destino/ANIMAT.TXT"} << false;
+    QTest::newRow("carpetas y minúsculas") << "carpetas" << true << QStringList{"destino/ANICHO.TXT", "destino/ANIMAT.TXT"} << false;
+    QTest::newRow("recorrido de carpetas") << "recorrido" << true << QStringList{"destino/ANIAHO.TXT", "destino/ANIMAT.TXT"} << false;
+    QTest::newRow("nombre base repetido") << "repetidos" << false << ninguno << false;
+    QTest::newRow("truncado") << "truncado" << false << ninguno << false;
+    QTest::newRow("byte cambiado") << "cambiado" << false << ninguno << false;
+    QTest::newRow("bomba") << "bomba" << false << ninguno << false;
+    QTest::newRow("no es zip") << "basura" << false << ninguno << false;
+    QTest::newRow("estricto normal") << "normal" << true << QStringList{"destino/ANICHO.TXT", "destino/ANIMAT.TXT"} << true;
+    QTest::newRow("estricto con carpetas") << "carpetas" << false << ninguno << true;
+    QTest::newRow("estricto con recorrido") << "recorrido" << false << ninguno << true;
 }
 
 void tst_archivo_zip::extraer() {
     QFETCH(QString, caso);
     QFETCH(bool, esperado);
     QFETCH(QStringList, quedan);
+    QFETCH(bool, estricto);
     QTemporaryDir dir;
     const QString zip = dir.filePath("fuente/RECIBIDO.ZIP");
     QDir(dir.path()).mkpath("fuente");
     QDir(dir.path()).mkpath("destino");
-    const QByteArray animat = "CodigoAnillador;NombreAnillador\r\n100001;PE\xD1" "A\r\n";
-    const QByteArray anicho = QByteArray("IdCabecera;NumHoja\r\n").append(QByteArray("4294967296;100001000001\r\n").repeated(40));
     qint64 limite = kLimiteDesempaquetadoZip;
-
-    if (caso == "normal") {
-        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}, {"otro.txt", "x"}}, false);
-    } else if (caso == "carpetas") {
-        hacerZip(zip, {{"envio/", ""}, {"envio/animat.txt", animat}, {"c:\\envio\\AniCho.Txt", anicho}}, false);
-    } else if (caso == "recorrido") {
-        hacerZip(zip, {{"../../ANIMAT.TXT", animat}, {"/tmp/ANIAHO.TXT", anicho}, {"../fuera.txt", "x"}}, false);
-    } else if (caso == "repetidos") {
-        hacerZip(zip, {{"a/ANIMAT.TXT", animat}, {"b/animat.txt", "otro"}}, false);
-    } else if (caso == "truncado") {
-        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}}, false);
-        QFile f(zip);
-        QVERIFY(f.resize(f.size() * 2 / 3));
-    } else if (caso == "cambiado") {
-        // Sin comprimir, un byte de los datos cambiado solo lo delata el CRC.
-        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}}, true);
-        QByteArray b = leer(zip);
-        const qsizetype p = b.indexOf("100001000001");
-        QVERIFY(p > 0);
-        b[p + 3] = '7';
-        escribir(zip, b);
-    } else if (caso == "bomba") {
-        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANIAHO.TXT", QByteArray(4 << 20, '0')}}, false);
-        QVERIFY(QFileInfo(zip).size() < 64 * 1024);
-        limite = 1 << 20;
-    } else {
-        escribir(zip, "esto no es un archivo zip");
-    }
-
+    hacerCaso(caso, zip, &limite);
     QHash<QString, QString> extraidos;
     QString error;
-    const bool ok = ExtraerZip(zip, dir.filePath("destino"), kBuscados, &extraidos, &error, limite);
+    const bool ok = ExtraerZip(zip, dir.filePath("destino"), kBuscados, &extraidos, &error, limite,
+                               estricto ? NombresEntrada::SoloNombreBase : NombresEntrada::QuitarCarpetas);
     QCOMPARE(ok, esperado);
     QCOMPARE(error.isEmpty(), esperado);
     QStringList todo = contenido(dir.path());
@@ -188,6 +199,36 @@ void tst_archivo_zip::extraer() {
     } else {
         QVERIFY(extraidos.isEmpty());
     }
+}
+
+void tst_archivo_zip::leerEnMemoria_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("buscado");
+    QTest::addColumn<QByteArray>("esperado");  // vacío: falla
+    QTest::newRow("sin distinguir mayúsculas") << "normal" << "animat.txt" << animat;
+    QTest::newRow("no está") << "normal" << "ANIAHO.TXT" << QByteArray();
+    QTest::newRow("con carpetas") << "carpetas" << "ANIMAT.TXT" << QByteArray();
+    QTest::newRow("recorrido") << "recorrido" << "ANIMAT.TXT" << QByteArray();
+    QTest::newRow("truncado") << "truncado" << "ANICHO.TXT" << QByteArray();
+    QTest::newRow("byte cambiado") << "cambiado" << "ANICHO.TXT" << QByteArray();
+    QTest::newRow("bomba") << "bomba" << "ANIAHO.TXT" << QByteArray();
+}
+
+// El fichero de un archivo de referencia se lee en memoria: nada se escribe junto al archivo.
+void tst_archivo_zip::leerEnMemoria() {
+    QFETCH(QString, caso);
+    QFETCH(QString, buscado);
+    QFETCH(QByteArray, esperado);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("RECIBIDO.ZIP");
+    qint64 limite = kLimiteDesempaquetadoZip;
+    hacerCaso(caso, zip, &limite);
+    QByteArray datos = "resto";
+    QString error;
+    QCOMPARE(LeerEntradaZip(zip, buscado, &datos, &error, limite), !esperado.isEmpty());
+    QCOMPARE(datos, esperado);
+    QCOMPARE(error.isEmpty(), !esperado.isEmpty());
+    QCOMPARE(contenido(dir.path()), QStringList{"RECIBIDO.ZIP"});
 }
 
 QTEST_MAIN(tst_archivo_zip)
