@@ -462,19 +462,18 @@ void frm03_Principal::mnuActualizacionEspecies_Click() {
 void frm03_Principal::mnuListadoHojas_Click() {
     // El texto se queda hasta que otro lo sustituya.
     AbrirVentana(QStringLiteral("Cargando pantalla de hojas de campo........"), true, false, [this] {
-        auto* hojas = RegistroVentanas::Obtener<frm06_HojasCampo>();
+        // Su activación (al mostrarla) carga la lista; si la carga se detuvo, la ventana ya no está.
+        QPointer<frm06_HojasCampo> hojas = RegistroVentanas::Obtener<frm06_HojasCampo>();
         MostrarEnMarco(hojas);
-        hojas->Form_Activate();
-        hojas->cmdVerListaHojas_Click();
+        if (hojas) hojas->cmdVerListaHojas_Click();
     });
 }
 
 void frm03_Principal::mnuNuevaHoja_Click() {
     AbrirVentana(QString(), false, false, [this] {
-        auto* hojas = RegistroVentanas::Obtener<frm06_HojasCampo>();
+        QPointer<frm06_HojasCampo> hojas = RegistroVentanas::Obtener<frm06_HojasCampo>();
         MostrarEnMarco(hojas);
-        hojas->Form_Activate();
-        hojas->cmdNuevo_Click();
+        if (hojas) hojas->cmdNuevo_Click();
     });
 }
 

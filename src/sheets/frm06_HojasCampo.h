@@ -5,6 +5,7 @@
 // La ventana de capturas la busca con RegistroVentanas::SiExiste<frm06_HojasCampo>() (nunca la
 // vuelve a abrir si está cerrada) y usa los accesos de la sección "Para la ventana de capturas".
 #include "core/clsClassMantenimientos.h"
+#include "core/ventanas.h"
 
 #include <QDate>
 #include <QWidget>
@@ -20,7 +21,7 @@ namespace Ui {
 class frm06_HojasCampo;
 }
 
-class frm06_HojasCampo : public QWidget {
+class frm06_HojasCampo : public QWidget, public VentanaActivable {
     Q_OBJECT
 public:
     frm06_HojasCampo();
@@ -56,7 +57,9 @@ public:
     clsClassMantenimientos& Mantenimiento() { return m_; }
 
 public slots:
-    void Form_Activate();
+    // Carga la lista una vez por carga de la ventana; la corre la ventana principal al mostrarla
+    // y al volver a ella.
+    void Form_Activate() override;
     void cmdNuevo_Click();
     void cmdGrabar_Click();
     void cmdVerListaHojas_Click();

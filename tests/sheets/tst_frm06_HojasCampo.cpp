@@ -1,0 +1,614 @@
+// Ventana de hojas de campo sobre la escena común, por los nombres de sus controles: número de la
+// hoja nueva, datos que faltan, regla de las redes, alta, búsqueda con la regla de propiedad,
+// borrado, modificación, la lista y su carga, y la entrega a la ventana de capturas.
+#include "core/conexion.h"
+#include "core/estado.h"
+#include "core/frm03_Principal.h"
+#include "core/ventanas.h"
+#include "fixtures/escena.h"
+#include "platform/mensajes.h"
+#include "sheets/frm06_HojasCampo.h"
+#include "sheets/frm07_DetallesHojasCampo.h"
+#include "sheets/lista_detalle.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+using plataforma::Botones;
+using plataforma::Icono;
+
+namespace {
+
+using E = EscenaPrueba;
+const QString H1 = QString::number(E::kHoja1), H2 = QString::number(E::kHoja2), H3 = QString::number(E::kHoja3),
+              H4 = QString::number(E::kHoja4);
+
+enum class Quien { Anillador1, Anillador2, Coordinador };
+
+struct Escena {
+    EscenaPrueba base;
+    explicit Escena(Quien quien = Quien::Anillador1) {
+        ReiniciarEstado();
+        if (!base.Lista()) qWarning("escena sin crear");
+        switch (quien) {
+        case Quien::Anillador1: base.ComoAnillador1(); break;
+        case Quien::Anillador2: base.ComoAnillador2(); break;
+        case Quien::Coordinador: base.ComoCoordinador(); break;
+        }
+    }
+    ~Escena() {
+        RegistroVentanas::CerrarTodas();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ReiniciarEstado();
+    }
+    QStringList Textos() const { return base.grabadora.Textos(); }
+};
+
+template <class T = QWidget>
+T* Control(QWidget* w, const char* nombre) {
+    T* c = w->findChild<T*>(QString::fromUtf8(nombre));
+    if (!c) qFatal("falta el control %s", nombre);
+    return c;
+}
+
+frm06_HojasCampo* AbrirHojas() {
+    auto* w = RegistroVentanas::Obtener<frm06_HojasCampo>();
+    w->show();
+    w->Form_Activate();
+    return w;
+}
+
+frm03_Principal* Principal() {
+    auto* p = RegistroVentanas::Obtener<frm03_Principal>();
+    p->show();
+    return p;
+}
+
+QString Clave(const QString& id) { return id.rightJustified(7); }
+
+QStringList Columna(const ListaDetalle* lista, int c) {
+    QStringList r;
+    for (int f = 0; f < lista->Filas(); ++f) r << lista->Texto(f, c).trimmed();
+    return r;
+}
+
+// Elige la fila de la hoja en la lista, como un clic del usuario.
+bool PulsarFila(frm06_HojasCampo* w, const QString& id) {
+    ListaDetalle* lista = w->ListaHojas();
+    const int fila = lista->BuscarFila(Clave(id));
+    if (fila < 0) return false;
+    lista->SeleccionarFila(fila);
+    w->lstCabecerasHoja_Click();
+    return true;
+}
+
+QStringList Hojas() {
+    QSqlQuery q(Conexion());
+    q.exec(QStringLiteral("SELECT NumHoja FROM ANICHO ORDER BY NumHoja"));
+    QStringList r;
+    while (q.next()) r << q.value(0).toString();
+    return r;
+}
+
+// Llena una hoja nueva: localidad EJ002 (Daimiel), hábitat, método por su posición, redes.
+void LlenarHoja(frm06_HojasCampo* w, int metodo, const QString& redes, const QString& longitud, const QDate& fecha) {
+    auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
+    localidad->setCurrentIndex(localidad->findText(QStringLiteral("Daimiel"), Qt::MatchStartsWith));
+    w->dbcboLocalidad_LostFocus();
+    auto* dtp = Control<QDateEdit>(w, "dtpCaptura");
+    dtp->setDate(fecha.isValid() ? fecha : dtp->minimumDate());  // el mínimo es "sin fecha"
+    Control<QComboBox>(w, "cboHabitat")->setCurrentIndex(1);
+    Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(metodo);
+    w->cboMetodo_LostFocus();
+    Control<QLineEdit>(w, "txtNumRedes")->setText(redes);
+    Control<QLineEdit>(w, "txtSuperficieRed")->setText(longitud);
+    Control<QTimeEdit>(w, "dtpHoraInicio")->setTime(QTime(6, 30));
+    Control<QTimeEdit>(w, "dtpHoraFin")->setTime(QTime(11, 0));
+}
+
+constexpr int kRedes = 7;    // "M .-. Redes (japonesas o de niebla)", el octavo método
+constexpr int kTrampa = 1;   // "A .-. Trampa accionada por el anillador"
+
+bool Amarillo(QWidget* w) { return w->palette().color(QPalette::Base) == QColor(255, 255, 192); }
+
+}  // namespace
+
+class tst_frm06_HojasCampo : public QObject {
+    Q_OBJECT
+private slots:
+    void numeroDeHojaNueva_data();
+    void numeroDeHojaNueva();
+    void faltanDatos_data();
+    void faltanDatos();
+    void reglaDeLasRedes_data();
+    void reglaDeLasRedes();
+    void hojaNueva_data();
+    void hojaNueva();
+    void buscar_data();
+    void buscar();
+    void eliminar_data();
+    void eliminar();
+    void modificarComoCoordinador_data();
+    void modificarComoCoordinador();
+    void listaDeHojas_data();
+    void listaDeHojas();
+    void listaUnaVezPorCarga();
+    void verCapturasYVuelta_data();
+    void verCapturasYVuelta();
+};
+
+void tst_frm06_HojasCampo::numeroDeHojaNueva_data() {
+    QTest::addColumn<int>("quien");
+    QTest::addColumn<QString>("antes");  // SQL que prepara las hojas
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QStringList>("cuadros");
+    const QString ana = QStringLiteral("INSERT INTO ANICHO (CodAnillador, NumHoja) VALUES (123456, %1)");
+    QTest::newRow("primera hoja del código") << int(Quien::Coordinador) << "" << "345678000001" << QStringList();
+    QTest::newRow("tras las de la escena") << int(Quien::Anillador1) << "" << "123456000003" << QStringList();
+    QTest::newRow("tras la 41") << int(Quien::Anillador1) << ana.arg("123456000041") << "123456000042"
+                                << QStringList();
+    QTest::newRow("tras la 999") << int(Quien::Anillador1) << ana.arg("123456000999") << "123456001000"
+                                 << QStringList();
+    QTest::newRow("solo una hoja -1")
+        << int(Quien::Anillador2) << QStringLiteral("UPDATE ANICHO SET NumHoja = -1 WHERE NumHoja = 234567000001")
+        << "234567000001" << QStringList();
+    // Las hojas del grupo llevan su propio bloque: no cuentan para el anillador, ni la suya de otro bloque.
+    QTest::newRow("código del grupo aparte")
+        << int(Quien::Anillador1)
+        << QStringLiteral("INSERT INTO ANICHO (CodAnillador, NumHoja) VALUES (900100, 900100000077);") +
+               ana.arg("900100000078")
+        << "123456000003" << QStringList();
+    QTest::newRow("contador agotado")
+        << int(Quien::Anillador1) << ana.arg("123456999999") << ""
+        << QStringList{"No quedan números de hoja para el código 123456: ya existe la hoja 123456999999."};
+}
+
+void tst_frm06_HojasCampo::numeroDeHojaNueva() {
+    QFETCH(int, quien);
+    QFETCH(QString, antes);
+    QFETCH(QString, numero);
+    QFETCH(QStringList, cuadros);
+    Escena e{Quien(quien)};
+    QVERIFY(antes.isEmpty() || EjecutarScript(antes));
+    frm06_HojasCampo* w = AbrirHojas();
+    w->cmdNuevo_Click();
+    QCOMPARE(w->TextoNumHoja(), numero);
+    QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
+    QCOMPARE(e.Textos(), cuadros);
+    QVERIFY(!Control(w, "txtNumHoja")->isEnabled());
+    QVERIFY(!Control(w, "cmdMostrarDetalle")->isEnabled());
+}
+
+void tst_frm06_HojasCampo::faltanDatos_data() {
+    QTest::addColumn<int>("metodo");
+    QTest::addColumn<QString>("redes");
+    QTest::addColumn<QString>("longitud");
+    QTest::addColumn<bool>("fecha");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("foco");
+    // Faltan las tres cosas: primero el número de redes.
+    QTest::newRow("todo falta") << kRedes << "" << "" << false
+                                << "El campo Número de Redes es obligatorio para ese método de captura"
+                                << "txtNumRedes";
+    QTest::newRow("falta la longitud") << kRedes << "4" << "" << false
+                                       << "El campo Longitud Redes es obligatorio para ese método de captura"
+                                       << "txtSuperficieRed";
+    QTest::newRow("falta la fecha") << kRedes << "4" << "60" << false << "Debe rellenar el campo Fecha de Captura"
+                                    << "dtpCaptura";
+    QTest::newRow("otro método: solo la fecha")
+        << kTrampa << "" << "" << false << "Debe rellenar el campo Fecha de Captura" << "dtpCaptura";
+}
+
+// Cada dato que falta para con su cuadro "Faltan datos" y no graba nada.
+void tst_frm06_HojasCampo::faltanDatos() {
+    QFETCH(int, metodo);
+    QFETCH(QString, redes);
+    QFETCH(QString, longitud);
+    QFETCH(bool, fecha);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, foco);
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cmdNuevo_Click();
+    LlenarHoja(w, metodo, redes, longitud, fecha ? QDate(2024, 6, 7) : QDate());
+    w->cmdGrabar_Click();
+    QCOMPARE(e.Textos(), QStringList{mensaje});
+    const plataforma::MensajeMostrado& m = e.base.grabadora.Mensajes().first();
+    QCOMPARE(m.titulo, QStringLiteral("Faltan datos"));
+    QCOMPARE(m.icono, Icono::Exclamacion);
+    QCOMPARE(Hojas().size(), 4);
+    QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
+    QVERIFY2(Control(w, foco.toUtf8().constData())->hasFocus(), qPrintable(foco));
+}
+
+void tst_frm06_HojasCampo::reglaDeLasRedes_data() {
+    QTest::addColumn<int>("metodo");
+    QTest::addColumn<bool>("habilitadas");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("método de redes") << kRedes << true << "5";
+    QTest::newRow("otro método") << kTrampa << false << "";
+    QTest::newRow("el primero") << 0 << false << "";
+}
+
+// Al salir del método: con el de redes, las dos cajas se habilitan en amarillo; con otro, se vacían
+// y se deshabilitan.
+void tst_frm06_HojasCampo::reglaDeLasRedes() {
+    QFETCH(int, metodo);
+    QFETCH(bool, habilitadas);
+    QFETCH(QString, texto);
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->cmdNuevo_Click();
+    auto* redes = Control<QLineEdit>(w, "txtNumRedes");
+    auto* longitud = Control<QLineEdit>(w, "txtSuperficieRed");
+    QVERIFY(!redes->isEnabled() && !longitud->isEnabled());
+    Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(kRedes);
+    w->cboMetodo_LostFocus();
+    redes->setText(QStringLiteral("5"));
+    longitud->setText(QStringLiteral("5"));
+    Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(metodo);
+    w->cboMetodo_LostFocus();
+    for (QLineEdit* caja : {redes, longitud}) {
+        QCOMPARE(caja->isEnabled(), habilitadas);
+        QCOMPARE(caja->text(), texto);
+        QCOMPARE(Amarillo(caja), habilitadas);
+    }
+}
+
+void tst_frm06_HojasCampo::hojaNueva_data() {
+    QTest::addColumn<int>("metodo");
+    QTest::addColumn<QString>("redes");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<bool>("grabada");
+    QTest::newRow("con redes") << kRedes << "4" << "" << true;
+    QTest::newRow("con trampa, sin redes") << kTrampa << "" << "" << true;
+    QTest::newRow("la base rechaza el alta")
+        << kTrampa << ""
+        << "CREATE TRIGGER rechazo BEFORE INSERT ON ANICHO BEGIN SELECT RAISE(ABORT, 'rechazada'); END" << false;
+}
+
+// Una hoja nueva grabada: su fila con la clave definitiva, su fila en la lista y ninguna -1; si la
+// base no la acepta, el error, nada escrito y la hoja sigue a la vista.
+void tst_frm06_HojasCampo::hojaNueva() {
+    QFETCH(int, metodo);
+    QFETCH(QString, redes);
+    QFETCH(QString, antes);
+    QFETCH(bool, grabada);
+    Escena e;
+    QVERIFY(antes.isEmpty() || EjecutarScript(antes));
+    frm06_HojasCampo* w = AbrirHojas();
+    const int filasAntes = w->ListaHojas()->Filas();
+    w->cmdNuevo_Click();
+    LlenarHoja(w, metodo, redes, redes.isEmpty() ? QString() : QStringLiteral("60"), QDate(2024, 6, 7));
+    Control<QLineEdit>(w, "txtCampaña")->setText(QStringLiteral("Verano"));
+    w->cmdGrabar_Click();
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera = -1")), 0);
+    if (!grabada) {
+        QCOMPARE(e.base.grabadora.Mensajes().size(), 1);
+        QVERIFY(e.Textos().first().contains(QStringLiteral("rechazada")));
+        QCOMPARE(Hojas().size(), 4);
+        QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
+        QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000003"));
+        QCOMPARE(w->ListaHojas()->Filas(), filasAntes);
+        QVERIFY(!HojaNueva);
+        return;
+    }
+    QCOMPARE(e.Textos(), QStringList());
+    QSqlQuery q(Conexion());
+    QVERIFY(q.exec(QStringLiteral(
+        "SELECT IdCabecera, IdCab, CodAnillador, Anillador, Grupo, CodLocalidad, FechaCaptura, CodigoMetodo, "
+        "NumRedes, LongitudRed, HoraDesde, HoraHasta, Campanna FROM ANICHO WHERE NumHoja = 123456000003")));
+    QVERIFY(q.next());
+    const qint64 id = q.value(0).toLongLong();
+    QCOMPARE(id, q.value(1).toLongLong());
+    QCOMPARE(w->IdCabecera(), id);
+    QCOMPARE(q.value(2).toLongLong(), E::kAnillador1);
+    QCOMPARE(q.value(3).toLongLong(), E::kAnillador1);
+    QCOMPARE(q.value(4).toLongLong(), E::kGrupo);
+    QCOMPARE(q.value(5).toString(), QStringLiteral("EJ002"));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("2024-06-07"));
+    QCOMPARE(q.value(7).toString(), metodo == kRedes ? QStringLiteral("M") : QStringLiteral("A"));
+    QCOMPARE(q.value(8).isNull(), redes.isEmpty());  // una caja vacía de número es Null
+    if (!redes.isEmpty()) QCOMPARE(q.value(8).toLongLong(), 4);
+    QCOMPARE(q.value(9).isNull(), redes.isEmpty());
+    QCOMPARE(q.value(10).toString(), QStringLiteral("06:30"));
+    QCOMPARE(q.value(11).toString(), QStringLiteral("11:00"));
+    QCOMPARE(q.value(12).toString(), QStringLiteral("Verano"));
+    QVERIFY(!q.next());
+    QVERIFY(HojaNueva);
+    // La hoja sigue a la vista; sus capturas se alcanzan desde su fila de la lista.
+    QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000003"));
+    QVERIFY(Control(w, "cmdNuevo")->isEnabled());
+    QVERIFY(!Control(w, "cmdMostrarDetalle")->isEnabled());
+    ListaDetalle* lista = w->ListaHojas();
+    QCOMPARE(lista->Filas(), filasAntes + 1);
+    const int fila = lista->BuscarFila(Clave(QString::number(id)));
+    QVERIFY(fila >= 0);
+    QStringList celdas;
+    for (int c : {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 29}) celdas << lista->Texto(fila, c);
+    QCOMPARE(celdas, (QStringList{"123456000003", "Daimiel", "Tablas de Daimiel", "07/06/2024", "02",
+                                  metodo == kRedes ? "M" : "A", redes, "06:30", "11:00", "Verano", "P"}));
+}
+
+void tst_frm06_HojasCampo::buscar_data() {
+    QTest::addColumn<int>("quien");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<bool>("permitida");
+    QTest::addColumn<QStringList>("cuadros");
+    QTest::addColumn<QString>("localidad");  // lblCodLocalidad tras buscar ("" si no se ve)
+    const QStringList ajena{"No tiene permisos para consultar Hojas que no sean suyas",
+                            "No tiene permisos para eliminar Hojas que no sean suyas"};
+    const QString delGrupoAAna = QStringLiteral("UPDATE ANICHO SET Anillador = 123456 WHERE NumHoja = 900100000001");
+    QTest::newRow("la suya") << int(Quien::Anillador1) << "" << "123456000002" << true << QStringList() << "EJ002";
+    QTest::newRow("de otro anillador") << int(Quien::Anillador2) << "" << "123456000001" << false << ajena << "";
+    QTest::newRow("del grupo anotada a él")
+        << int(Quien::Anillador1) << delGrupoAAna << "900100000001" << true << QStringList() << "EJ001";
+    QTest::newRow("del grupo anotada a otro")
+        << int(Quien::Anillador2) << delGrupoAAna << "900100000001" << false << ajena << "";
+    QTest::newRow("la coordinadora, cualquiera")
+        << int(Quien::Coordinador) << "" << "234567000001" << true << QStringList() << "EJ003";
+    QTest::newRow("número que no existe") << int(Quien::Anillador1) << "" << "123456000099" << true
+                                          << QStringList{" No se ha encontrado el Nº de hoja"} << "";
+}
+
+// Buscar por número: la hoja propia (o de su grupo anotada a él) se ve; la ajena se niega y deja
+// la ventana vacía, y Eliminar la niega también; un número que no existe se avisa.
+void tst_frm06_HojasCampo::buscar() {
+    QFETCH(int, quien);
+    QFETCH(QString, antes);
+    QFETCH(QString, numero);
+    QFETCH(bool, permitida);
+    QFETCH(QStringList, cuadros);
+    QFETCH(QString, localidad);
+    Escena e{Quien(quien)};
+    QVERIFY(antes.isEmpty() || EjecutarScript(antes));
+    frm06_HojasCampo* w = AbrirHojas();
+    w->PonerNumHoja(numero);
+    w->PonerIdCabecera(QString());
+    w->B_Buscar_Click();
+    QCOMPARE(w->HojaPermitida(), permitida);
+    if (!permitida) {
+        w->cmdEliminar_Click();
+        QCOMPARE(e.base.grabadora.Mensajes().at(0).titulo, QStringLiteral("Buscar Hoja"));
+        QCOMPARE(e.base.grabadora.Mensajes().at(0).icono, Icono::Stop);
+        QCOMPARE(e.base.grabadora.Mensajes().at(1).icono, Icono::Stop);
+    } else if (!cuadros.isEmpty()) {
+        QCOMPARE(e.base.grabadora.Mensajes().at(0).titulo, QStringLiteral("Buscar hoja"));
+        QCOMPARE(e.base.grabadora.Mensajes().at(0).icono, Icono::Informacion);
+    }
+    QCOMPARE(e.Textos(), cuadros);
+    QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), localidad);
+    QCOMPARE(Hojas().size(), 4);
+    if (!localidad.isEmpty()) {
+        // Encontrada: la hoja se ve entera y el número ya no se teclea.
+        QCOMPARE(w->TextoNumHoja(), numero);
+        QVERIFY(w->TextoLocalidad().endsWith(QStringLiteral(" .-. ") + localidad));
+        QVERIFY(!Control(w, "txtNumHoja")->isEnabled());
+        QVERIFY(Control(w, "cmdEliminar")->isEnabled());
+    } else {
+        QCOMPARE(w->TextoLocalidad(), QString());
+        QVERIFY(Control(w, "txtNumHoja")->isEnabled());
+        QVERIFY(!Control(w, "cmdEliminar")->isEnabled());
+    }
+}
+
+void tst_frm06_HojasCampo::eliminar_data() {
+    QTest::addColumn<QList<int>>("respuestas");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<bool>("borrada");
+    QTest::addColumn<int>("cuadros");
+    QTest::newRow("por defecto, No") << QList<int>() << "" << false << 1;
+    QTest::newRow("Sí") << QList<int>{plataforma::Si} << "" << true << 1;
+    // La hoja no se puede borrar: sus capturas tampoco se van (las dos o ninguna).
+    QTest::newRow("la base rechaza la hoja")
+        << QList<int>{plataforma::Si}
+        << "CREATE TRIGGER rechazo BEFORE DELETE ON ANICHO BEGIN SELECT RAISE(ABORT, 'rechazada'); END" << false << 2;
+}
+
+void tst_frm06_HojasCampo::eliminar() {
+    QFETCH(QList<int>, respuestas);
+    QFETCH(QString, antes);
+    QFETCH(bool, borrada);
+    QFETCH(int, cuadros);
+    Escena e;
+    QVERIFY(antes.isEmpty() || EjecutarScript(antes));
+    frm06_HojasCampo* w = AbrirHojas();
+    w->cmdVerListaHojas_Click();
+    QVERIFY(PulsarFila(w, H1));
+    e.base.grabadora.Responder(respuestas);
+    w->cmdEliminar_Click();
+    const auto& m = e.base.grabadora.Mensajes();
+    QCOMPARE(m.size(), cuadros);
+    QCOMPARE(m.at(0).texto, QStringLiteral("Número de hoja: 123456000001\rEliminará la hoja seleccionada y todas "
+                                           "sus capturas.\r¿Desea continuar?"));
+    QCOMPARE(m.at(0).titulo, QStringLiteral("¡ELIMINAR REGISTRO!"));
+    QCOMPARE(m.at(0).icono, Icono::Stop);
+    QCOMPARE(m.at(0).botones, Botones::SiNo);
+    if (respuestas.isEmpty()) QCOMPARE(m.at(0).respuesta, int(plataforma::No));
+    const qint64 capturas = E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja1});
+    QCOMPARE(capturas, borrada ? 0 : 3);
+    QCOMPARE(Hojas().contains(QStringLiteral("123456000001")), !borrada);
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO")), borrada ? 4 : 7);
+    QCOMPARE(w->ListaHojas()->BuscarFila(Clave(H1)) >= 0, !borrada);
+    if (borrada) {
+        // Tras borrar se vuelve a la lista.
+        QVERIFY(w->ListaVisible());
+        QCOMPARE(Columna(w->ListaHojas(), 1), QStringList{"123456000002"});
+    }
+}
+
+void tst_frm06_HojasCampo::modificarComoCoordinador_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QVariant>("codAnillador");
+    QTest::addColumn<QVariant>("anillador");
+    QTest::newRow("hoja de un anillador") << H1 << "" << QVariant(E::kAnillador1) << QVariant(E::kAnillador1);
+    // El Anillador que se ve pasa a las dos columnas.
+    QTest::newRow("hoja del grupo anotada a la coordinadora")
+        << H4 << "" << QVariant(E::kCoordinador) << QVariant(E::kCoordinador);
+    // Hojas de grupo de antes de la actualización y recibidas: conservan su dueño.
+    QTest::newRow("hoja del grupo sin Anillador")
+        << H4 << QStringLiteral("UPDATE ANICHO SET Anillador = NULL WHERE NumHoja = 900100000001")
+        << QVariant(E::kGrupo) << QVariant();
+    QTest::newRow("hoja recibida con Anillador 0")
+        << H4 << QStringLiteral("UPDATE ANICHO SET Anillador = 0 WHERE NumHoja = 900100000001")
+        << QVariant(E::kGrupo) << QVariant(qint64(0));
+}
+
+// Modificar desde la lista, grabar: la fila cambia, la de la lista se sustituye y la lista vuelve.
+void tst_frm06_HojasCampo::modificarComoCoordinador() {
+    QFETCH(QString, id);
+    QFETCH(QString, antes);
+    QFETCH(QVariant, codAnillador);
+    QFETCH(QVariant, anillador);
+    Escena e(Quien::Coordinador);
+    QVERIFY(antes.isEmpty() || EjecutarScript(antes));
+    frm06_HojasCampo* w = AbrirHojas();
+    w->cmdVerListaHojas_Click();
+    const int filas = w->ListaHojas()->Filas();
+    QVERIFY(PulsarFila(w, id));
+    w->cmdModificar_Click();
+    QVERIFY(w->HojaPermitida());
+    QVERIFY(!w->ListaVisible());
+    QVERIFY(Control(w, "cmdGrabar")->isEnabled());
+    QVERIFY(!Control(w, "cmdNuevo")->isEnabled());
+    QVERIFY(VolverListaHojas);
+    Control<QLineEdit>(w, "txtCampaña")->setText(QStringLiteral("Otoño"));
+    w->cmdGrabar_Click();
+    QCOMPARE(e.Textos(), QStringList());
+    QSqlQuery q(Conexion());
+    QVERIFY(EjecutarSentencia(q, "SELECT Campanna, CodAnillador, Anillador FROM ANICHO WHERE IdCabecera = ?",
+                              {id.toLongLong()}));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Otoño"));
+    QCOMPARE(q.value(1).toLongLong(), codAnillador.toLongLong());
+    QCOMPARE(q.value(2).isNull(), anillador.isNull());
+    if (!anillador.isNull()) QCOMPARE(q.value(2).toLongLong(), anillador.toLongLong());
+    QVERIFY(w->ListaVisible());
+    QVERIFY(!VolverListaHojas);
+    ListaDetalle* lista = w->ListaHojas();
+    QCOMPARE(lista->Filas(), filas);
+    const int fila = lista->BuscarFila(Clave(id));
+    QVERIFY(fila >= 0);
+    QCOMPARE(lista->Texto(fila, 12), QStringLiteral("Otoño"));
+    QCOMPARE(lista->Texto(fila, 29), QStringLiteral("P"));
+}
+
+void tst_frm06_HojasCampo::listaDeHojas_data() {
+    QTest::addColumn<int>("quien");
+    QTest::addColumn<QStringList>("numeros");
+    QTest::addColumn<QStringList>("primera");  // municipio, paraje y fecha de la primera fila
+    const QStringList soto{"Alcalá de Henares", "Soto del río Henares", "01/03/2024"};
+    QTest::newRow("Ana: las suyas") << int(Quien::Anillador1) << QStringList{"123456000001", "123456000002"}
+                                    << soto;
+    QTest::newRow("Luis: la suya") << int(Quien::Anillador2) << QStringList{"234567000001"}
+                                   << QStringList{"Almonte", "Marisma de El Rocío", "02/04/2024"};
+    QTest::newRow("la coordinadora: todas, por número")
+        << int(Quien::Coordinador) << QStringList{"123456000001", "123456000002", "234567000001", "900100000001"}
+        << soto;
+}
+
+void tst_frm06_HojasCampo::listaDeHojas() {
+    QFETCH(int, quien);
+    QFETCH(QStringList, numeros);
+    QFETCH(QStringList, primera);
+    Escena e{Quien(quien)};
+    frm03_Principal* p = Principal();
+    p->mnuListadoHojas_Click();
+    auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    QVERIFY(w->ListaVisible());
+    QVERIFY(ListaHojasCargada);
+    ListaDetalle* lista = w->ListaHojas();
+    QCOMPARE(Columna(lista, 1), numeros);
+    QCOMPARE((QStringList{lista->Texto(0, 2), lista->Texto(0, 3), lista->Texto(0, 4)}), primera);
+    QCOMPARE(lista->Titulo(1), QStringLiteral("Nº Hoja"));
+    QCOMPARE(lista->Titulo(4), QStringLiteral("Fecha captura"));
+}
+
+// La lista se carga una vez por carga de la ventana: volver a ella (otra hija, la vuelta de las
+// capturas) no la recarga; cerrarla y abrirla de nuevo, sí.
+void tst_frm06_HojasCampo::listaUnaVezPorCarga() {
+    Escena e;
+    frm03_Principal* p = Principal();
+    p->mnuListadoHojas_Click();
+    QPointer<frm06_HojasCampo> w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    QCOMPARE(w->ListaHojas()->Filas(), 2);
+    w->ListaHojas()->QuitarFila(0);
+    auto* otra = new QWidget;
+    RegistroVentanas::Anotar(QStringLiteral("otraHija"), otra);
+    p->MostrarEnMarco(otra);
+    p->AreaMdi()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    p->mnuListadoHojas_Click();
+    QCOMPARE(w->ListaHojas()->Filas(), 1);
+    QVERIFY(RegistroVentanas::Cerrar<frm06_HojasCampo>());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+    p->mnuListadoHojas_Click();
+    w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    QCOMPARE(w->ListaHojas()->Filas(), 2);
+}
+
+void tst_frm06_HojasCampo::verCapturasYVuelta_data() {
+    QTest::addColumn<bool>("hojaNueva");
+    QTest::addColumn<bool>("listaCapturas");
+    QTest::newRow("hoja guardada: la lista de capturas") << false << true;
+    QTest::newRow("tras una hoja nueva") << true << false;
+}
+
+// Ver Capturas entrega la hoja de la fila a la ventana de capturas y se oculta; al cerrarse
+// aquella, la hoja vuelve a verse, encontrada.
+void tst_frm06_HojasCampo::verCapturasYVuelta() {
+    QFETCH(bool, hojaNueva);
+    QFETCH(bool, listaCapturas);
+    Escena e;
+    frm03_Principal* p = Principal();
+    p->mnuListadoHojas_Click();
+    auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    QVERIFY(PulsarFila(w, H2));
+    QVERIFY(Control(w, "cmdMostrarDetalle")->isEnabled());
+    HojaNueva = hojaNueva;
+    ListadoAnillas = ListadoDuplicadas = true;
+    w->cmdMostrarDetalle_Click();
+    QVERIFY(!ListadoAnillas && !ListadoDuplicadas);
+    QVERIFY(!HojaNueva);
+    auto* capturas = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+    QVERIFY(capturas);
+    QVERIFY(capturas->isVisible());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(Control<QLabel>(capturas, "lblIdCabecera")->text(), H2);
+    QCOMPARE(Control<QLabel>(capturas, "lblTxtNumHoja")->text(), QStringLiteral("123456000002"));
+    QCOMPARE(capturas->windowTitle(), QStringLiteral("Detalle Hoja de Campo nº 123456000002"));
+    if (listaCapturas) {
+        QVERIFY(!Control<ListaDetalle>(capturas, "lstDetallesCabecerasHoja")->isHidden());
+        QCOMPARE(Control<ListaDetalle>(capturas, "lstDetallesCabecerasHoja")->Filas(), 1);
+    }
+    // La vuelta.
+    w->PonerNumHoja(QString());
+    w->PonerIdCabecera(QString());
+    capturas->cmdSalir_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000002"));
+    QCOMPARE(w->TextoIdCabecera(), H2);
+    QVERIFY(w->HojaPermitida());
+    QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("EJ002"));
+    QCOMPARE(e.Textos(), QStringList());
+}
+
+QTEST_MAIN(tst_frm06_HojasCampo)
+#include "tst_frm06_HojasCampo.moc"
