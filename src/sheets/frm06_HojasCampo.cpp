@@ -20,7 +20,9 @@
 #define NIDORA_HAY_NUMERACION 1
 #endif
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 
@@ -46,6 +48,42 @@ void PonerColor(QWidget* w, const QColor& color) {
 void PonerColorSistema(QWidget* w) {
     w->setPalette(QPalette());
     if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(false);
+}
+
+// Las órdenes que ocultan la lista o deshabilitan los datos pueden dejar el foco fuera de la
+// ventana, y con él las teclas de función: si estaba dentro, vuelve a un control a la vista.
+class GuardaFoco {
+public:
+    GuardaFoco(QWidget* ventana, std::initializer_list<QWidget*> candidatos)
+        : ventana_(ventana), candidatos_(candidatos), dentro_(Dentro()) {}
+    ~GuardaFoco() {
+        if (!ventana_ || !dentro_ || Dentro()) return;
+        for (QWidget* c : candidatos_)
+            if (c && c->isEnabled() && c->isVisibleTo(ventana_)) {
+                c->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    }
+
+private:
+    bool Dentro() const {
+        QWidget* foco = QApplication::focusWidget();
+        return foco && ventana_ && (foco == ventana_ || ventana_->isAncestorOf(foco));
+    }
+    QPointer<QWidget> ventana_;
+    QList<QWidget*> candidatos_;
+    bool dentro_;
+};
+
+// El número de hoja (doce cifras) se ve entero aunque la letra sea más ancha que la de los anchos
+// en twips.
+void AjustarColumnaNumHoja(ListaDetalle* lista) {
+    const int ancho = lista->fontMetrics().horizontalAdvance(QStringLiteral("000000000000")) + 16;
+    if (lista->Columnas() > 1 && lista->columnWidth(1) < ancho) lista->setColumnWidth(1, ancho);
+}
+
+GuardaFoco GuardarFoco(QWidget* ventana, Ui::frm06_HojasCampo* ui) {
+    return GuardaFoco(ventana, {ui->txtNumHoja, ui->cmdVerListaHojas, ui->cmdNuevo, ui->cmdSalir});
 }
 
 }  // namespace
@@ -327,6 +365,7 @@ void frm06_HojasCampo::dbcboLocalidad_LostFocus() {
 }
 
 void frm06_HojasCampo::cmdGrabar_Click() {
+    const GuardaFoco foco = GuardarFoco(this, ui.get());
     plataforma::AplicarReglaSalida(this);
     if (ListaVisible()) cmdVerHoja_Click();
     const QString faltan = QStringLiteral("Faltan datos");
@@ -456,6 +495,7 @@ QString frm06_HojasCampo::ClaveFilaSeleccionada() const {
 }
 
 void frm06_HojasCampo::cmdVerHoja_Click() {
+    const GuardaFoco foco = GuardarFoco(this, ui.get());
     if (ui->lstCabecerasHoja->Filas() == 0) return;
     ui->lblIdCabecera->setText(ClaveFilaSeleccionada());
     B_Buscar_Click();
@@ -471,6 +511,7 @@ void frm06_HojasCampo::cmdVerHoja_Click() {
 }
 
 void frm06_HojasCampo::cmdModificar_Click() {
+    const GuardaFoco foco = GuardarFoco(this, ui.get());
     ui->lblIdCabecera->setText(ClaveFilaSeleccionada());
     B_Buscar_Click();
     if (!hojaPermitida_) return;
@@ -485,6 +526,7 @@ void frm06_HojasCampo::cmdModificar_Click() {
 }
 
 void frm06_HojasCampo::cmdEliminar_Click() {
+    const GuardaFoco foco = GuardarFoco(this, ui.get());
     if (ListaVisible()) cmdVerHoja_Click();
     if (!hojaPermitida_) {
         MostrarMensaje(QStringLiteral("No tiene permisos para eliminar Hojas que no sean suyas"), Botones::Aceptar,
@@ -556,6 +598,7 @@ void frm06_HojasCampo::Form_Activate() {
         resultado = LlenarListView(ui->lstCabecerasHoja, Conexion(), sql, TitulosListaHojas(), CamposListaHojas(),
                                    AnchosListaHojas(), true, kAnchoClave, cargandoLista_, valores);
         cargaEnCurso_ = false;
+        AjustarColumnaNumHoja(ui->lstCabecerasHoja);
     }
     activando_ = false;
     if (!cargandoLista_ || resultado == -1) {
@@ -607,6 +650,7 @@ void frm06_HojasCampo::lstCabecerasHoja_Click() {
 }
 
 void frm06_HojasCampo::lstCabecerasHoja_DblClick() {
+    const GuardaFoco foco = GuardarFoco(this, ui.get());
     if (ui->lstCabecerasHoja->FilaSeleccionada() < 0) return;
     ui->lblIdCabecera->setText(ClaveFilaSeleccionada());
     B_Buscar_Click();
@@ -617,6 +661,7 @@ void frm06_HojasCampo::lstCabecerasHoja_DblClick() {
 
 bool frm06_HojasCampo::IntroEnLista(QWidget* foco) {
     if (foco != ui->lstCabecerasHoja) return false;
+    const GuardaFoco guarda = GuardarFoco(this, ui.get());
     lstCabecerasHoja_DblClick();
     OcultarLista();
     return true;
@@ -649,7 +694,10 @@ void frm06_HojasCampo::AgregarHojaLista() {
         fila << c->text();
     fila << QStringLiteral("P");
     ListaDetalle* lista = ui->lstCabecerasHoja;
-    if (lista->Columnas() == 0) lista->DefinirColumnas(TitulosListaHojas(), AnchosListaHojas());
+    if (lista->Columnas() == 0) {
+        lista->DefinirColumnas(TitulosListaHojas(), AnchosListaHojas());
+        AjustarColumnaNumHoja(lista);
+    }
     lista->AgregarFila(fila);
     lista->viewport()->update();
     // Sin orden elegido, la lista se ordena por la clave, ascendente.
@@ -749,6 +797,7 @@ bool frm06_HojasCampo::EliminarHabilitado() const { return ui->cmdEliminar->isEn
 bool frm06_HojasCampo::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::KeyPress && objeto == ui->lstCabecerasHoja) {
         if (static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape) {
+            const GuardaFoco foco = GuardarFoco(this, ui.get());
             OcultarLista();
             return true;
         }

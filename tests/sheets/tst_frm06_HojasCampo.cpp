@@ -142,6 +142,8 @@ private slots:
     void listaUnaVezPorCarga();
     void verCapturasYVuelta_data();
     void verCapturasYVuelta();
+    void teclado_data();
+    void teclado();
 };
 
 void tst_frm06_HojasCampo::numeroDeHojaNueva_data() {
@@ -607,6 +609,44 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     QCOMPARE(w->TextoIdCabecera(), H2);
     QVERIFY(w->HojaPermitida());
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("EJ002"));
+    QCOMPARE(e.Textos(), QStringList());
+}
+
+void tst_frm06_HojasCampo::teclado_data() {
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<bool>("lista");
+    QTest::newRow("F5: la hoja") << "F5" << false;
+    QTest::newRow("F5 dos veces: la lista otra vez") << "F5 F5" << true;
+    QTest::newRow("F5 tres veces") << "F5 F5 F5" << false;
+    QTest::newRow("Intro en la lista: la hoja") << "Intro" << false;
+    QTest::newRow("Intro y F5: la lista") << "Intro F5" << true;
+    QTest::newRow("Esc oculta la lista") << "Esc" << false;
+}
+
+// Con el teclado solo: cada tecla llega a la ventana (el foco nunca se queda fuera de ella al
+// ocultarse la lista) y F5 cambia entre la lista y la hoja.
+void tst_frm06_HojasCampo::teclado() {
+    QFETCH(QString, teclas);
+    QFETCH(bool, lista);
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cmdVerListaHojas_Click();
+    QVERIFY(PulsarFila(w, H1));
+    w->ListaHojas()->setFocus();  // el clic en la fila
+    QVERIFY(w->ListaHojas()->hasFocus());
+    const QHash<QString, Qt::Key> nombres{
+        {"F5", Qt::Key_F5}, {"Intro", Qt::Key_Return}, {"Esc", Qt::Key_Escape}};
+    for (const QString& t : teclas.split(u' ')) {
+        QWidget* foco = QApplication::focusWidget();
+        QVERIFY2(foco && (foco == w || w->isAncestorOf(foco)), qPrintable(t));
+        QTest::keyClick(foco, nombres.value(t));
+    }
+    QWidget* foco = QApplication::focusWidget();
+    QVERIFY(foco && (foco == w || w->isAncestorOf(foco)));
+    QCOMPARE(w->ListaVisible(), lista);
+    if (!lista && teclas != QLatin1String("Esc")) QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000001"));
     QCOMPARE(e.Textos(), QStringList());
 }
 
