@@ -57,7 +57,6 @@ using plataforma::MostrarMensaje;
 
 namespace {
 
-
 const QString kCargandoAnillas = QStringLiteral("Cargando pantalla de listado de anillas........");
 const QString kCargandoDuplicadas = QStringLiteral("Cargando pantalla de listado de anillas duplicadas........");
 

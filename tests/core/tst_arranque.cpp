@@ -216,6 +216,10 @@ void PruebaArranque::arranqueCompleto() {
     QSqlQuery q(Conexion());
     QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM TIPOANILLAS")) && q.next());
     QCOMPARE(q.value(0).toInt(), 204);
+    // El contador de hojas de esta instalación, con su base propia.
+    QVERIFY(q.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'ANICHO'")) && q.next());
+    QCOMPARE(q.value(0).toLongLong() % (qint64(1) << 32), 0);
+    QVERIFY(q.value(0).toLongLong() >= (qint64(1) << 32));
     QFile ini(carpeta.Fichero(QStringLiteral("Nidora.INI")));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QCOMPARE(ini.readAll(), QByteArray("[Nidora]\r\nActualizaci\xF3n=0\r\n"));

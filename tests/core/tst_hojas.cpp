@@ -3,6 +3,7 @@
 #include "core/hojas.h"
 #include "fixtures/carpeta_prueba.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 #include <memory>
 
@@ -16,6 +17,8 @@ private slots:
     void siguiente_data();
     void siguiente();
     void errorDeLaBase();
+    void semilla_data();
+    void semilla();
 
 private:
     std::unique_ptr<CarpetaPrueba> carpeta_;
@@ -93,6 +96,58 @@ void tst_hojas::errorDeLaBase() {
     plataforma::GrabadoraMensajes grabadora;
     QCOMPARE(ObtenerSiguienteNumHoja(123456, "123456"), QString());
     QCOMPARE(grabadora.Mensajes().size(), 1);
+}
+
+namespace {
+
+qint64 contadorHojas() {
+    QSqlQuery q(Conexion());
+    return q.exec("SELECT ifnull((SELECT seq FROM sqlite_sequence WHERE name = 'ANICHO'), 0)") && q.next()
+               ? q.value(0).toLongLong()
+               : -1;
+}
+
+}  // namespace
+
+void tst_hojas::semilla_data() {
+    QTest::addColumn<QString>("antes");  // script previo
+    QTest::addColumn<bool>("sembrada");  // el contador cambia a una base propia
+    QTest::newRow("base sin hojas") << QString() << true;
+    QTest::newRow("hojas creadas y borradas") << "INSERT INTO ANICHO (IdCabecera, IdCab) VALUES (12, 12); "
+                                                 "DELETE FROM ANICHO"
+                                              << true;
+    QTest::newRow("con hojas") << "INSERT INTO ANICHO (IdCabecera, IdCab) VALUES (7, 7)" << false;
+    QTest::newRow("ya sembrada") << "INSERT INTO ANICHO (IdCabecera, IdCab) VALUES (12884901889, 12884901889); "
+                                    "DELETE FROM ANICHO"
+                                 << false;
+}
+
+// La primera vez sobre una base sin hojas el contador salta a una base al azar de 31 bits por 2^32;
+// las hojas nuevas toman claves por encima, de 64 bits. Otra vez, o con hojas, no cambia.
+void tst_hojas::semilla() {
+    QFETCH(QString, antes);
+    QFETCH(bool, sembrada);
+    if (!antes.isEmpty()) QVERIFY(EjecutarScript(antes));
+    const qint64 previo = contadorHojas();
+    QVERIFY(SembrarContadorHojas(Conexion()));
+    const qint64 contador = contadorHojas();
+    if (!sembrada) {
+        QCOMPARE(contador, previo);
+        return;
+    }
+    QCOMPARE(contador % kTramoInstalacion, 0);
+    QVERIFY(contador / kTramoInstalacion >= 1);
+    QVERIFY(contador / kTramoInstalacion < (qint64(1) << 31));
+    QVERIFY(SembrarContadorHojas(Conexion()));
+    QCOMPARE(contadorHojas(), contador);
+    // Una hoja nueva, con la clave provisional y luego la del contador.
+    QVERIFY(EjecutarScript("INSERT INTO ANICHO (IdCabecera, NumHoja) VALUES (-1, 123456000001); "
+                           "UPDATE ANICHO SET IdCabecera = IdCab WHERE IdCabecera = -1"));
+    QSqlQuery q(Conexion());
+    QVERIFY(q.exec("SELECT IdCabecera FROM ANICHO") && q.next());
+    QCOMPARE(q.value(0).toLongLong(), contador + 1);
+    QVERIFY(SembrarContadorHojas(Conexion()));
+    QCOMPARE(contadorHojas(), contador + 1);
 }
 
 QTEST_MAIN(tst_hojas)

@@ -1,0 +1,556 @@
+// Importación de archivos recibidos por la ventana del coordinador: el camino bueno, la línea que
+// falla, los archivos hostiles, el usuario que no es coordinador y el modo "Todos".
+#include "exchange/frm09_ImportarDatos.h"
+#include "exchange/frm10_ExportarDatos.h"
+#include "exchange/importacion.h"
+#include "fixtures/escena.h"
+
+#include "core/conexion.h"
+#include "core/hojas.h"
+#include "core/estado.h"
+#include "core/ventanas.h"
+#include "exchange/exportacion.h"
+#include "platform/archivo_zip.h"
+#include "platform/mensajes.h"
+#include "sheets/frm06_HojasCampo.h"
+
+#include <QDir>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+
+#include <list>
+
+using plataforma::Icono;
+
+namespace {
+
+constexpr qint64 kRecibida1 = (qint64(7) << 32) + 1;
+constexpr qint64 kRecibida2 = (qint64(7) << 32) + 2;
+const QString kCorrecto = QStringLiteral("La Base de datos ha sido actualizada correctamente.");
+
+using Entradas = QList<QPair<QByteArray, QByteArray>>;  // nombre tal cual, contenido
+
+// Archivo hecho a mano con libzip: nombres tal cual (también con carpetas o "..").
+void hacerZip(const QString& ruta, const Entradas& entradas, bool sinComprimir = false) {
+    int codigo = 0;
+    zip_t* za = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+    QVERIFY(za);
+    std::list<QByteArray> vivos;
+    for (const auto& [nombre, datos] : entradas) {
+        vivos.push_back(datos);
+        zip_source_t* s = zip_source_buffer(za, vivos.back().constData(), vivos.back().size(), 0);
+        const zip_int64_t i = zip_file_add(za, nombre.constData(), s, ZIP_FL_ENC_UTF_8);
+        QVERIFY(i >= 0);
+        if (sinComprimir) zip_set_file_compression(za, i, ZIP_CM_STORE, 0);
+    }
+    QCOMPARE(zip_close(za), 0);
+}
+
+QByteArray leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribir(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+// Ficheros bajo la carpeta con su contenido: lo que una operación no debe tocar.
+QMap<QString, QByteArray> foto(const QString& carpeta) {
+    QMap<QString, QByteArray> r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (f.endsWith(QLatin1String(".mdb")) || f.contains(QLatin1String(".mdb-"))) continue;
+        r.insert(QDir(carpeta).relativeFilePath(f), leer(f));
+    }
+    return r;
+}
+
+qint64 valor(const QString& sql) {
+    QSqlQuery q(Conexion());
+    return EjecutarSentencia(q, sql) && q.next() ? q.value(0).toLongLong() : -99;
+}
+
+QString texto(const QString& sql) {
+    QSqlQuery q(Conexion());
+    return EjecutarSentencia(q, sql) && q.next() ? q.value(0).toString() : QStringLiteral("?");
+}
+
+const QByteArray kAnimat =
+    "IdAnillador;CodigoAnillador;NombreAnillador;CoordinadorGrupo;CodigoGrupo;NombreGrupo;IdAni\r\n"
+    "3;345678;MARTA RUIZ (NUEVA);1;900100;GRUPO ALCARAV\xC1N;77\r\n";
+// Dos hojas de 123456 sin Anillador ni Grupo; la del día 1 llega después.
+const QByteArray kAnicho =
+    "IdCabecera;NumHoja;CodAnillador;CodLocalidad;FechaCaptura;HoraDesde;NumRedes;Anillador;Grupo;IdCab\r\n"
+    "30064771073;123456000009;123456;EJ001;02/03/2024;7:05;3;;;5\r\n"
+    "\r\n"
+    "30064771074;123456000010;123456;EJ002;01/03/2024;08:00;2;;;6\r\n";
+// Sexos 0/1/2/F; el IdEspecie del remitente (999) no es el de aquí: manda el código.
+const QByteArray kAniaho =
+    "IdCabecera;NumRegistro;TipoRegistro;Anilla;IdEspecie;CodigoSexo;Ala;Peso;HoraCaptura;CodigoEspecie\r\n"
+    "30064771073;1;A;D.012901;999;0;71,5;16;07:40;10990\r\n"
+    "30064771073;2;A;D.012902;999;1;70;;07:50;10990\r\n"
+    "30064771073;3;A;D.012903;999;2;69,25;15,5;08:00;10990\r\n"
+    "30064771074;1;A;D.012904;999;F;;;09:00;10990\r\n";
+
+struct Importacion {
+    EscenaPrueba e;
+    QString Datos(const QString& nombre = QString()) const { return e.carpeta.Fichero("Datos/" + nombre); }
+    QStringList EnDatos() const { return QDir(Datos()).entryList(QDir::Files, QDir::Name); }
+
+    // Archivo recibido de la carpeta Datos con los ficheros de intercambio dados.
+    void Recibido(const QString& nombre, const Entradas& entradas) { hacerZip(Datos(nombre), entradas); }
+
+    // La ventana con la opción dada; "Selección" con el nombre escrito. Pulsa "&Importar".
+    QPointer<frm09_ImportarDatos> Importar(const QString& opcion, const QString& nombre = QString()) {
+        QPointer<frm09_ImportarDatos> w = RegistroVentanas::Obtener<frm09_ImportarDatos>();
+        w->show();
+        w->findChild<QRadioButton*>(opcion)->click();
+        if (!nombre.isNull()) w->findChild<QLineEdit*>("txtFichero")->setText(nombre);
+        w->findChild<QPushButton*>("cmdImportar")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w;
+    }
+};
+
+bool abierta(const QPointer<frm09_ImportarDatos>& w) { return w && w->isVisible(); }
+
+}  // namespace
+
+class tst_importacion : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ReiniciarEstado(); }
+    void cleanup() { RegistroVentanas::CerrarTodas(); }
+    void archivoRecibido();
+    void lineaFallidaDejaLaVentanaTrabajando();
+    void archivosHostiles_data();
+    void archivosHostiles();
+    void soloElCoordinador();
+    void todos_data();
+    void todos();
+    void capturasDeCuarentaCampos_data();
+    void capturasDeCuarentaCampos();
+    void rechazosDeLaSeleccion_data();
+    void rechazosDeLaSeleccion();
+    void idaYVueltaEntreInstalaciones();
+};
+
+// Las hojas se numeran tras el número más alto de su código, por fecha; los sexos, los vacíos y
+// las especies se traducen; el contador es el de aquí; quedan el archivo y nada más.
+void tst_importacion::archivoRecibido() {
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    i.Recibido("345678-24031501.ZIP", {{"ANIMAT.TXT", kAnimat}, {"ANICHO.TXT", kAnicho}, {"ANIAHO.TXT", kAniaho}});
+    escribir(i.Datos("ANIBRD.TXT"), "resto de antes");
+    const qint64 idCabMaximo = valor("SELECT max(IdCab) FROM ANICHO");
+    // Un nombre en minúsculas también vale: se busca sin distinguir.
+    const QPointer<frm09_ImportarDatos> w = i.Importar("optSeleccion", "345678-24031501");
+
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{kCorrecto});
+    QCOMPARE(i.e.grabadora.Mensajes().first().icono, Icono::Informacion);
+    QCOMPARE(i.e.grabadora.Mensajes().first().titulo, QStringLiteral("Importación correcta"));
+    QVERIFY(!abierta(w));
+    QCOMPARE(i.EnDatos(), QStringList{"345678-24031501.ZIP"});
+    QCOMPARE(valor(QStringLiteral("SELECT NumHoja FROM ANICHO WHERE IdCabecera = %1").arg(kRecibida2)), 123456000003);
+    QCOMPARE(valor(QStringLiteral("SELECT NumHoja FROM ANICHO WHERE IdCabecera = %1").arg(kRecibida1)), 123456000004);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera IN (%1, %2) AND Anillador = 0 AND "
+                                  "Grupo = 0 AND IdCab > %3")
+                       .arg(kRecibida1)
+                       .arg(kRecibida2)
+                       .arg(idCabMaximo)),
+             2);
+    QCOMPARE(texto(QStringLiteral("SELECT FechaCaptura || ' ' || HoraDesde FROM ANICHO WHERE IdCabecera = %1")
+                       .arg(kRecibida1)),
+             QStringLiteral("2024-03-02 07:05"));
+    QCOMPARE(texto(QStringLiteral("SELECT group_concat(CodigoSexo, '') FROM (SELECT CodigoSexo FROM ANIAHO WHERE "
+                                  "IdCabecera IN (%1, %2) ORDER BY IdCabecera, NumRegistro)")
+                       .arg(kRecibida1)
+                       .arg(kRecibida2)),
+             QStringLiteral("UMFF"));
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera IN (%1, %2) AND IdEspecie = 372")
+                       .arg(kRecibida1)
+                       .arg(kRecibida2)),
+             4);
+    QCOMPARE(texto(QStringLiteral("SELECT typeof(Ala) || ' ' || Ala || ' ' || typeof(Peso) FROM ANIAHO WHERE "
+                                  "IdCabecera = %1 AND NumRegistro = 3")
+                       .arg(kRecibida1)),
+             QStringLiteral("real 69.25 real"));
+    // La fila del coordinador, sustituida; su contador, el de aquí.
+    QCOMPARE(texto("SELECT NombreAnillador FROM ANIMAT WHERE CodigoAnillador = 345678"),
+             QStringLiteral("MARTA RUIZ (NUEVA)"));
+    QVERIFY(valor("SELECT IdAni FROM ANIMAT WHERE CodigoAnillador = 345678") != 77);
+    // Las hojas guardadas siguen como estaban.
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera = %1 AND NumHoja = 123456000001")
+                       .arg(EscenaPrueba::kHoja1)),
+             1);
+}
+
+// Una línea mala a medio fichero: la hoja guardada que iba a sustituir sigue, la anterior queda, la
+// de después no llega; la ventana sigue trabajando con "&Importar" desactivado.
+void tst_importacion::lineaFallidaDejaLaVentanaTrabajando() {
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    const QByteArray anicho = QByteArray("IdCabecera;NumHoja;CodAnillador;FechaCaptura;NumRedes\r\n") +
+                              QByteArray::number(kRecibida1) + ";1;123456;02/03/2024;3\r\n" +
+                              QByteArray::number(EscenaPrueba::kHoja1) + ";1;123456;02/03/2024;12x\r\n" +
+                              QByteArray::number(kRecibida2) + ";1;123456;03/03/2024;3\r\n";
+    i.Recibido("RECIBIDO.zip", {{"ANICHO.TXT", anicho}, {"ANIAHO.TXT", kAniaho}});
+    const QPointer<frm09_ImportarDatos> w = i.Importar("optSeleccion", "RECIBIDO");
+
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{"Problemas con el archivo ANICHO"});
+    QCOMPARE(i.e.grabadora.Mensajes().first().icono, Icono::Ninguno);
+    QVERIFY(abierta(w));
+    QVERIFY(!w->findChild<QPushButton*>("cmdImportar")->isEnabled());
+    QVERIFY(w->findChild<QWidget*>("frmBarra")->isVisible());
+    QVERIFY(!w->findChild<QWidget*>("frmFichero")->isVisible());
+    QCOMPARE(w->findChild<QProgressBar*>("Progreso")->maximum(), 3);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera = %1 AND NumHoja = 123456000001 AND "
+                                  "NumRedes = 4 AND FechaCaptura = '2024-03-01'")
+                       .arg(EscenaPrueba::kHoja1)),
+             1);
+    // La hoja que entró antes del fallo queda, ya numerada: ninguna se queda con el -1.
+    QCOMPARE(valor(QStringLiteral("SELECT NumHoja FROM ANICHO WHERE IdCabecera = %1").arg(kRecibida1)), 123456000003);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera = %1").arg(kRecibida2)), 0);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(kRecibida1)), 0);
+    // Los ficheros quedan hasta la próxima importación; Salir cierra.
+    QVERIFY(i.EnDatos().contains("ANIAHO.TXT"));
+    w->findChild<QPushButton*>("cmdSalir")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!abierta(w));
+}
+
+void tst_importacion::archivosHostiles_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("recorrido de carpetas") << "recorrido";
+    QTest::newRow("entrada con carpeta") << "carpeta";
+    QTest::newRow("truncado") << "truncado";
+    QTest::newRow("byte cambiado") << "cambiado";
+    QTest::newRow("nombres repetidos") << "repetidos";
+    QTest::newRow("bomba") << "bomba";
+    QTest::newRow("no es zip") << "basura";
+}
+
+// Un archivo dañado o sospechoso se rechaza entero antes de tocar una fila: nada se escribe fuera
+// de Datos y en Datos no queda ningún fichero de intercambio.
+void tst_importacion::archivosHostiles() {
+    QFETCH(QString, caso);
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    const QString zip = i.Datos("HOSTIL.ZIP");
+    qint64 limite = plataforma::kLimiteDesempaquetadoZip;
+    if (caso == "recorrido") {
+        hacerZip(zip, {{"../ANIMAT.TXT", kAnimat}, {"ANICHO.TXT", kAnicho}});
+    } else if (caso == "carpeta") {
+        hacerZip(zip, {{"envio/ANICHO.TXT", kAnicho}, {"ANIAHO.TXT", kAniaho}});
+    } else if (caso == "truncado") {
+        hacerZip(zip, {{"ANIMAT.TXT", kAnimat}, {"ANICHO.TXT", kAnicho}});
+        QFile f(zip);
+        QVERIFY(f.resize(f.size() - 30));
+    } else if (caso == "cambiado") {
+        hacerZip(zip, {{"ANIMAT.TXT", kAnimat}, {"ANICHO.TXT", kAnicho}}, true);
+        QByteArray b = leer(zip);
+        const qsizetype p = b.indexOf("123456000010");
+        QVERIFY(p > 0);
+        b[p + 3] = '9';
+        escribir(zip, b);
+    } else if (caso == "repetidos") {
+        hacerZip(zip, {{"ANICHO.TXT", kAnicho}, {"anicho.txt", "IdCabecera\r\n1\r\n"}});
+    } else if (caso == "bomba") {
+        hacerZip(zip, {{"ANICHO.TXT", kAnicho}, {"ANIAHO.TXT", QByteArray(4 << 20, '0')}});
+        limite = 1 << 20;
+    } else {
+        escribir(zip, "PK esto no es un archivo");
+    }
+    const auto antes = foto(i.e.carpeta.Ruta());
+    const qint64 hojas = valor("SELECT count(*) FROM ANICHO");
+
+    if (caso == "bomba") {
+        // Con el límite de siempre haría falta un giga; la regla es la misma con uno más bajo.
+        QString error;
+        QVERIFY(!DescomprimirFichero("HOSTIL", &error, limite));
+        QVERIFY(!error.isEmpty());
+    } else {
+        const QPointer<frm09_ImportarDatos> w = i.Importar("optSeleccion", "HOSTIL");
+        QCOMPARE(i.e.grabadora.Mensajes().size(), 1);
+        QVERIFY2(i.e.grabadora.Textos().first().startsWith("No se ha importado el archivo HOSTIL."),
+                 qPrintable(i.e.grabadora.Textos().first()));
+        QVERIFY(abierta(w));
+    }
+    auto despues = foto(i.e.carpeta.Ruta());
+    despues.remove("Datos/Temp.zip");
+    QCOMPARE(despues.keys(), antes.keys());
+    QCOMPARE(valor("SELECT count(*) FROM ANICHO"), hojas);
+    QCOMPARE(texto("SELECT NombreAnillador FROM ANIMAT WHERE CodigoAnillador = 345678"), QStringLiteral("MARTA RUIZ SANZ"));
+}
+
+// Quien no es coordinador se va sin que se cierre, lea o borre nada.
+void tst_importacion::soloElCoordinador() {
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoAnillador1();
+    i.Recibido("RECIBIDO.ZIP", {{"ANICHO.TXT", kAnicho}});
+    escribir(i.Datos("ANIMAT.TXT"), "de antes");
+    escribir(i.Datos("Temp.zip"), "de antes");
+    QPointer<frm06_HojasCampo> hojas = RegistroVentanas::Obtener<frm06_HojasCampo>();
+    const auto antes = foto(i.e.carpeta.Ruta());
+    const qint64 filas = valor("SELECT count(*) FROM ANICHO");
+
+    const QPointer<frm09_ImportarDatos> w = i.Importar("optSeleccion", "RECIBIDO");
+    QCOMPARE(i.e.grabadora.Textos(),
+             QStringList{"No puede importar ficheros, esta opción sólo la puede realizar el coordinador. "});
+    QCOMPARE(i.e.grabadora.Mensajes().first().icono, Icono::Ninguno);
+    QVERIFY(!abierta(w));
+    QVERIFY(hojas);
+    QCOMPARE(foto(i.e.carpeta.Ruta()), antes);
+    QCOMPARE(valor("SELECT count(*) FROM ANICHO"), filas);
+}
+
+void tst_importacion::todos_data() {
+    QTest::addColumn<bool>("conArchivos");
+    QTest::newRow("carpeta vacía") << false;
+    QTest::newRow("por nombre, sin los vacíos") << true;
+}
+
+// "Todos" lee la lista al pulsar, en orden de nombre sin distinguir mayúsculas: el segundo
+// archivo sustituye la hoja del primero; un archivo vacío no cuenta.
+void tst_importacion::todos() {
+    QFETCH(bool, conArchivos);
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    const QByteArray cabecera = "IdCabecera;NumHoja;CodAnillador;FechaCaptura;Observaciones\r\n";
+    const QByteArray linea = QByteArray::number(kRecibida1) + ";1;234567;02/03/2024;";
+    if (conArchivos) {
+        i.Recibido("b-segundo.zip", {{"ANICHO.TXT", cabecera + linea + "del segundo\r\n"}});
+        i.Recibido("A-PRIMERO.ZIP", {{"ANICHO.TXT", cabecera + linea + "del primero\r\n"}});
+        escribir(i.Datos("C-VACIO.ZIP"), QByteArray());
+    }
+    const QPointer<frm09_ImportarDatos> w = i.Importar("optTodos");
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{kCorrecto});
+    QVERIFY(!abierta(w));
+    QCOMPARE(texto(QStringLiteral("SELECT ifnull(Observaciones, '') || ' ' || NumHoja FROM ANICHO WHERE "
+                                  "IdCabecera = %1")
+                       .arg(kRecibida1)),
+             conArchivos ? QStringLiteral("del segundo 234567000002") : QStringLiteral("?"));
+    QCOMPARE(NombreFichero, conArchivos ? QStringLiteral("b-segundo") : QString());
+}
+
+void tst_importacion::capturasDeCuarentaCampos_data() {
+    QTest::addColumn<int>("idEspecie");
+    QTest::addColumn<QString>("mensaje");  // vacío: se importa
+    QTest::newRow("especie conocida") << 481 << QString();
+    QTest::newRow("especie que falta") << 99999 << "Problemas con el archivo ANIAHO";
+}
+
+// Un fichero de capturas de 40 campos viene de una base sin CodigoEspecie: se toma de ANIBRD por
+// el IdEspecie, el duodécimo campo.
+void tst_importacion::capturasDeCuarentaCampos() {
+    QFETCH(int, idEspecie);
+    QFETCH(QString, mensaje);
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    QStringList columnas;
+    QSqlQuery q(Conexion());
+    QVERIFY(q.exec("SELECT name FROM pragma_table_info('ANIAHO') WHERE name <> 'CodigoEspecie' ORDER BY cid"));
+    while (q.next()) columnas << q.value(0).toString();
+    QCOMPARE(columnas.size(), 40);
+    QCOMPARE(columnas.at(11), QStringLiteral("IdEspecie"));
+    QStringList campos(40);
+    campos[0] = QString::number(EscenaPrueba::kHoja2);
+    campos[1] = "7";
+    campos[2] = "A";
+    campos[11] = QString::number(idEspecie);
+    campos[14] = "1";
+    const QByteArray aniaho = (columnas.join(';') + "\r\n" + campos.join(';') + "\r\n").toLatin1();
+    i.Recibido("CUARENTA.ZIP", {{"ANIAHO.TXT", aniaho}});
+    i.Importar("optSeleccion", "CUARENTA");
+
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{mensaje.isEmpty() ? kCorrecto : mensaje});
+    QCOMPARE(texto(QStringLiteral("SELECT CodigoEspecie || ' ' || CodigoSexo FROM ANIAHO WHERE IdCabecera = %1 AND "
+                                  "NumRegistro = 7")
+                       .arg(EscenaPrueba::kHoja2)),
+             mensaje.isEmpty() ? QStringLiteral("14640 M") : QStringLiteral("?"));
+}
+
+void tst_importacion::rechazosDeLaSeleccion_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<bool>("sigueAbierta");
+    QTest::newRow("sin nombre") << "" << "Debe de introducir el nombre de un fichero obligatoriamente." << true;
+    QTest::newRow("no existe") << "OTRO" << "El archivo no existe. Compruebe que está en el directorio Datos." << false;
+    QTest::newRow("vacío es como si faltara") << "VACIO"
+                                               << "El archivo no existe. Compruebe que está en el directorio Datos."
+                                               << false;
+}
+
+// Sin nombre se vuelve a elegir con "&Importar" disponible; sin archivo la ventana se cierra.
+void tst_importacion::rechazosDeLaSeleccion() {
+    QFETCH(QString, nombre);
+    QFETCH(QString, mensaje);
+    QFETCH(bool, sigueAbierta);
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    escribir(i.Datos("VACIO.ZIP"), QByteArray());
+    const QPointer<frm09_ImportarDatos> w = i.Importar("optSeleccion", nombre);
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{mensaje});
+    QCOMPARE(abierta(w), sigueAbierta);
+    if (sigueAbierta) {
+        QVERIFY(w->findChild<QPushButton*>("cmdImportar")->isEnabled());
+        QVERIFY(w->findChild<QWidget*>("frmFichero")->isVisible());
+        QVERIFY(!w->findChild<QWidget*>("frmBarra")->isVisible());
+    }
+}
+
+namespace {
+
+// Filas de hojas y capturas tal como se guardan (sin los contadores ni el número de hoja, que
+// pone cada base), una por línea.
+QStringList volcado() {
+    QStringList r;
+    QSqlQuery q(Conexion());
+    const QString hojas = QStringLiteral(
+        "SELECT 'H', IdCabecera, CodAnillador, CodLocalidad, FechaCaptura, HoraDesde, HoraHasta, NumRedes, "
+        "LongitudRed, Campanna, Observaciones, Anillador, Grupo FROM ANICHO");
+    const QString capturas = QStringLiteral(
+        "SELECT 'C', IdCabecera, NumRegistro, TipoRegistro, Anilla, IdEspecie, CodigoEspecie, CodigoEdad, CodigoSexo, "
+        "typeof(Ala), Ala, typeof(Peso), Peso, Tarso, HoraCaptura, Observaciones FROM ANIAHO");
+    for (const QString& sql : {hojas, capturas}) {
+        if (!q.exec(sql)) return {q.lastError().text()};
+        while (q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.record().count(); ++i)
+                campos << (q.value(i).isNull() ? QStringLiteral("<nulo>") : q.value(i).toString());
+            r << campos.join(QLatin1Char('|'));
+        }
+    }
+    r.sort();
+    return r;
+}
+
+// Una instalación de un anillador: base recién actualizada con su contador propio, dos hojas
+// hechas como las hace la ventana (clave -1 y luego el contador) y sus capturas; exporta 2024 con
+// la ventana y devuelve el archivo (nombre y bytes) y lo que tenía.
+struct Envio {
+    QString nombre;
+    QByteArray bytes;
+    QStringList filas;
+};
+
+Envio instalacionDeAnillador(qint64 codigo, const QString& observaciones) {
+    Envio envio;
+    FinProgramaGrabado fin;
+    CarpetaPrueba carpeta;
+    plataforma::GrabadoraMensajes grabadora;
+    if (!carpeta.Actualizar() || !SembrarContadorHojas(Conexion())) return envio;
+    const QString c = QString::number(codigo);
+    bool ok = EjecutarScript(
+        QStringLiteral("INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador, CoordinadorGrupo, "
+                       "CodigoGrupo, NombreGrupo, CodigoEntidad, NombreEntidad) VALUES (1, %1, 'ANILLADOR %1', 0, "
+                       "900100, 'GRUPO', '012345', 'ENTIDAD')")
+            .arg(c));
+    for (const QString& fecha : {QStringLiteral("2024-04-02"), QStringLiteral("2024-03-01")}) {
+        ok = ok && EjecutarScript(QStringLiteral(
+                       "INSERT INTO ANICHO (IdCabecera, NumHoja, CodAnillador, CodLocalidad, FechaCaptura, HoraDesde, "
+                       "HoraHasta, NumRedes, LongitudRed, Observaciones, Anillador, Grupo) VALUES (-1, %1, %2, "
+                       "'EJ001', '%3', '07:05', '12:30', 3, 36, '%4', %2, 900100); "
+                       "UPDATE ANICHO SET IdCabecera = IdCab WHERE IdCabecera = -1")
+                                      .arg(fecha == QLatin1String("2024-03-01") ? c + "000002" : c + "000001", c,
+                                           fecha, observaciones));
+    }
+    ok = ok && EjecutarScript(QStringLiteral(
+                   "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, Anilla, "
+                   "IdEspecie, CodigoEspecie, CodigoEdad, CodigoSexo, Ala, Peso, Tarso, HoraCaptura, CodigoEstatus, "
+                   "Revisado) SELECT IdCabecera, 1, 'A', 'ESI', 'D' || (%1 + IdCab % 100), 'D.0' || (%1 + IdCab % 100), "
+                   "372, '10990', '3', 'M', 71.5, 16.25, 20.0, '08:05', 'U', 0 FROM ANICHO; "
+                   "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, Anilla, "
+                   "IdEspecie, CodigoEspecie, CodigoEdad, CodigoSexo, Ala, Peso, HoraCaptura, CodigoEstatus, "
+                   "Revisado, Observaciones) SELECT IdCabecera, 2, 'R', 'ESI', 'L' || (%1 + IdCab % 100), "
+                   "'L.' || (%1 + IdCab % 100), 481, '14640', '4', 'F', 74, 17.85, '09:10', 'U', 0, 'Ñandú, ¿visto?' "
+                   "FROM ANICHO WHERE FechaCaptura = '2024-03-01'")
+                                  .arg(codigo % 1000 * 100));
+    if (!ok) return envio;
+    envio.filas = volcado();
+    ReiniciarEstado();
+    CodigoAnilladorActual = codigo;
+    DatosAnillador = {c, QString()};
+    DatosGrupo = {QStringLiteral("900100"), QStringLiteral("GRUPO")};
+    auto* w = new frm10_ExportarDatos();
+    w->findChild<QRadioButton*>("optAño")->click();
+    auto* annos = w->findChild<QComboBox*>("cboAño");
+    annos->setCurrentIndex(annos->findText("2024"));
+    w->findChild<QPushButton*>("cmdExportar")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList archivos = QDir(carpeta.Fichero("Datos")).entryList({"*.ZIP"}, QDir::Files);
+    if (archivos.size() != 1) return envio;
+    envio.nombre = archivos.first();
+    envio.bytes = leer(carpeta.Fichero("Datos/" + envio.nombre));
+    return envio;
+}
+
+}  // namespace
+
+// Dos anilladores exportan cada uno en su instalación; la coordinadora importa los dos archivos
+// en una tercera: todo llega intacto y ninguna hoja de uno sustituye a una del otro.
+void tst_importacion::idaYVueltaEntreInstalaciones() {
+    const Envio uno = instalacionDeAnillador(111111, QStringLiteral("Día de niebla"));
+    const Envio dos = instalacionDeAnillador(222222, QStringLiteral("Sin viento"));
+    QVERIFY(!uno.bytes.isEmpty());
+    QVERIFY(!dos.bytes.isEmpty());
+    QCOMPARE(uno.filas.size(), 5);
+    QCOMPARE(dos.filas.size(), 5);
+
+    FinProgramaGrabado fin;
+    CarpetaPrueba coordinadora;
+    plataforma::GrabadoraMensajes grabadora;
+    QVERIFY(coordinadora.Actualizar());
+    QVERIFY(SembrarContadorHojas(Conexion()));
+    QVERIFY(EjecutarScript("INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador, CoordinadorGrupo, "
+                           "CodigoGrupo) VALUES (3, 345678, 'COORDINADORA', 1, 900100)"));
+    escribir(coordinadora.Fichero("Datos/" + uno.nombre), uno.bytes);
+    escribir(coordinadora.Fichero("Datos/" + dos.nombre), dos.bytes);
+    ReiniciarEstado();
+    CodigoAnilladorActual = 345678;
+    EsCoordinador = true;
+    QPointer<frm09_ImportarDatos> w = RegistroVentanas::Obtener<frm09_ImportarDatos>();
+    w->show();
+    w->findChild<QRadioButton*>("optTodos")->click();
+    w->findChild<QPushButton*>("cmdImportar")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(grabadora.Textos(), QStringList{kCorrecto});
+    QStringList esperadas = uno.filas + dos.filas;
+    esperadas.sort();
+    QCOMPARE(volcado(), esperadas);
+    // Cada anillador con sus dos números, la hoja más antigua primero.
+    QSqlQuery q(Conexion());
+    QVERIFY(q.exec("SELECT group_concat(NumHoja, ' ') FROM (SELECT NumHoja FROM ANICHO ORDER BY FechaCaptura, NumHoja)"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(),
+             QStringLiteral("111111000001 222222000001 111111000002 222222000002"));
+    QCOMPARE(valor("SELECT count(DISTINCT IdCabecera) FROM ANICHO"), 4);
+    QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE IdCabecera < 4294967296"), 0);
+}
+
+QTEST_MAIN(tst_importacion)
+#include "tst_importacion.moc"
