@@ -166,7 +166,10 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
             return -1;
         };
         const QStringList claves = clavesDe(tabla);
-        for (const QString& k : claves)
+        // Sin clave la línea no sustituye a nadie; una hoja sin CodAnillador no se puede numerar.
+        const QStringList obligatorias =
+            claves + (tabla == QLatin1String("ANICHO") ? QStringList{QStringLiteral("CodAnillador")} : QStringList{});
+        for (const QString& k : obligatorias)
             if (posicion(k) < 0) return fallo(QStringLiteral("falta la columna clave %1").arg(k));
         const int n = campos.size();
         const bool capturas = tabla == QLatin1String("ANIAHO");
@@ -252,6 +255,8 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
                     especie.finish();
                 }
             }
+            for (const QString& k : obligatorias)
+                if (datos.value(posicion(k)).isNull()) return falloLinea(QStringLiteral("falta el valor de %1").arg(k));
             for (const QString& k : claves) borrar.addBindValue(datos.value(posicion(k)));
             if (!borrar.exec()) return falloLinea(borrar.lastError().text());
             for (int i = 0; i < n; ++i)

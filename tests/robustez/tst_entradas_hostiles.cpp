@@ -1,0 +1,507 @@
+// Entradas hostiles en cada punto de entrada del programa: archivos recibidos y sus ficheros de
+// intercambio, el fichero de ajustes y las cajas de la matrícula. Nada revienta (las pruebas corren
+// con los saneadores), el fallo se explica y la base queda igual o cambiada como la cambiaría una
+// entrada válida. Las mutaciones son aleatorias con semilla fija: cada ejecución prueba las mismas.
+#include "core/actualizacion.h"
+#include "core/conexion.h"
+#include "core/estado.h"
+#include "core/frm02_Matricula.h"
+#include "core/ventanas.h"
+#include "exchange/exportacion.h"
+#include "exchange/importacion.h"
+#include "exchange/valores_intercambio.h"
+#include "fixtures/carpeta_prueba.h"
+#include "fixtures/escena.h"
+#include "fixtures/fallo_sql.h"
+#include "fixtures/ventanas_principales.h"
+#include "platform/mensajes.h"
+#include "platform/perfil_ini.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+QByteArray leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool escribir(const QString& ruta, const QByteArray& bytes) {
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Textos hostiles para un campo o una caja.
+QList<QByteArray> valoresComillasYSql() {
+    return {"'", "''", "\"", "O'Brien", "'); DROP TABLE ANICHO; --", "1 OR 1=1", "\" OR \"\"=\"",
+            "\\", "%_%", "x'; DELETE FROM ANIMAT; SELECT '"};
+}
+QList<QByteArray> valoresEnormes() {
+    return {QByteArray(100000, 'A'), QByteArray(30, '9'), "-9223372036854775809", "9223372036854775808",
+            "1e309", "99999999999999999999,5", "31/12/99999", "25:61", "-0", ",", "1,2,3", "00/00/0000",
+            QByteArray(5000, '7')};
+}
+QList<QByteArray> valoresCodificacion() {
+    return {QByteArray("P\xC3\x89REZ"), QByteArray("\x81\x8D\x8F\x90\x9D"), QByteArray("a\0b", 3),
+            QByteArray("\xFF\xFE"), QByteArray("\xEF\xBB\xBF") + "x", QByteArray("\xF0\x9F\x90\xA6"),
+            QByteArray("\t\x01\x1B")};
+}
+
+// Una línea de un fichero de intercambio partida en campos (sin su CRLF).
+QList<QByteArray> campos(const QByteArray& linea) { return linea.split(';'); }
+QByteArray unir(const QList<QByteArray>& c) {
+    QByteArray r;
+    for (int i = 0; i < c.size(); ++i) r += (i ? ";" : "") + c[i];
+    return r;
+}
+
+enum class Mutacion { LineaCortada, FicheroCortado, CampoDeMas, CampoDeMenos, Cabecera, Codificacion, Enormes,
+                      ComillasYSql, LineasRaras };
+
+// Aplica una mutación de la clase dada al fichero (windows-1252 con CRLF).
+QByteArray mutar(const QByteArray& original, Mutacion m, QRandomGenerator& azar) {
+    QList<QByteArray> lineas = original.split('\n');
+    if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+    for (QByteArray& l : lineas)
+        if (l.endsWith('\r')) l.chop(1);
+    const auto juntar = [&] {
+        QByteArray r;
+        for (const QByteArray& l : lineas) r += l + "\r\n";
+        return r;
+    };
+    const int datos = qMax(1, int(lineas.size()) - 1);
+    const int n = 1 + azar.bounded(datos);  // una línea de datos
+    const auto unValor = [&](const QList<QByteArray>& lista) { return lista[azar.bounded(int(lista.size()))]; };
+    const auto cambiarCampo = [&](int linea, const QByteArray& valor) {
+        if (linea >= lineas.size()) return;
+        QList<QByteArray> c = campos(lineas[linea]);
+        c[azar.bounded(int(c.size()))] = valor;
+        lineas[linea] = unir(c);
+    };
+    switch (m) {
+    case Mutacion::LineaCortada:
+        if (n < lineas.size()) lineas[n].truncate(azar.bounded(qMax(1, int(lineas[n].size()))));
+        return juntar();
+    case Mutacion::FicheroCortado: return original.left(azar.bounded(int(original.size())));
+    case Mutacion::CampoDeMas:
+        if (n < lineas.size()) {
+            QList<QByteArray> c = campos(lineas[n]);
+            c.insert(azar.bounded(int(c.size()) + 1), azar.bounded(2) ? QByteArray("X") : QByteArray());
+            lineas[n] = unir(c);
+        }
+        return juntar();
+    case Mutacion::CampoDeMenos:
+        if (n < lineas.size()) {
+            QList<QByteArray> c = campos(lineas[n]);
+            c.removeAt(azar.bounded(int(c.size())));
+            lineas[n] = unir(c);
+        }
+        return juntar();
+    case Mutacion::Cabecera: {
+        QList<QByteArray> c = campos(lineas[0]);
+        const int i = azar.bounded(int(c.size()));
+        switch (azar.bounded(6)) {
+        case 0: c.removeAt(i); break;
+        case 1: c.insert(i, c[i]); break;
+        case 2: c[i] = "Columna" + QByteArray::number(i); break;
+        case 3: c[i] = c[i].toLower(); break;
+        case 4: c[i] = "\"" + c[i] + "\""; break;
+        default: c[i] = c[i] + "; DROP TABLE ANIAHO"; break;
+        }
+        lineas[0] = unir(c);
+        return juntar();
+    }
+    case Mutacion::Codificacion:
+        switch (azar.bounded(4)) {
+        case 0: return QByteArray("\xEF\xBB\xBF") + original;  // BOM de UTF-8 delante de la cabecera
+        case 1: {  // todo en UTF-16
+            QByteArray r("\xFF\xFE");
+            for (char ch : original) r += QByteArray(1, ch) + QByteArray(1, '\0');
+            return r;
+        }
+        default: cambiarCampo(n, unValor(valoresCodificacion())); return juntar();
+        }
+    case Mutacion::Enormes: cambiarCampo(n, unValor(valoresEnormes())); return juntar();
+    case Mutacion::ComillasYSql: cambiarCampo(n, unValor(valoresComillasYSql())); return juntar();
+    case Mutacion::LineasRaras:
+        switch (azar.bounded(5)) {
+        case 0: lineas.insert(n, QByteArray()); return juntar();
+        case 1: lineas.insert(n, lineas.value(n)); return juntar();  // línea repetida
+        case 2: lineas.insert(n, QByteArray(campos(lineas[0]).size() - 1, ';')); return juntar();
+        case 3: {
+            QByteArray r = juntar();
+            r.replace("\r\n", "\n");
+            return r;
+        }
+        default: {
+            QByteArray r = juntar();
+            r.replace("\r\n", "\r");
+            return r;
+        }
+        }
+    }
+    return original;
+}
+
+const QStringList kTablasRecibidas{QStringLiteral("ANIMAT"), QStringLiteral("ANICHO"), QStringLiteral("ANIAHO")};
+
+// Lo que tiene que cumplir la base tras importar cualquier cosa: íntegra, las demás tablas y el
+// esquema sin tocar, ninguna hoja sin número y cada fila nueva en la forma de guardar de su columna.
+QString comprobarTrasImportar(const ContenidoBase& antes) {
+    QSqlDatabase db = Conexion();
+    const QString integridad = ProblemasIntegridad(db);
+    if (!integridad.isEmpty()) return integridad;
+    const ContenidoBase ahora = Contenido(db);
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+        if (!kTablasRecibidas.contains(it.key()) && ahora.value(it.key()) != it.value())
+            return QStringLiteral("cambió ") + it.key();
+    if (ahora.keys() != antes.keys()) return QStringLiteral("cambiaron las tablas");
+    if (EscenaPrueba::Contar(QStringLiteral("SELECT count(*) FROM ANICHO WHERE NumHoja = -1")) != 0)
+        return QStringLiteral("hojas sin número");
+    static const QRegularExpression fecha(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression hora(QStringLiteral("^\\d{2}:\\d{2}$"));
+    for (const QString& tabla : kTablasRecibidas) {
+        QList<ColumnaIntercambio> columnas;
+        if (!ColumnasIntercambio(db, tabla, &columnas)) return QStringLiteral("catálogo de ") + tabla;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        QStringList tipos;
+        for (const auto& c : columnas) tipos << QStringLiteral("typeof(\"%1\"), \"%1\"").arg(c.nombre);
+        if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(tipos.join(QStringLiteral(", ")), tabla)))
+            return q.lastError().text();
+        while (q.next())
+            for (int i = 0; i < columnas.size(); ++i) {
+                const QString tipo = q.value(2 * i).toString();
+                const QString valor = q.value(2 * i + 1).toString();
+                if (tipo == QLatin1String("null")) continue;
+                bool bien = true;
+                switch (columnas[i].clase) {
+                case ClaseColumna::Entero:
+                case ClaseColumna::Booleano: bien = tipo == QLatin1String("integer"); break;
+                case ClaseColumna::Real: bien = tipo == QLatin1String("real") || tipo == QLatin1String("integer"); break;
+                case ClaseColumna::Fecha:
+                    bien = tipo == QLatin1String("text") && fecha.match(valor).hasMatch() &&
+                           QDate::fromString(valor, Qt::ISODate).isValid();
+                    break;
+                case ClaseColumna::Hora: bien = tipo == QLatin1String("text") && hora.match(valor).hasMatch(); break;
+                case ClaseColumna::Texto: bien = tipo == QLatin1String("text"); break;
+                }
+                if (!bien)
+                    return QStringLiteral("%1.%2 guardado como %3: %4").arg(tabla, columnas[i].nombre, tipo, valor.left(40));
+            }
+    }
+    return QString();
+}
+
+// Escena con los ficheros de un envío de la anilladora 1 (hojas de 2024) en la carpeta de datos y
+// la base cambiada para que importarlos escriba: una hoja borrada, una captura y un nombre cambiados.
+struct EscenaEnvio {
+    EscenaPrueba escena;
+    QHash<QString, QByteArray> ficheros;  // tabla -> bytes
+    QString archivo;                      // nombre sin ".ZIP"
+    bool lista = false;
+
+    EscenaEnvio() {
+        if (!escena.Lista()) return;
+        escena.ComoAnillador1();
+        SeleccionExportacion s;
+        s.tipo = QStringLiteral("Año");
+        s.anno = 2024;
+        const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio);
+        if (!r.ok) return;
+        for (const QString& t : kTablasIntercambio) ficheros.insert(t, leer(Datos(t + QStringLiteral(".txt"))));
+        const QString nombre = ObtenerNombreFicheroEnvio();
+        archivo = CodigoEnvio() + QLatin1Char('-') + nombre;
+        if (!ComprimirFicheros(nombre, r.ficheros)) return;
+        BorrarFicherosIntercambio();
+        lista = EjecutarScript(QStringLiteral(
+            "DELETE FROM ANIAHO WHERE IdCabecera = %1; DELETE FROM ANICHO WHERE IdCabecera = %1; "
+            "UPDATE ANIAHO SET Ala = 99 WHERE IdCabecera = %2 AND NumRegistro = 2; "
+            "UPDATE ANIMAT SET NombreAnillador = 'OTRO' WHERE CodigoAnillador = %3;")
+                                       .arg(EscenaPrueba::kHoja2)
+                                       .arg(EscenaPrueba::kHoja1)
+                                       .arg(EscenaPrueba::kAnillador1));
+        escena.ComoCoordinador();
+    }
+    static QString Datos(const QString& nombre) { return QDir(CarpetaDatos()).filePath(nombre); }
+    static void BorrarFicherosIntercambio() {
+        for (const QString& f : QDir(CarpetaDatos()).entryList(QDir::Files))
+            if (f.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) QFile::remove(Datos(f));
+    }
+};
+
+// Texto de la matrícula tal como puede llegar pegado.
+QList<QString> textosPegados(QRandomGenerator& azar) {
+    QList<QString> r{QString(40000, QLatin1Char('x')),
+                     QStringLiteral("'); DROP TABLE ANIMAT; --"),
+                     QStringLiteral("O'Brien \"el\" ñandú"),
+                     QStringLiteral("línea 1\r\nlínea 2\ttab"),
+                     QString(QChar(0)) + QStringLiteral("nulo"),
+                     QStringLiteral("🐦 ανθρώπος עברית"),
+                     QStringLiteral("a̐éö̲"),
+                     QStringLiteral("１２３４５６"),
+                     QStringLiteral("12345678901234567890"),
+                     QStringLiteral("  123 456  "),
+                     QStringLiteral("PÉREZ; JUAN | X"),
+                     QString()};
+    // Y unos cuantos al azar: cualquier carácter del plano básico y fuera de él.
+    for (int i = 0; i < 12; ++i) {
+        QString t;
+        const int largo = azar.bounded(1, 200);
+        for (int j = 0; j < largo; ++j) {
+            const char32_t c = azar.bounded(4) == 0 ? char32_t(azar.bounded(0x10000, 0x10FFFF))
+                                                   : char32_t(azar.bounded(0, 0xD7FF));
+            t += QString::fromUcs4(&c, 1);
+        }
+        r << t;
+    }
+    return r;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Mutacion)
+
+class PruebaEntradasHostiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ReiniciarEstado(); }
+    void ficherosRecibidos_data();
+    void ficherosRecibidos();
+    void archivoRecibido();
+    void ficheroDeAjustes_data();
+    void ficheroDeAjustes();
+    void matricula_data();
+    void matricula();
+};
+
+void PruebaEntradasHostiles::ficherosRecibidos_data() {
+    QTest::addColumn<Mutacion>("mutacion");
+    QTest::newRow("línea cortada") << Mutacion::LineaCortada;
+    QTest::newRow("fichero cortado") << Mutacion::FicheroCortado;
+    QTest::newRow("campo de más") << Mutacion::CampoDeMas;
+    QTest::newRow("campo de menos") << Mutacion::CampoDeMenos;
+    QTest::newRow("cabecera cambiada") << Mutacion::Cabecera;
+    QTest::newRow("otra codificación") << Mutacion::Codificacion;
+    QTest::newRow("valores enormes") << Mutacion::Enormes;
+    QTest::newRow("comillas y SQL") << Mutacion::ComillasYSql;
+    QTest::newRow("líneas raras") << Mutacion::LineasRaras;
+}
+
+// Cada fichero del envío, mutado (uno cada vez, los demás intactos), e importado.
+void PruebaEntradasHostiles::ficherosRecibidos() {
+    QFETCH(Mutacion, mutacion);
+    EscenaEnvio e;
+    QVERIFY(e.lista);
+    CopiaBase copia;
+    const ContenidoBase antes = Contenido(Conexion());
+    QRandomGenerator azar(20261214u + static_cast<quint32>(mutacion));
+    for (const QString& tabla : kTablasIntercambio)
+        for (int vez = 0; vez < 8; ++vez) {
+            QVERIFY(copia.Restaurar());
+            const QByteArray mutado = mutar(e.ficheros[tabla], mutacion, azar);
+            for (const QString& t : kTablasIntercambio)
+                QVERIFY(escribir(EscenaEnvio::Datos(t + QStringLiteral(".TXT")), t == tabla ? mutado : e.ficheros[t]));
+            const ResultadoImportacion r = ImportarFicheros(CarpetaDatos(), kTablasIntercambio);
+            const QString caso = QStringLiteral("%1, vez %2: ").arg(tabla).arg(vez);
+            // Un fallo dice qué fichero (el cuadro de la ventana lo nombra) y por qué.
+            if (!r.ok)
+                QVERIFY2(kTablasIntercambio.contains(r.tabla) && !r.detalle.isEmpty(),
+                         qPrintable(caso + r.tabla + QStringLiteral(" / ") + r.detalle));
+            const QString problema = comprobarTrasImportar(antes);
+            QVERIFY2(problema.isEmpty(), qPrintable(caso + problema + QStringLiteral(" / ") + r.detalle));
+        }
+}
+
+// El archivo del envío con bytes cambiados, cortado o con basura: se rechaza sin dejar ficheros
+// que importar, o se desempaqueta entero y su importación cumple lo de siempre.
+void PruebaEntradasHostiles::archivoRecibido() {
+    EscenaEnvio e;
+    QVERIFY(e.lista);
+    const QString zip = EscenaEnvio::Datos(e.archivo + QStringLiteral(".ZIP"));
+    const QByteArray original = leer(zip);
+    QVERIFY(!original.isEmpty());
+    CopiaBase copia;
+    const ContenidoBase antes = Contenido(Conexion());
+    const QStringList programa = QDir(RutaAplicacion()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QRandomGenerator azar(1214u);
+    int rechazados = 0;
+    for (int vez = 0; vez < 60; ++vez) {
+        QByteArray m = original;
+        switch (vez % 4) {
+        case 0:  // unos bytes cambiados
+            for (int k = 0; k <= vez % 3; ++k) {
+                const int p = azar.bounded(int(m.size()));
+                m[p] = char(m[p] ^ (1 + azar.bounded(255)));
+            }
+            break;
+        case 1: m.truncate(azar.bounded(int(m.size()))); break;
+        case 2: m.insert(azar.bounded(int(m.size())), QByteArray(1 + azar.bounded(64), char(azar.bounded(256)))); break;
+        default: m.remove(azar.bounded(int(m.size())), 1 + azar.bounded(32)); break;
+        }
+        QVERIFY(copia.Restaurar());
+        EscenaEnvio::BorrarFicherosIntercambio();
+        QVERIFY(escribir(zip, m));
+        QString error;
+        const bool abierto = DescomprimirFichero(e.archivo, &error);
+        const QString caso = QStringLiteral("vez %1: ").arg(vez);
+        QCOMPARE(QDir(RutaAplicacion()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), programa);
+        if (!abierto) {
+            ++rechazados;
+            QVERIFY2(!error.isEmpty(), qPrintable(caso));
+            for (const QString& f : FicherosIntercambio())
+                QVERIFY2(!QFile::exists(EscenaEnvio::Datos(f)), qPrintable(caso + f));
+            QCOMPARE(Contenido(Conexion()), antes);
+            continue;
+        }
+        const ResultadoImportacion r = ImportarFicheros(CarpetaDatos(), kTablasIntercambio);
+        QVERIFY2(r.ok || !r.detalle.isEmpty(), qPrintable(caso));
+        const QString problema = comprobarTrasImportar(antes);
+        QVERIFY2(problema.isEmpty(), qPrintable(caso + problema));
+    }
+    QVERIFY(rechazados > 0);
+}
+
+void PruebaEntradasHostiles::ficheroDeAjustes_data() {
+    QTest::addColumn<QByteArray>("contenido");
+    QTest::addColumn<bool>("seActualiza");
+    const QByteArray clave("Actualizaci\xF3n");
+    QTest::newRow("vacío") << QByteArray() << false;
+    QTest::newRow("solo la sección") << QByteArray("[Nidora]") << false;
+    QTest::newRow("clave en UTF-8") << QByteArray("[Nidora]\r\nActualizaci\xC3\xB3n=1\r\n") << false;
+    QTest::newRow("clave fuera de sección") << clave + "=1\r\n" << false;
+    QTest::newRow("en otra sección") << "[Otra]\r\n" + clave + "=1\r\n" << false;
+    QTest::newRow("sección sin cerrar") << "[Nidora\r\n" + clave + "=1\r\n" << false;
+    QTest::newRow("número enorme") << "[Nidora]\r\n" + clave + "=" + QByteArray(400, '9') + "\r\n" << true;
+    QTest::newRow("negativo") << "[Nidora]\r\n" + clave + "=-7\r\n" << false;
+    QTest::newRow("con blancos y texto") << "[Nidora]\r\n  " + clave + "  =  3 años\r\n" << true;
+    QTest::newRow("sin valor") << "[Nidora]\r\n" + clave + "=\r\n" << false;
+    QTest::newRow("solo CR") << "[Nidora]\r" + clave + "=1\r" << false;
+    QTest::newRow("solo LF") << "[Nidora]\n" + clave + "=1\n" << true;
+    QTest::newRow("nulo en medio") << "[Nidora]\r\n" + clave + "=1" + QByteArray(1, '\0') + "x\r\n" << true;
+    QTest::newRow("dos veces: vale la primera") << "[Nidora]\r\n" + clave + "=0\r\n" + clave + "=1\r\n" << false;
+    QTest::newRow("mayúsculas") << QByteArray("[NIDORA]\r\nACTUALIZACI\xD3N=1\r\n") << true;
+    QTest::newRow("línea enorme antes") << QByteArray(1 << 20, 'z') + "\r\n[Nidora]\r\n" + clave + "=1\r\n" << true;
+    // Basura alrededor de la clave: no cambia lo que se lee.
+    QRandomGenerator azar(77u);
+    for (int i = 0; i < 8; ++i) {
+        QByteArray basura;
+        for (int j = 0, n = azar.bounded(1, 300); j < n; ++j) {
+            char c = char(azar.bounded(256));
+            if (c == '\n' || c == '\r' || c == '[') c = 'q';
+            basura += c;
+        }
+        const bool uno = i % 2 == 0;
+        const QByteArray sinIgual = QByteArray(basura).replace('=', '-');
+        QTest::addRow("basura %d", i) << "[Otra]\r\n" + basura + "\r\n[Nidora]\r\n" + sinIgual +
+                                             "\r\n" + clave + "=" + (uno ? "1" : "0") + "\r\n" + basura + "\r\n"
+                                      << uno;
+    }
+}
+
+void PruebaEntradasHostiles::ficheroDeAjustes() {
+    QFETCH(QByteArray, contenido);
+    QFETCH(bool, seActualiza);
+    CarpetaPrueba carpeta;
+    QVERIFY(carpeta.AbrirConexion());
+    carpeta.EscribirIni(contenido);
+    const ContenidoBase antes = Contenido(Conexion());
+    plataforma::GrabadoraMensajes grabadora;
+    FinProgramaGrabado fin;
+    QVERIFY(ActualizarBaseDatos());
+    QVERIFY(grabadora.Mensajes().isEmpty());
+    QCOMPARE(fin.Veces(), 0);
+    QCOMPARE(ProblemasIntegridad(Conexion()), QString());
+    const QString ini = carpeta.Fichero(QStringLiteral("Nidora.INI"));
+    if (!seActualiza) {
+        QCOMPARE(Contenido(Conexion()), antes);
+        QCOMPARE(leer(ini), contenido);
+        return;
+    }
+    QVERIFY(Contenido(Conexion()) != antes);
+    // La marca queda a 0 y el resto del fichero, línea a línea, igual.
+    QCOMPARE(LeerIni(QStringLiteral("Nidora"), QString::fromLatin1("Actualizaci\xF3n")), 0.0);
+    const auto lineas = [](QByteArray b) {
+        b.replace("\r\n", "\n");
+        QList<QByteArray> r = b.split('\n');
+        if (!r.isEmpty() && r.last().isEmpty()) r.removeLast();
+        return r;
+    };
+    const QList<QByteArray> antesLineas = lineas(contenido), despuesLineas = lineas(leer(ini));
+    QCOMPARE(despuesLineas.size(), antesLineas.size());
+    for (int i = 0; i < antesLineas.size(); ++i)
+        if (!antesLineas[i].toLower().contains("actualizaci"))
+            QCOMPARE(despuesLineas[i], antesLineas[i]);
+}
+
+void PruebaEntradasHostiles::matricula_data() {
+    QTest::addColumn<QString>("caja");
+    for (const char* c : {"txtCodAnillador", "txtAnillador", "txtCodGrupo", "txtGrupo", "txtCodEntidad", "txtEntidad"})
+        QTest::newRow(c) << QString::fromLatin1(c);
+}
+
+// Cada texto pegado en la caja, con las demás bien rellenas, y Aceptar: o un cuadro que explica por
+// qué y ANIMAT igual, o la fila guardada con lo que muestran las cajas.
+void PruebaEntradasHostiles::matricula() {
+    QFETCH(QString, caja);
+    QRandomGenerator azar(qHash(caja));
+    const QStringList nombres{"txtCodAnillador", "txtAnillador", "txtCodGrupo", "txtGrupo", "txtCodEntidad", "txtEntidad"};
+    const QStringList validos{"777001", "EVA", "900003", "GRUPO", "123123", "ENTIDAD"};
+    for (const QString& texto : textosPegados(azar)) {
+        ReiniciarEstado();
+        EscenaVentanas e;
+        QVERIFY(e.carpeta.AbrirConexion());
+        InicioAplicacion = true;
+        frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
+        QVERIFY(w);
+        const ContenidoBase antes = Contenido(Conexion());
+        for (int i = 0; i < nombres.size(); ++i) {
+            QLineEdit* c = w->findChild<QLineEdit*>(nombres[i]);
+            QVERIFY(c);
+            c->setFocus();
+            c->selectAll();
+            QApplication::clipboard()->setText(nombres[i] == caja ? texto : validos[i]);
+            QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(c, Qt::Key_Tab);
+        }
+        QStringList vistos;
+        for (const QString& n : nombres) vistos << w->findChild<QLineEdit*>(n)->text();
+        const QString caso = QStringLiteral("%1 con «%2»: ").arg(caja, texto.left(30));
+        // Las cajas de código solo guardan hasta seis cifras.
+        for (int i : {0, 2, 4})
+            QVERIFY2(vistos[i].size() <= 6 && QRegularExpression(QStringLiteral("^[0-9]*$")).match(vistos[i]).hasMatch(),
+                     qPrintable(caso + vistos[i]));
+        const int cuadros = e.grabadora.Mensajes().size();
+        w->findChild<QPushButton*>(QStringLiteral("cmdAceptar"))->click();
+        QCOMPARE(ProblemasIntegridad(Conexion()), QString());
+        const ContenidoBase despues = Contenido(Conexion());
+        if (despues == antes) {
+            QVERIFY2(e.grabadora.Mensajes().size() > cuadros || cuadros > 0, qPrintable(caso + QStringLiteral("ni cuadro ni fila")));
+            continue;
+        }
+        QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(caso + e.grabadora.Textos().join(QLatin1Char('|'))));
+        QSqlQuery q(Conexion());
+        QVERIFY(EjecutarSentencia(q, QStringLiteral("SELECT CodigoAnillador, NombreAnillador, CodigoGrupo, NombreGrupo, "
+                                                    "CodigoEntidad, NombreEntidad FROM ANIMAT WHERE CodigoAnillador = ?"),
+                                  {vistos[0].toLongLong()}));
+        QVERIFY2(q.next(), qPrintable(caso));
+        for (int i = 0; i < nombres.size(); ++i)
+            QVERIFY2(q.value(i).toString() == vistos[i].trimmed(),
+                     qPrintable(caso + nombres[i] + QStringLiteral(": ") + q.value(i).toString().left(40)));
+        QCOMPARE(EscenaPrueba::Contar(QStringLiteral("SELECT count(*) FROM ANIMAT")),
+                 qint64(antes.value(QStringLiteral("ANIMAT")).size() + 1));
+    }
+}
+
+QTEST_MAIN(PruebaEntradasHostiles)
+#include "tst_entradas_hostiles.moc"
