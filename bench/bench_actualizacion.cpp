@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     std::printf("Mediana de %d repeticiones, cada una sobre una copia nueva de la base:\n", repeticiones);
     std::printf("  copia simple de ANIAHO (CREATE TABLE x AS SELECT * FROM ANIAHO): %9.3f ms\n", copiaS * 1e3);
     std::printf("  actualización completa (una transacción):                        %9.3f ms\n", actualizacionS * 1e3);
-    std::printf("  proporción actualización / copia:                                %9.2f\n", actualizacionS / copiaS);
-    std::printf("  memoria pico: %ld kB\n", MemoriaPicoKb());
+    // La actualización reconstruye ANIAHO y sus índices: unas pocas copias de la tabla, no más.
+    std::printf("razón: %.2f (objetivo <= 5)\n", actualizacionS / copiaS);
+    std::printf("memoria pico (VmHWM): %ld kB\n", MemoriaPicoKb());
     return 0;
 }

@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
         {"Devolución 0 1-100000 (con anillas puestas)", "0", "0", 1, 100000},
         {"Devolución A 1-99999 (con anillas puestas)", "A", "A", 1, 99999},
     };
+    double peorDevolucion = 0;
     for (const Caso& c : casos) {
         grabadora.Limpiar();
         const quint64 antes = ConsultasAlmacen();
@@ -111,7 +112,10 @@ int main(int argc, char** argv) {
                                      .arg(grabadora.Textos().join(QStringLiteral(" | ")))
                                      .toUtf8();
         Linea(c.nombre, s, recorrido, extra.constData());
+        peorDevolucion = qMax(peorDevolucion, s);
     }
+    // Comprobar una devolución de 100.000 anillas no cuesta más que recorrer una vez las capturas.
+    std::printf("razón devolución: %.2f (objetivo <= 1)\n", peorDevolucion / recorrido);
 
     // Lo que costaría mirar anilla por anilla (una consulta por anilla), para comparar.
     {

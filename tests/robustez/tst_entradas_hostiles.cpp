@@ -9,6 +9,7 @@
 #include "core/ventanas.h"
 #include "exchange/exportacion.h"
 #include "exchange/importacion.h"
+#include "exchange/referencias.h"
 #include "exchange/valores_intercambio.h"
 #include "fixtures/carpeta_prueba.h"
 #include "fixtures/escena.h"
@@ -279,6 +280,8 @@ private slots:
     void ficherosRecibidos_data();
     void ficherosRecibidos();
     void archivoRecibido();
+    void referencias_data();
+    void referencias();
     void ficheroDeAjustes_data();
     void ficheroDeAjustes();
     void matricula_data();
@@ -370,6 +373,63 @@ void PruebaEntradasHostiles::archivoRecibido() {
         QVERIFY2(problema.isEmpty(), qPrintable(caso + problema));
     }
     QVERIFY(rechazados > 0);
+}
+
+void PruebaEntradasHostiles::referencias_data() {
+    QTest::addColumn<Mutacion>("mutacion");
+    QTest::addColumn<bool>("especies");
+    const QList<QPair<const char*, Mutacion>> clases{
+        {"línea cortada", Mutacion::LineaCortada}, {"fichero cortado", Mutacion::FicheroCortado},
+        {"campo de más", Mutacion::CampoDeMas},     {"campo de menos", Mutacion::CampoDeMenos},
+        {"otra codificación", Mutacion::Codificacion}, {"valores enormes", Mutacion::Enormes},
+        {"comillas y SQL", Mutacion::ComillasYSql}, {"líneas raras", Mutacion::LineasRaras}};
+    for (const auto& [nombre, m] : clases) {
+        QTest::addRow("localidades, %s", nombre) << m << false;
+        QTest::addRow("especies, %s", nombre) << m << true;
+    }
+}
+
+// El fichero de un archivo de localidades o de especies, mutado: o se explica el fallo, o entran
+// filas nuevas con su clave definitiva; las guardadas no se tocan y nada más cambia.
+void PruebaEntradasHostiles::referencias() {
+    QFETCH(Mutacion, mutacion);
+    QFETCH(bool, especies);
+    FinProgramaGrabado fin;
+    CarpetaPrueba carpeta;
+    QVERIFY(carpeta.Actualizar());
+    const DefinicionReferencia& d = especies ? DefinicionEspecies() : DefinicionLocalidades();
+    const QByteArray original =
+        especies ? QByteArray("Codigo;Nombre;Nombre2;Iberica\r\n99901;Ave nueva;Avis nova;1\r\n"
+                              "99902;Ave rara;Avis rara;0\r\n99903;Ave \xF1and\xFA;Avis;1\r\n")
+                 : QByteArray("Codigo;Provincia;Nombre;Municipio;CLat;CLon;GLat;MLat;GLon;MLon\r\n"
+                              "EJ901;28;Dehesa;Alcal\xE1;N;W;40;30;3;20\r\nEJ902;13;Laguna;Daimiel;N;W;39;5;3;40\r\n"
+                              "EJ903;21;Marisma;Almonte;N;W;37;8;6;30\r\n");
+    const QString claveDistinta =
+        QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT %3").arg(d.tabla, d.clave, d.contador);
+    const qint64 distintas = EscenaPrueba::Contar(claveDistinta);
+    CopiaBase copia;
+    const ContenidoBase antes = Contenido(Conexion());
+    QRandomGenerator azar(4242u + static_cast<quint32>(mutacion));
+    for (int vez = 0; vez < 8; ++vez) {
+        QVERIFY(copia.Restaurar());
+        const QByteArray mutado = mutar(original, mutacion, azar);
+        FalloReferencia fallo;
+        const bool ok = ActualizarReferencia(d, LeerFicheroDelimitado(mutado, QStringLiteral(";")), {}, &fallo);
+        const QString caso = QStringLiteral("vez %1: ").arg(vez);
+        if (!ok) QVERIFY2(!fallo.descripcion.isEmpty(), qPrintable(caso));
+        QCOMPARE(ProblemasIntegridad(Conexion()), QString());
+        const ContenidoBase ahora = Contenido(Conexion());
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+            if (it.key() != d.tabla) {
+                QVERIFY2(ahora.value(it.key()) == it.value(), qPrintable(caso + QStringLiteral("cambió ") + it.key()));
+                continue;
+            }
+            for (const QString& fila : it.value())
+                QVERIFY2(ahora.value(it.key()).contains(fila), qPrintable(caso + QStringLiteral("tocada ") + fila.left(60)));
+        }
+        // Ninguna fila nueva se queda con la clave provisional ni con otra que la de su contador.
+        QCOMPARE(EscenaPrueba::Contar(claveDistinta), distintas);
+    }
 }
 
 void PruebaEntradasHostiles::ficheroDeAjustes_data() {
