@@ -106,14 +106,19 @@ bool ComprobarMovimientoAlmacen(const QString& modelo, const QString& inscripcio
 }
 
 bool ComprobarAnillaEnAlmacen(const QString& modelo, const QString& inscripcion, qint32 numero) {
+    return AnillaEnAlmacen(modelo, inscripcion, numero).value_or(false);
+}
+
+std::optional<bool> AnillaEnAlmacen(const QString& modelo, const QString& inscripcion, qint32 numero) {
     const QString base = QStringLiteral("SELECT * FROM ALMACEN WHERE Modelo=? AND Inscripcion=? "
                                         "AND CAST(NumInicial AS INTEGER)<=? AND CAST(NumFinal AS INTEGER)>=? ");
     auto recibida = Consultar(base + QStringLiteral("AND TipoMovimiento=?"),
                               {modelo, inscripcion, numero, numero, QStringLiteral("A")});
-    if (!recibida || !recibida->next()) return false;
+    if (!recibida) return std::nullopt;
+    if (!recibida->next()) return false;
     recibida.reset();
     auto salida = Consultar(base + QStringLiteral("AND (TipoMovimiento=? OR TipoMovimiento=?)"),
                             {modelo, inscripcion, numero, numero, QStringLiteral("D"), QStringLiteral("T")});
-    if (!salida) return false;
+    if (!salida) return std::nullopt;
     return !salida->next();
 }

@@ -3,6 +3,7 @@
 // anillas en existencia. Las consultas pasan por el objeto de mantenimiento del módulo.
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class clsClassMantenimientos;
 
@@ -19,6 +20,8 @@ bool ComprobarMovimientoAlmacen(const QString& modelo, const QString& inscripcio
 
 // true si la anilla se recibió y no se devolvió ni traspasó. Sin avisos.
 bool ComprobarAnillaEnAlmacen(const QString& modelo, const QString& inscripcion, qint32 numero);
+// Lo mismo, distinguiendo la consulta fallida (sin valor; el error ya se mostró) de la anilla ausente.
+std::optional<bool> AnillaEnAlmacen(const QString& modelo, const QString& inscripcion, qint32 numero);
 
 // Consultas lanzadas por estas comprobaciones desde el arranque (pruebas y bancos de medida).
 quint64 ConsultasAlmacen();

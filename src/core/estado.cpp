@@ -18,6 +18,7 @@ void ReiniciarEstado() {
     CentroAnterior.clear();
     HoraAnterior.clear();
     FechaAnterior.clear();
+    TipoAnterior.clear();
     ListaOrdenAscendente = false;
     HojaInicial.reset();
     HojaFinal.reset();

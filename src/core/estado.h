@@ -36,6 +36,7 @@ inline QString CriterioSeleccionAnillas;    // condiciones con '?'; vacío = sin
 inline QVariantList ValoresSeleccionAnillas; // los valores enlazados del criterio, en orden
 inline bool ModificandoCaptura = false;
 inline QString AnillaAnterior, CentroAnterior, HoraAnterior, FechaAnterior;
+inline QString TipoAnterior;  // tipo de registro de la captura abierta con Modificar
 
 // Orden de la última pulsación en una cabecera de columna (compartido por las dos listas).
 inline bool ListaOrdenAscendente = false;

@@ -2,7 +2,11 @@
 
 #include "core/combos.h"
 #include "core/conexion.h"
+#include "core/formato.h"
+#include "sheets/lista_carga.h"
 
+#include <QDate>
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace {
@@ -220,4 +224,91 @@ QString SentenciaSeleccionAños() {
     return QStringLiteral(
         "SELECT DISTINCT strftime('%Y', FechaCaptura) AS Anno FROM ANICHO WHERE FechaCaptura IS NOT NULL "
         "ORDER BY 1");
+}
+
+// --- Grabación de una captura ---
+
+namespace {
+
+// Una fila o ninguna; un error de la base se muestra y es un fallo.
+Hallazgo HayFila(const QString& sql, const QVariantList& valores) {
+    QSqlQuery q(Conexion());
+    q.setForwardOnly(true);
+    if (!EjecutarSentencia(q, sql, valores)) {
+        MostrarErrorSQL(q.lastError());
+        return Hallazgo::Fallo;
+    }
+    return q.next() ? Hallazgo::Encontrado : Hallazgo::NoEncontrado;
+}
+
+const QString kAnillamiento =
+    QStringLiteral("SELECT 1 FROM ANIAHO WHERE CodigoCentro=? AND Anilla=? AND TipoRegistro='A'");
+
+}  // namespace
+
+Hallazgo ExisteAnillamiento(const QString& centro, const QString& anilla) {
+    return HayFila(kAnillamiento + QStringLiteral(" LIMIT 1"), {centro, anilla});
+}
+
+Hallazgo ExisteRecuperacion(const QString& centro, const QString& anilla, const QString& fecha, const QString& hora) {
+    return HayFila(QStringLiteral("SELECT 1 FROM ANICHO INNER JOIN ANIAHO ON ANICHO.IdCabecera = ANIAHO.IdCabecera "
+                                  "WHERE ANIAHO.CodigoCentro=? AND ANIAHO.Anilla=? AND ANICHO.FechaCaptura=? "
+                                  "AND ANIAHO.HoraCaptura=? AND ANIAHO.TipoRegistro='R' LIMIT 1"),
+                   {centro, anilla, fecha, hora});
+}
+
+Hallazgo ExisteAnillamientoAutocontrol(const QString& centro, const QString& anilla) {
+    return ExisteAnillamiento(centro, anilla);
+}
+
+Hallazgo CoincideEspecieAnillamiento(const QString& centro, const QString& anilla, const QString& codigoEspecie) {
+    return HayFila(kAnillamiento + QStringLiteral(" AND CodigoEspecie=? LIMIT 1"), {centro, anilla, codigoEspecie});
+}
+
+bool OmitirComprobacionDuplicado(const CapturaAbierta& antes, const QString& tipo, const QString& anilla,
+                                 const QString& centro, const QString& fecha, const QString& hora) {
+    if (!antes.modificando || tipo != antes.tipo || anilla != antes.anilla || centro != antes.centro) return false;
+    if (tipo == QLatin1String("R")) return fecha == antes.fecha && hora == antes.hora;
+    return true;
+}
+
+bool OmitirComprobacionAlmacen(const CapturaAbierta& antes, const QString& tipo, const QString& anilla) {
+    return antes.modificando && tipo == antes.tipo && anilla == antes.anilla;
+}
+
+bool PideAnillaSustituida(const QString& infoAnilla) {
+    const QString c = infoAnilla.trimmed();
+    return c == QLatin1String("5") || c == QLatin1String("7");
+}
+
+QStringList FilaListaCaptura(const QHash<QString, QString>& valores) {
+    QStringList fila;
+    for (const QString& campo : CamposListaCapturas()) {
+        const QString v = valores.value(campo).trimmed();
+        if (campo == QLatin1String("NumRegistro")) {
+            fila << RellenoClave(v, true, 7);
+        } else if (campo == QLatin1String("DifFecha")) {
+            const QDate d = QDate::fromString(valores.value(QStringLiteral("FechaCaptura")).trimmed(),
+                                              QStringLiteral("dd/MM/yyyy"));
+            fila << (d.isValid() ? QString::number(QDate(1900, 1, 1).daysTo(d)) : QString());
+        } else if (campo == QLatin1String("NombreEspecie")) {
+            fila << ObtenerParteCombo(v, QString::fromLatin1(kSeparadorBusqueda), false);
+        } else if (campo == QLatin1String("Ala") || campo == QLatin1String("F8") || campo == QLatin1String("Peso") ||
+                   campo == QLatin1String("Tarso")) {
+            bool ok = false;
+            const double n = v.toDouble(&ok);
+            fila << (ok ? formato::Numero(n) : v);
+        } else {
+            fila << v;
+        }
+    }
+    return fila;
+}
+
+QString TextoMedidaAlSalir(const QString& texto, int decimales) {
+    if (!std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); })) return QString();
+    const QString ceros(decimales, QLatin1Char('0'));
+    if (!texto.contains(QLatin1Char(','))) return texto + QLatin1Char(',') + ceros;
+    if (texto.endsWith(QLatin1Char(','))) return texto + ceros;
+    return texto;
 }

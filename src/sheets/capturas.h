@@ -2,6 +2,7 @@
 // Lo que la ventana de capturas decide sin necesitar ventana: el modo de cada activación, la
 // sentencia de cada modo con las columnas de su lista, la cabecera de una hoja y el criterio de
 // la selección de anillas.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,3 +64,47 @@ QString SentenciaSeleccionAnilladores();
 QString SentenciaSeleccionGrupos();
 QString SentenciaSeleccionLocalidades();
 QString SentenciaSeleccionAños();
+
+// --- Grabación de una captura ---
+
+// Resultado de una comprobación contra la base. Fallo: la consulta no pudo hacerse (el error ya
+// se mostró) y la grabación se abandona.
+enum class Hallazgo { Encontrado, NoEncontrado, Fallo };
+
+// Un anillamiento de esa anilla canónica en ese centro, en cualquier hoja de cualquier anillador.
+Hallazgo ExisteAnillamiento(const QString& centro, const QString& anilla);
+// Una recuperación de esa anilla y centro en una hoja de esa fecha ('yyyy-MM-dd') y a esa hora ('HH:mm').
+Hallazgo ExisteRecuperacion(const QString& centro, const QString& anilla, const QString& fecha, const QString& hora);
+// El anillamiento al que se refiere la recuperación de una anilla propia (nunca se omite).
+Hallazgo ExisteAnillamientoAutocontrol(const QString& centro, const QString& anilla);
+// Ese anillamiento guardado con ese código de especie.
+Hallazgo CoincideEspecieAnillamiento(const QString& centro, const QString& anilla, const QString& codigoEspecie);
+
+// La captura tal como se abrió con Modificar.
+struct CapturaAbierta {
+    bool modificando = false;
+    QString tipo, anilla, centro, fecha, hora;
+};
+// Una captura en modificación que conserva lo que la identifica no se vuelve a comprobar como
+// duplicada: el tipo, la anilla y el centro, y en una recuperación también la fecha y la hora.
+// Cambiar el tipo de registro siempre obliga a comprobar.
+bool OmitirComprobacionDuplicado(const CapturaAbierta& antes, const QString& tipo, const QString& anilla,
+                                 const QString& centro, const QString& fecha, const QString& hora);
+// Con el tipo y la anilla sin cambiar no se vuelve a mirar el almacén: un anillamiento importado,
+// o uno cuya anilla se devolvió después, se puede corregir.
+bool OmitirComprobacionAlmacen(const CapturaAbierta& antes, const QString& tipo, const QString& anilla);
+
+// Códigos de información de anilla que piden la anilla sustituida o añadida ('5' anilla metálica
+// cambiada, '7' anilla añadida). Una sola regla para la entrada y la grabación.
+bool PideAnillaSustituida(const QString& infoAnilla);
+
+// Textos de la fila de la lista de una captura (39 columnas, las de CamposListaCapturas), a partir
+// de los valores de cada campo en la forma de la base (medidas con punto, hora 'HH:mm'), más
+// FechaCaptura (dd/MM/yyyy), NombreEspecie (el texto de la lista de especies) y NumHoja. Salen como
+// al cargar la lista: el número rellenado a 7, DifFecha en días desde 1900, las medidas en forma
+// española y el nombre de la especie sin su código.
+QStringList FilaListaCaptura(const QHash<QString, QString>& valores);
+
+// Texto de una medida al dejar su caja: vacío si no lleva ninguna cifra (una coma sola no es una
+// medida); sin coma, o con la coma al final, se completa con la coma y tantos ceros como decimales.
+QString TextoMedidaAlSalir(const QString& texto, int decimales);

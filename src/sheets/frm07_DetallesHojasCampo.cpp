@@ -2,11 +2,14 @@
 
 #include "ui_frm07_DetallesHojasCampo.h"
 
+#include "core/almacen.h"
+#include "core/anillas.h"
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/mensajes_estado.h"
+#include "core/frm03_Principal.h"
 #include "core/ventanas.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
@@ -29,6 +32,8 @@ using plataforma::Icono;
 namespace {
 
 const QColor kColorObligatorio(255, 255, 192);
+const QColor kColorOpcional(255, 255, 255);
+const QString kFaltanDatos = QStringLiteral("Faltan datos");
 const QString kNombreHojas = QStringLiteral("frm06_HojasCampo");
 const QString kTituloHoja = QStringLiteral("Detalle Hoja de Campo nº ");
 const QString kTituloListado = QStringLiteral("Listado de anillas");
@@ -107,12 +112,33 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     ui->lstDetallesCabecerasHoja->installEventFilter(this);
     plataforma::AlSalir(ui->dbcboEspecie, [this] { dbcboEspecie_LostFocus(); });
     plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) { return IntroEnVentana(foco); });
+    connect(ClickDe(ui->cboTipoRegistro), &ClickCombo::Click, this, &frm07_DetallesHojasCampo::cboTipoRegistro_Click);
+    connect(ClickDe(ui->cboEdad), &ClickCombo::Click, this, &frm07_DetallesHojasCampo::cboEdad_Click);
+    connect(ClickDe(ui->cboInfoAnilla), &ClickCombo::Click, this, &frm07_DetallesHojasCampo::cboInfoAnilla_Click);
+    plataforma::AlSalir(ui->txtNumAnilla, [this] { txtNumAnilla_LostFocus(); });
+    plataforma::AlSalir(ui->txtIniciales, [this] { txtIniciales_LostFocus(); });
+    plataforma::AlSalir(ui->txtAla, [this] { txtAla_LostFocus(); });
+    plataforma::AlSalir(ui->txtF8, [this] { txtF8_LostFocus(); });
+    plataforma::AlSalir(ui->txtPeso, [this] { txtPeso_LostFocus(); });
+    plataforma::AlSalir(ui->txtTarso, [this] { txtTarso_LostFocus(); });
+    plataforma::AlSalir(ui->cboPlaca, [this] { cboPlaca_LostFocus(); });
+    plataforma::AlSalir(ui->cboGrasa, [this] { cboGrasa_LostFocus(); });
+    plataforma::AlSalir(ui->cboMusculo, [this] { cboMusculo_LostFocus(); });
 
     // Carga de la ventana.
     DefinirCampos();
     mantenimiento_->SoloNumeros();
     mantenimiento_->EstablecerLongitudControles();
     mantenimiento_->BorrarDatosControles();
+    // Filtros de teclas (también limpian lo pegado); las longitudes ya puestas pasan al filtro.
+    using plataforma::FiltroTeclas;
+    plataforma::FiltrarTeclas(ui->txtNumAnilla, FiltroTeclas::LetrasYDigitos);
+    plataforma::FiltrarTeclas(ui->AnillaSustituida, FiltroTeclas::LetrasYDigitos);
+    for (QLineEdit* medida : {ui->txtAla, ui->txtF8, ui->txtPeso, ui->txtTarso})
+        plataforma::FiltrarTeclas(medida, FiltroTeclas::ComaDecimal);
+    for (QLineEdit* texto : {ui->TxtObservaciones, ui->txtDato1, ui->txtDato2, ui->txtDato3, ui->txtDato4,
+                             ui->txtDato5, ui->txtDato6, ui->txtIniciales, ui->txtParentesco})
+        plataforma::FiltrarTeclas(texto, FiltroTeclas::Prohibidos, QString::fromUtf8(plataforma::kAvisoProhibidos));
 
     ui->lblCodigoAnillador->setText(DatosAnillador[0]);
     ui->lblCodigoGrupo->setText(DatosGrupo[0]);
@@ -273,14 +299,24 @@ void frm07_DetallesHojasCampo::CargarEspecies(bool habituales) {
     ui->dbcboEspecie->clearEditText();
 }
 
+// Cambiar de filtro vacía el texto de la especie, y con él sus etiquetas ocultas.
 void frm07_DetallesHojasCampo::optIbericas_Click() {
     ui->optIbericas->setChecked(true);
     CargarEspecies(true);
+    VaciarEspecie();
 }
 
 void frm07_DetallesHojasCampo::optTodas_Click() {
     ui->optTodas->setChecked(true);
     CargarEspecies(false);
+    VaciarEspecie();
+}
+
+void frm07_DetallesHojasCampo::VaciarEspecie() {
+    ui->dbcboEspecie->setCurrentIndex(-1);
+    ui->dbcboEspecie->clearEditText();
+    ui->lblIdEspecie->clear();
+    ui->lblCodEspecie->clear();
 }
 
 void frm07_DetallesHojasCampo::dbcboEspecie_LostFocus() {
@@ -487,6 +523,7 @@ void frm07_DetallesHojasCampo::AbrirCapturaDeFila(bool edicion) {
     // La fecha anterior en la forma de la base, como la comparan las comprobaciones de duplicados.
     if (edicion) FechaAnterior = formato::FechaIso(ui->lblTxtFecha->text());
     B_Buscar_Click();
+    if (edicion) numeroAnillaAbierto_ = ui->txtNumAnilla->text();
     ui->lstDetallesCabecerasHoja->hide();
     ui->cmdNuevo->setEnabled(!edicion);
     const bool anillamiento = ui->cboTipoRegistro->currentIndex() == 0;
@@ -530,6 +567,7 @@ void frm07_DetallesHojasCampo::lstDetallesCabecerasHoja_DblClick() {
 void frm07_DetallesHojasCampo::cmdModificar_Click() {
     if (ui->lstDetallesCabecerasHoja->Filas() == 0) return;
     ModificandoCaptura = true;
+    TipoAnterior = TextoFilaSeleccionada(1);
     AnillaAnterior = TextoFilaSeleccionada(5);
     CentroAnterior = TextoFilaSeleccionada(2);
     HoraAnterior = TextoFilaSeleccionada(21);
@@ -583,6 +621,7 @@ void frm07_DetallesHojasCampo::LimpiarCaptura() {
     mantenimiento_->BorrarDatos();
     mantenimiento_->HabilitarBotones();
     mantenimiento_->ControlesEnabledDisable(false);
+    VaciarEspecie();
     ui->cmdEliminar->setEnabled(false);
     ui->cmdGrabar->setEnabled(false);
     ui->lblTxtAnilla->clear();
@@ -593,24 +632,466 @@ void frm07_DetallesHojasCampo::LimpiarCaptura() {
     ui->lblIdCabecera->setText(TextoDe(VentanaHojas(), "lblIdCabecera"));
 }
 
-void frm07_DetallesHojasCampo::QuitarCapturaLista(QString& numRegistro) {
+void frm07_DetallesHojasCampo::QuitarCapturaLista(QString& numRegistro, const QString& idCabecera) {
     numRegistro = RellenoClave(numRegistro, true, 7);
     ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
-    const int fila = lista->BuscarFila(numRegistro);
+    int fila = -1;
+    for (int f = 0; f < lista->Filas() && fila < 0; ++f)
+        if (lista->Texto(f, 0) == numRegistro &&
+            (idCabecera.isEmpty() || lista->Texto(f, kColumnaIdCabecera) == idCabecera.trimmed()))
+            fila = f;
     if (fila < 0) return;
     lista->SeleccionarFila(fila);
     lista->QuitarFila(fila);
     lista->update();
 }
 
-// --- Alta, grabación, borrado y otros datos: sus reglas van aparte ---
+// --- Alta de una captura ---
 
-void frm07_DetallesHojasCampo::cmdNuevo_Click() {}
-void frm07_DetallesHojasCampo::cmdGrabar_Click() {}
-void frm07_DetallesHojasCampo::cmdEliminar_Click() {}
-void frm07_DetallesHojasCampo::cmdOtrosDatos_Click() {}
-void frm07_DetallesHojasCampo::cmdGrabarOtrosDatos_Click() {}
-void frm07_DetallesHojasCampo::cmdCancelarOtrosDatos_Click() {}
+void frm07_DetallesHojasCampo::cmdNuevo_Click() {
+    ModificandoCaptura = false;
+    QString idHoja, numHoja;
+    if (ListadoAnillas) {
+        idHoja = TextoFilaSeleccionada(kColumnaIdCabecera);
+        numHoja = TextoFilaSeleccionada(kColumnaNumHoja);
+        ui->lblIdCabecera->setText(idHoja);
+        ui->lblTxtNumHoja->setText(numHoja);
+    } else {
+        if (ListaVisible()) cmdVerCaptura_Click();
+        // La hoja es la de la ventana de hojas; sin ella, la que ya tenía esta.
+        const QString deHojas = TextoDe(VentanaHojas(), "lblIdCabecera");
+        idHoja = deHojas.isEmpty() ? ui->lblIdCabecera->text() : deHojas;
+        ui->lblIdCabecera->setText(idHoja);
+    }
+    bool ok = false;
+    const qint64 id = idHoja.trimmed().toLongLong(&ok);
+    auto q = mantenimiento_->EjecutarSQL(
+        QStringLiteral("SELECT Max(NumRegistro) AS NumeroMayor FROM ANIAHO WHERE IdCabecera=?"),
+        {ok ? QVariant(id) : QVariant(idHoja)});
+    // Sin el número no hay captura nueva: la ventana queda como estaba.
+    if (!q) return;
+    const QVariant mayor = q->next() ? q->value(0) : QVariant();
+    q.reset();
+
+    PrepararNuevaCaptura();
+    ui->txtNumRegistro->setText(mayor.isNull() ? QStringLiteral("1") : QString::number(mayor.toLongLong() + 1));
+
+    // PrepararNuevaCaptura vació la etiqueta enlazada de la hoja.
+    ui->lblIdCabecera->setText(idHoja);
+    if (ListadoAnillas) {
+        ui->lblTxtNumHoja->setText(numHoja);
+        ActualizarCabecera();
+        ui->lblTxtFecha->setText(TextoFilaSeleccionada(3).isEmpty() ? ui->lblTxtFecha->text()
+                                                                    : TextoFilaSeleccionada(3));
+        ui->lstDetallesCabecerasHoja->hide();
+    }
+
+    // Códigos por omisión, en este orden; el tipo de registro corre sus reglas.
+    const std::pair<QComboBox*, const char*> omision[] = {
+        {ui->cboTipoRegistro, "A"}, {ui->cboCentro, "ESI"}, {ui->cboInfoAnilla, "2"}, {ui->cboManipulacion, "N"},
+        {ui->cboTransporte, "0"},   {ui->cboPlaca, "9"},    {ui->cboGrasa, "9"},      {ui->cboMusculo, "9"},
+        {ui->cboPrecision, "0"},    {ui->cboEstado, "B"},   {ui->cboModo, "U"},       {ui->cboMuda, "0"},
+        {ui->cboReclamo, "N"}};
+    for (const auto& [lista, codigo] : omision) SeleccionarCombo(lista, QString::fromLatin1(codigo));
+    if (ui->cboTipoRegistro->currentIndex() == 0) ActivarCondicionCircunstancia(false);
+    ui->lblTxtAnilla->clear();
+    ui->txtNumAnilla->clear();
+    ui->AnillaSustituida->setEnabled(false);
+    PintarFondo(ui->AnillaSustituida, kColorOpcional);
+    ui->cboTamañoNidada->setEnabled(false);
+    PintarFondo(ui->cboTamañoNidada, kColorOpcional);
+    ui->lstDetallesCabecerasHoja->hide();
+    ui->txtNumAnilla->setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+void frm07_DetallesHojasCampo::PrepararNuevaCaptura() {
+    mantenimiento_->BorrarDatosControles();
+    mantenimiento_->BorrarDatos();
+    VaciarEspecie();
+    mantenimiento_->HabilitarBotones();
+    mantenimiento_->ControlesEnabledDisable(true);
+    PintarObligatorios();
+    ui->txtNumRegistro->setEnabled(false);
+    ui->cmdNuevo->setEnabled(false);
+    ui->cmdVerListaCapturas->setVisible(true);
+    ui->cmdVerCaptura->setVisible(false);
+    ui->cmdEliminar->setEnabled(false);
+    ui->cmdModificar->setEnabled(false);
+    ui->B_Buscar->setEnabled(false);
+    ui->cboCentro->setFocus(Qt::OtherFocusReason);
+}
+
+void frm07_DetallesHojasCampo::PrepararSiguienteCaptura() {
+    const QString tipo = ObtenerParteCombo(ui->cboTipoRegistro->currentText(), kSeparadorBusqueda, false);
+    if (tipo == QLatin1String("A")) {
+        ui->txtNumAnilla->setText(SiguienteAnilla(ui->txtNumAnilla->text()));
+        txtNumAnilla_LostFocus();
+        SeleccionarCombo(ui->cboTipoRegistro, QStringLiteral("A"));
+        ui->dbcboEspecie->setFocus(Qt::OtherFocusReason);
+        ui->cboCircunstancia->setCurrentIndex(-1);
+        ui->cboCondicion->setCurrentIndex(-1);
+    } else if (tipo == QLatin1String("R")) {
+        if (!ui->ckMantenerDato->isChecked()) {
+            SeleccionarCombo(ui->cboTipoRegistro, QStringLiteral("A"));
+            ui->cboCircunstancia->setCurrentIndex(-1);
+            ui->cboCondicion->setCurrentIndex(-1);
+            ui->ckMantenerDato->hide();
+        } else {
+            SeleccionarCombo(ui->cboTipoRegistro, QStringLiteral("R"));
+            ActivarCondicionCircunstancia(true);
+            SeleccionarCombo(ui->cboInfoAnilla, QStringLiteral("4"));
+            SeleccionarCombo(ui->cboCondicion, QStringLiteral("8"));
+            SeleccionarCombo(ui->cboCircunstancia, QStringLiteral("20"));
+        }
+        VaciarEspecie();
+        SeleccionarCombo(ui->cboCentro, QStringLiteral("ESI"));
+        ui->txtNumAnilla->clear();
+        ui->lblTxtAnilla->clear();
+        ui->cboCentro->setFocus(Qt::OtherFocusReason);
+        SeleccionarCombo(ui->cboManipulacion, QStringLiteral("N"));
+        SeleccionarCombo(ui->cboTransporte, QStringLiteral("0"));
+        SeleccionarCombo(ui->cboEdad, QStringLiteral("-1"));
+        SeleccionarCombo(ui->cboSexo, QStringLiteral("-1"));
+    }
+    ui->txtNumRegistro->setText(QString::number(ui->txtNumRegistro->text().trimmed().toLongLong() + 1));
+    for (QLineEdit* caja : {ui->txtParentesco, ui->txtAla, ui->txtF8, ui->txtPeso, ui->txtTarso}) caja->clear();
+    SeleccionarCombo(ui->cboMuda, QStringLiteral("0"));
+    SeleccionarCombo(ui->cboPlaca, QStringLiteral("9"));
+    SeleccionarCombo(ui->cboGrasa, QStringLiteral("9"));
+    SeleccionarCombo(ui->cboMusculo, QStringLiteral("9"));
+    for (QLineEdit* caja : {ui->TxtObservaciones, ui->txtDato1, ui->txtDato2, ui->txtDato3, ui->txtDato4,
+                            ui->txtDato5, ui->txtDato6})
+        caja->clear();
+}
+
+// --- Reglas de las listas ---
+
+void frm07_DetallesHojasCampo::ActivarCondicionCircunstancia(bool recuperacion) {
+    ui->cboCondicion->setEnabled(recuperacion);
+    ui->cboCircunstancia->setEnabled(recuperacion);
+    ColorearEtiquetasRecuperacion(recuperacion);
+    PintarFondo(ui->cboCondicion, recuperacion ? kColorObligatorio : kColorOpcional);
+    PintarFondo(ui->cboCircunstancia, recuperacion ? kColorObligatorio : kColorOpcional);
+}
+
+void frm07_DetallesHojasCampo::cboTipoRegistro_Click() {
+    const int posicion = ui->cboTipoRegistro->currentIndex();
+    if (posicion < 0) return;
+    if (posicion == 0) {
+        if (!ModificandoCaptura) {
+            SeleccionarCombo(ui->cboCentro, QStringLiteral("ESI"));
+            ActivarCondicionCircunstancia(false);
+        }
+        SeleccionarCombo(ui->cboInfoAnilla, QStringLiteral("2"));
+        if (ModificandoCaptura) return;
+        ui->txtNumAnilla->setFocus(Qt::OtherFocusReason);
+        ui->ckMantenerDato->hide();
+        return;
+    }
+    if (ModificandoCaptura) {
+        SeleccionarCombo(ui->cboInfoAnilla, QStringLiteral("4"));
+        ActivarCondicionCircunstancia(true);
+        return;
+    }
+    SeleccionarCombo(ui->cboCentro, QStringLiteral("ESI"));
+    ActivarCondicionCircunstancia(true);
+    ui->txtNumAnilla->clear();
+    ui->lblTxtAnilla->clear();
+    SeleccionarCombo(ui->cboInfoAnilla, QStringLiteral("4"));
+    SeleccionarCombo(ui->cboTransporte, QStringLiteral("0"));
+    SeleccionarCombo(ui->cboCondicion, QStringLiteral("8"));
+    SeleccionarCombo(ui->cboCircunstancia, QStringLiteral("20"));
+    VaciarEspecie();
+    SeleccionarCombo(ui->cboEdad, QStringLiteral("-1"));
+    SeleccionarCombo(ui->cboSexo, QStringLiteral("-1"));
+    ui->ckMantenerDato->show();
+}
+
+void frm07_DetallesHojasCampo::cboEdad_Click() {
+    // El segundo elemento es un pollo: pide el tamaño de la nidada.
+    const bool pollo = ui->cboEdad->currentIndex() == 1;
+    ui->cboTamañoNidada->setEnabled(pollo);
+    if (!pollo) ui->cboTamañoNidada->setCurrentIndex(-1);
+    PintarFondo(ui->cboTamañoNidada, pollo ? kColorObligatorio : kColorOpcional);
+}
+
+void frm07_DetallesHojasCampo::cboInfoAnilla_Click() {
+    const bool sustituida =
+        PideAnillaSustituida(ObtenerParteCombo(ui->cboInfoAnilla->currentText(), kSeparadorBusqueda, false));
+    ui->AnillaSustituida->setEnabled(sustituida);
+    if (!sustituida) ui->AnillaSustituida->clear();
+    PintarFondo(ui->AnillaSustituida, sustituida ? kColorObligatorio : kColorOpcional);
+}
+
+// --- Reglas al dejar un control ---
+
+void frm07_DetallesHojasCampo::txtNumAnilla_LostFocus() {
+    ui->txtNumAnilla->setText(ui->txtNumAnilla->text().toUpper());
+    ui->lblTxtAnilla->setText(ui->txtNumAnilla->text().isEmpty() ? QString() : FormatearAnilla(ui->txtNumAnilla->text()));
+}
+
+void frm07_DetallesHojasCampo::txtIniciales_LostFocus() {
+    ui->txtIniciales->setText(ui->txtIniciales->text().toUpper());
+}
+
+void frm07_DetallesHojasCampo::MedidaAlSalir(QLineEdit* caja, int decimales) {
+    const QString texto = caja->text();
+    if (texto.isEmpty()) return;
+    const QString medida = TextoMedidaAlSalir(texto, decimales);
+    if (medida != texto) caja->setText(medida);
+    // Una medida tomada es un ave examinada.
+    if (!medida.isEmpty()) SeleccionarCombo(ui->cboMuda, QStringLiteral("2"));
+}
+
+void frm07_DetallesHojasCampo::txtAla_LostFocus() { MedidaAlSalir(ui->txtAla, 1); }
+void frm07_DetallesHojasCampo::txtF8_LostFocus() { MedidaAlSalir(ui->txtF8, 1); }
+void frm07_DetallesHojasCampo::txtPeso_LostFocus() { MedidaAlSalir(ui->txtPeso, 1); }
+void frm07_DetallesHojasCampo::txtTarso_LostFocus() { MedidaAlSalir(ui->txtTarso, 2); }
+
+void frm07_DetallesHojasCampo::MudaSiSinMuda(QComboBox* lista, int posicionSinDato) {
+    if (ui->cboMuda->currentIndex() == 0 && lista->currentIndex() != posicionSinDato)
+        SeleccionarCombo(ui->cboMuda, QStringLiteral("2"));
+}
+
+void frm07_DetallesHojasCampo::cboPlaca_LostFocus() { MudaSiSinMuda(ui->cboPlaca, 8); }
+void frm07_DetallesHojasCampo::cboGrasa_LostFocus() { MudaSiSinMuda(ui->cboGrasa, 9); }
+void frm07_DetallesHojasCampo::cboMusculo_LostFocus() { MudaSiSinMuda(ui->cboMusculo, 4); }
+
+// --- Grabación ---
+
+QString frm07_DetallesHojasCampo::HoraCaptura() const {
+    return ui->dtpHoraInicio->time().toString(QStringLiteral("HH:mm"));
+}
+
+QString frm07_DetallesHojasCampo::TituloModo() const {
+    if (modo_ == ModoCapturas::Hoja) return kTituloHoja + ui->lblTxtNumHoja->text();
+    if (modo_ == ModoCapturas::Duplicados) return kTituloDuplicadas;
+    return kTituloListado;
+}
+
+bool frm07_DetallesHojasCampo::ComprobarAnillaYAlmacen(const QString& tipo, const QString& centro,
+                                                       const QString& anilla, const QString& codigoEspecie,
+                                                       const CapturaAbierta& antes) {
+    if (anilla.isEmpty() || OmitirComprobacionAlmacen(antes, tipo, anilla)) return true;
+    QString modelo, inscripcion;
+    qint32 numero = 0;
+    bool error = false;
+    DesglosarAnilla(anilla, modelo, inscripcion, numero, error);
+    if (error) return false;
+    const std::optional<bool> enAlmacen = AnillaEnAlmacen(modelo, inscripcion, numero);
+    if (!enAlmacen) return false;
+    if (tipo == QLatin1String("A") && !*enAlmacen) {
+        plataforma::MostrarMensaje(
+            QStringLiteral("Esta anilla no está en su almacén o ha sido devuelta/traspasada.\r"
+                           "Verifique el número o introduzca primero la anilla en el almacén"),
+            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Almacén de anillas"));
+        return false;
+    }
+    if (tipo == QLatin1String("R") && *enAlmacen) {
+        // Recuperación de una anilla propia: avisos, la grabación sigue.
+        const Hallazgo anillamiento = ExisteAnillamientoAutocontrol(centro, anilla);
+        if (anillamiento == Hallazgo::Fallo) return false;
+        if (anillamiento == Hallazgo::NoEncontrado) {
+            plataforma::MostrarMensaje(
+                QStringLiteral("El anillamiento correspondiente a este autocontrol no se encuentra en la base de datos"),
+                Botones::Aceptar, Icono::Informacion, QStringLiteral("Atención"));
+            return true;
+        }
+        const Hallazgo especie = CoincideEspecieAnillamiento(centro, anilla, codigoEspecie);
+        if (especie == Hallazgo::Fallo) return false;
+        if (especie == Hallazgo::NoEncontrado)
+            plataforma::MostrarMensaje(QStringLiteral("La especie indicada en el anillamiento no coincide con la que "
+                                                      "se ha introducido en el autocontrol"),
+                                       Botones::Aceptar, Icono::Informacion, QStringLiteral("Atención"));
+    }
+    return true;
+}
+
+bool frm07_DetallesHojasCampo::ComprobarCodigos() {
+    auto falta = [](const char* texto) {
+        plataforma::MostrarMensaje(QString::fromUtf8(texto), Botones::Aceptar, Icono::Exclamacion, kFaltanDatos);
+        return false;
+    };
+    auto elegida = [](QComboBox* lista) { return lista->currentIndex() >= 0; };
+    if (ui->cboTipoRegistro->currentIndex() == 1) {
+        ui->cboCondicion->setEnabled(true);
+        if (!elegida(ui->cboCondicion)) return falta("El campo Condición es obligatorio");
+        if (!elegida(ui->cboCircunstancia)) return falta("El campo Circunstancia es obligatorio");
+        if (PideAnillaSustituida(ObtenerParteCombo(ui->cboInfoAnilla->currentText(), kSeparadorBusqueda, false)) &&
+            ui->AnillaSustituida->text().trimmed().isEmpty())
+            return falta("El campo Anilla sustituida es obligatorio");
+    }
+    if (!elegida(ui->cboTransporte)) return falta("El campo Transporte es obligatorio");
+    if (!elegida(ui->cboManipulacion)) return falta("El campo Manipulación es obligatorio");
+    if (!elegida(ui->cboInfoAnilla)) return falta("El campo Info. Anilla es obligatorio");
+    if (!elegida(ui->cboModo)) return falta("El campo ModoStatus es obligatorio");
+    if (ui->cboEdad->currentIndex() == 1 && !elegida(ui->cboTamañoNidada))
+        return falta("El campo Tamaño Nidada es obligatorio cuando se trata de un pollo");
+    return true;
+}
+
+bool frm07_DetallesHojasCampo::ComprobarDuplicados(const QString& tipo, const QString& centro, const QString& anilla,
+                                                   const QString& fecha, const QString& hora,
+                                                   const CapturaAbierta& antes) {
+    const bool anillamiento = tipo == QLatin1String("A");
+    if (!anillamiento && tipo != QLatin1String("R")) return true;
+    if (OmitirComprobacionDuplicado(antes, tipo, anilla, centro, fecha, hora)) return true;
+    const Hallazgo h = anillamiento ? ExisteAnillamiento(centro, anilla) : ExisteRecuperacion(centro, anilla, fecha, hora);
+    if (h == Hallazgo::Fallo) return false;
+    if (h == Hallazgo::NoEncontrado) return true;
+    plataforma::MostrarMensaje((anillamiento ? QStringLiteral("El anillamiento con número de anilla: ")
+                                             : QStringLiteral("La recuperación con número de anilla: ")) +
+                                   anilla + QStringLiteral("\rya ha sido introducido en la base de datos."),
+                               Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Datos duplicados"));
+    // La anilla se ofrece para corregirla: en una modificación, la que tenía la captura al abrirla.
+    ui->lblTxtAnilla->clear();
+    ui->txtNumAnilla->setText(ModificandoCaptura ? numeroAnillaAbierto_ : QString());
+    ui->txtNumAnilla->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void frm07_DetallesHojasCampo::cmdGrabar_Click() {
+    // Pulsado con su tecla de acceso o con F3 el foco no se mueve: la regla del control va antes.
+    plataforma::AplicarReglaSalida(this);
+    if (ListaVisible()) cmdVerCaptura_Click();
+
+    const QString tipo = ObtenerParteCombo(ui->cboTipoRegistro->currentText(), kSeparadorBusqueda, false);
+    const QString centro = ObtenerParteCombo(ui->cboCentro->currentText(), kSeparadorBusqueda, false);
+    const QString anilla = ui->lblTxtAnilla->text();
+    const QString especie = ui->dbcboEspecie->currentText();
+    const QString codigoEspecie = especie.isEmpty() ? QString() : especie.right(5);
+    const QString fecha = formato::FechaIso(ui->lblTxtFecha->text());
+    const QString hora = HoraCaptura();
+    const CapturaAbierta antes{ModificandoCaptura, TipoAnterior, AnillaAnterior, CentroAnterior, FechaAnterior,
+                               HoraAnterior};
+
+    if (!ComprobarAnillaYAlmacen(tipo, centro, anilla, codigoEspecie, antes)) return;
+    if (!ComprobarCodigos()) return;
+    mantenimiento_->ObtenerDatosControles();
+    // Con un obligatorio vacío nada se escribe y lo tecleado sigue en pantalla.
+    if (!mantenimiento_->ComprobarDatos()) return;
+    if (!ComprobarDuplicados(tipo, centro, anilla, fecha, hora, antes)) return;
+
+    const QVariantList clave{QVariant::fromValue<QObject*>(ui->lblIdCabecera), QStringLiteral("IdCabecera"),
+                             QVariant::fromValue<QObject*>(ui->txtNumRegistro), QStringLiteral("NumRegistro")};
+    const bool existente = mantenimiento_->BuscarRegistro(clave);
+    mantenimiento_->ObtenerDatosControles();
+    if (existente) {
+        // Primero la base; si la rechaza, la lista y la pantalla siguen como estaban.
+        if (!mantenimiento_->ModificarRegistro()) return;
+        QString numero = ui->txtNumRegistro->text();
+        QuitarCapturaLista(numero, ui->lblIdCabecera->text());
+        AgregarCapturaLista();
+        mantenimiento_->BorrarDatosControles();
+        VaciarEspecie();
+        AtenderMensajes();
+        LimpiarCaptura();
+    } else {
+        if (!mantenimiento_->InsertarRegistro()) return;
+        AgregarCapturaLista();
+        PrepararSiguienteCaptura();
+        ui->lstDetallesCabecerasHoja->hide();
+        ui->fraCabeceras->raise();
+        update();
+    }
+    ui->cmdNuevo->setEnabled(true);
+
+    if (ModificandoCaptura) {
+        ModificandoCaptura = false;
+        ui->lstDetallesCabecerasHoja->show();
+        ui->lstDetallesCabecerasHoja->raise();
+        setWindowTitle(TituloModo());
+    }
+    if (ListadoAnillas) RegistroVentanas::Cerrar(kNombreHojas);
+    update();
+}
+
+void frm07_DetallesHojasCampo::AgregarCapturaLista() {
+    QHash<QString, QString> valores;
+    const clsClassMantenimientos& m = *mantenimiento_;
+    for (int i = 0; i < m.Elementos(); ++i) valores.insert(m.NombreCampo(i), m.ValorCampo(i));
+    // Las etiquetas y la especie como se ven.
+    valores.insert(QStringLiteral("IdCabecera"), ui->lblIdCabecera->text());
+    valores.insert(QStringLiteral("Anilla"), ui->lblTxtAnilla->text());
+    valores.insert(QStringLiteral("FechaCaptura"), ui->lblTxtFecha->text());
+    valores.insert(QStringLiteral("NombreEspecie"), ui->dbcboEspecie->currentText());
+    valores.insert(QStringLiteral("NumHoja"), ui->lblTxtNumHoja->text());
+    ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
+    if (!ListadoAnillas) {
+        // La fila nueva ocupa su sitio por la columna y el sentido de orden de la lista.
+        ModeloLista* modelo = lista->Modelo();
+        if (!modelo->Ordenada()) lista->Ordenar(modelo->ColumnaOrden(), modelo->OrdenActual());
+    }
+    lista->AgregarFila(FilaListaCaptura(valores));
+    if (ListadoAnillas) RegistroVentanas::Cerrar(kNombreHojas);
+    lista->update();
+}
+
+// --- Borrado ---
+
+void frm07_DetallesHojasCampo::cmdEliminar_Click() {
+    if (ListaVisible()) cmdVerCaptura_Click();
+    mantenimiento_->ObtenerDatosControles();
+    const QString numero = ui->txtNumRegistro->text().trimmed();
+    const QString idHoja = ui->lblIdCabecera->text().trimmed();
+    bool ok = false;
+    const qint64 borrado = numero.toLongLong(&ok);
+    // Sin captura en pantalla no hay nada que borrar.
+    if (!ok || idHoja.isEmpty()) return;
+    const int respuesta = plataforma::MostrarMensaje(QStringLiteral("Número de captura:  ") + numero +
+                                                         QStringLiteral("\rEliminará la captura seleccionada.\r"
+                                                                        "¿Desea continuar?"),
+                                                     Botones::SiNo, Icono::Stop, QStringLiteral("¡ELIMINAR REGISTRO!"),
+                                                     plataforma::No);
+    if (respuesta == plataforma::Si) {
+        // Borrado y renumeración van juntos o no van: si la base los rechaza, la fila sigue.
+        if (mantenimiento_->EliminarRegistro(false)) {
+            QString copia = numero;
+            QuitarCapturaLista(copia, idHoja);
+            RenumerarFilasLista(idHoja, borrado);
+            LimpiarCaptura();
+            if (ListadoAnillas) {
+                RegistroVentanas::Cerrar(kNombreHojas);
+                // La ventana principal la cierra y la vuelve a abrir en el listado de todas las anillas.
+                if (auto* principal = RegistroVentanas::SiExiste<frm03_Principal>()) {
+                    principal->mnuListadoAnillasTodas_Click();
+                    return;
+                }
+            }
+        }
+    }
+    ui->lstDetallesCabecerasHoja->show();
+    ui->lstDetallesCabecerasHoja->raise();
+    ui->cmdEliminar->setEnabled(true);
+    update();
+}
+
+void frm07_DetallesHojasCampo::RenumerarFilasLista(const QString& idCabecera, qint64 numBorrado) {
+    ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
+    for (int f = 0; f < lista->Filas(); ++f) {
+        if (lista->Texto(f, kColumnaIdCabecera) != idCabecera) continue;
+        bool ok = false;
+        const qint64 n = lista->Texto(f, 0).trimmed().toLongLong(&ok);
+        if (ok && n > numBorrado) lista->PonerTexto(f, 0, RellenoClave(QString::number(n - 1), true, 7));
+    }
+}
+
+// --- Otros datos ---
+
+void frm07_DetallesHojasCampo::cmdOtrosDatos_Click() {
+    ui->PicOtrosDatos->show();
+    ui->PicOtrosDatos->raise();
+}
+
+void frm07_DetallesHojasCampo::cmdGrabarOtrosDatos_Click() { ui->PicOtrosDatos->hide(); }
+
+void frm07_DetallesHojasCampo::cmdCancelarOtrosDatos_Click() {
+    ui->PicOtrosDatos->hide();
+    for (QLineEdit* caja : {ui->TxtObservaciones, ui->txtDato1, ui->txtDato2, ui->txtDato3, ui->txtDato4,
+                            ui->txtDato5, ui->txtDato6})
+        caja->clear();
+}
 
 // --- Salir y cierre ---
 

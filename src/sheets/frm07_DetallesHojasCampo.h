@@ -14,6 +14,7 @@ namespace Ui {
 class frm07_DetallesHojasCampo;
 }
 class QComboBox;
+class QLineEdit;
 
 class frm07_DetallesHojasCampo : public QWidget, public VentanaActivable {
     Q_OBJECT
@@ -44,6 +45,25 @@ public slots:
     void cmdOtrosDatos_Click();
     void cmdGrabarOtrosDatos_Click();
     void cmdCancelarOtrosDatos_Click();
+    // Tras insertar una captura nueva, deja la ventana lista para la siguiente.
+    void PrepararSiguienteCaptura();
+    // Añade al final de la lista la fila de la captura grabada (valores leídos de los controles).
+    void AgregarCapturaLista();
+
+    // Reglas de las listas (también cuando el programa las selecciona).
+    void cboTipoRegistro_Click();
+    void cboEdad_Click();
+    void cboInfoAnilla_Click();
+    // Reglas al dejar cada control.
+    void txtNumAnilla_LostFocus();
+    void txtIniciales_LostFocus();
+    void txtAla_LostFocus();
+    void txtF8_LostFocus();
+    void txtPeso_LostFocus();
+    void txtTarso_LostFocus();
+    void cboPlaca_LostFocus();
+    void cboGrasa_LostFocus();
+    void cboMusculo_LostFocus();
 
     void cmdVerListaCapturas_Click();
     void cmdVerCaptura_Click();
@@ -58,8 +78,9 @@ public slots:
     void MostrarListaCapturas();
     void LimpiarCaptura();
     void HabilitarEdicionCaptura();
-    // Quita la fila de esa captura; el número queda rellenado a 7 con blancos.
-    void QuitarCapturaLista(QString& numRegistro);
+    // Quita la fila de esa captura; el número queda rellenado a 7 con blancos. Con idCabecera,
+    // la fila de esa hoja (en un listado varias hojas tienen el mismo número).
+    void QuitarCapturaLista(QString& numRegistro, const QString& idCabecera = QString());
 
     // Colores de las etiquetas de condición y circunstancia según el tipo de registro.
     void ColorearEtiquetasRecuperacion(bool recuperacion);
@@ -73,6 +94,24 @@ protected:
 
 private:
     void DefinirCampos();
+    void PrepararNuevaCaptura();
+    // Vacía el texto de la especie y sus dos etiquetas ocultas: lo que no se ve no se graba.
+    void VaciarEspecie();
+    // Condición y circunstancia: activas y obligatorias en una recuperación.
+    void ActivarCondicionCircunstancia(bool recuperacion);
+    // La medida de una caja al dejarla; con texto, la muda pasa a "examinada".
+    void MedidaAlSalir(QLineEdit* caja, int decimales);
+    void MudaSiSinMuda(QComboBox* lista, int posicionSinDato);
+    // Pasos de la grabación; false detiene la grabación sin escribir nada.
+    bool ComprobarAnillaYAlmacen(const QString& tipo, const QString& centro, const QString& anilla,
+                                 const QString& codigoEspecie, const CapturaAbierta& antes);
+    bool ComprobarCodigos();
+    bool ComprobarDuplicados(const QString& tipo, const QString& centro, const QString& anilla,
+                             const QString& fecha, const QString& hora, const CapturaAbierta& antes);
+    // Las filas de la hoja posteriores a la captura borrada bajan su número en uno.
+    void RenumerarFilasLista(const QString& idCabecera, qint64 numBorrado);
+    QString TituloModo() const;
+    QString HoraCaptura() const;
     void CargarListas();
     void CargarEspecies(bool habituales);
     // Carga la lista con la sentencia del modo; devuelve lo que da LlenarListView.
@@ -96,4 +135,5 @@ private:
     bool activando_ = false;
     bool cerrando_ = false;
     bool colocada_ = false;  // ya se ajustó a su marco
+    QString numeroAnillaAbierto_;  // NumeroAnilla de la captura abierta con Modificar
 };

@@ -132,6 +132,16 @@ void ModeloLista::QuitarFila(int fila) {
     endRemoveRows();
 }
 
+void ModeloLista::PonerTexto(int fila, int columna, const QString& texto) {
+    if (fila < 0 || static_cast<size_t>(fila) >= filas_.size() || columna < 0 || columna >= columnCount())
+        return;
+    QStringList textos;
+    for (int c = 0; c < columnCount(); ++c) textos << Texto(fila, c);
+    textos[columna] = texto;
+    filas_[static_cast<size_t>(fila)] = HacerFila(textos);
+    emit dataChanged(index(fila, columna), index(fila, columna));
+}
+
 void ModeloLista::Ordenar(int columna, Qt::SortOrder orden) {
     ordenada_ = true;
     columnaOrden_ = columna;

@@ -37,6 +37,8 @@ public:
     void AnadirFilas(std::vector<Fila>&& lote);
     int AnadirFila(const QStringList& textos); // devuelve la posición de la fila
     void QuitarFila(int fila);
+    // Cambia el texto de una celda; la fila no se mueve aunque la lista esté ordenada.
+    void PonerTexto(int fila, int columna, const QString& texto);
     void Ordenar(int columna, Qt::SortOrder orden);
 
     QString Texto(int fila, int columna) const;
@@ -73,6 +75,7 @@ public:
     void Limpiar();
     int AgregarFila(const QStringList& textos);
     void QuitarFila(int fila);
+    void PonerTexto(int fila, int columna, const QString& texto) { modelo_->PonerTexto(fila, columna, texto); }
     void Ordenar(int columna, Qt::SortOrder orden, int columnaIndicador = -1);
 
     int Filas() const { return modelo_->rowCount(); }

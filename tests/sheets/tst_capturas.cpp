@@ -1,9 +1,11 @@
 // Lógica de la ventana de capturas sin ventana: modo de cada activación, sentencia de cada modo
-// sobre la escena, criterio de la selección de anillas y combos de la selección.
+// sobre la escena, criterio de la selección de anillas y combos de la selección; las comprobaciones
+// de la grabación, la fila de una captura grabada y las medidas al dejar su caja.
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "sheets/capturas.h"
 #include "sheets/escena_capturas.h"
+#include "platform/mensajes.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -264,6 +266,140 @@ private slots:
         QCOMPARE(c.localidad, QStringLiteral("Soto   Ribera.-.LOC02"));
         QCOMPARE(c.fecha, QStringLiteral("04/06/2011"));
         QVERIFY(!LeerCabeceraHoja(999).encontrada);
+    }
+
+    // Las cuatro comprobaciones de la grabación: hallada, no hallada y consulta fallida.
+    void comprobaciones_data() {
+        QTest::addColumn<QString>("comprobacion");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("hallazgo");
+        const int si = int(Hallazgo::Encontrado), no = int(Hallazgo::NoEncontrado);
+        QTest::newRow("anillamiento") << "anillamiento" << QStringList{"ESI", "A..01001"} << si;
+        QTest::newRow("anillamiento sin distinguir mayúsculas") << "anillamiento" << QStringList{"esi", "a..01001"} << si;
+        QTest::newRow("anillamiento en otro centro") << "anillamiento" << QStringList{"ABT", "A..01001"} << no;
+        QTest::newRow("una recuperación no es anillamiento") << "anillamiento" << QStringList{"ESI", "A..01003"} << no;
+        QTest::newRow("recuperación") << "recuperación" << QStringList{"ESI", "A..01003", "2010-05-03", "09:15"} << si;
+        QTest::newRow("recuperación a otra hora")
+            << "recuperación" << QStringList{"ESI", "A..01003", "2010-05-03", "09:16"} << no;
+        QTest::newRow("recuperación otro día")
+            << "recuperación" << QStringList{"ESI", "A..01003", "2010-05-04", "09:15"} << no;
+        QTest::newRow("un anillamiento no es recuperación")
+            << "recuperación" << QStringList{"ESI", "A..01001", "2010-05-03", "07:30"} << no;
+        QTest::newRow("autocontrol") << "autocontrol" << QStringList{"ESI", "A..02001"} << si;
+        QTest::newRow("autocontrol sin anillamiento") << "autocontrol" << QStringList{"ESI", "A..09999"} << no;
+        QTest::newRow("misma especie") << "especie" << QStringList{"ESI", "A..01001", "00020"} << si;
+        QTest::newRow("otra especie") << "especie" << QStringList{"ESI", "A..01001", "00030"} << no;
+    }
+    void comprobaciones() {
+        QFETCH(QString, comprobacion);
+        QFETCH(QStringList, args);
+        QFETCH(int, hallazgo);
+        CarpetaPrueba carpeta;
+        QVERIFY(CrearEscenaCapturas(carpeta));
+        plataforma::GrabadoraMensajes grabadora;
+        auto correr = [&] {
+            if (comprobacion == "anillamiento") return ExisteAnillamiento(args[0], args[1]);
+            if (comprobacion == "recuperación") return ExisteRecuperacion(args[0], args[1], args[2], args[3]);
+            if (comprobacion == "autocontrol") return ExisteAnillamientoAutocontrol(args[0], args[1]);
+            return CoincideEspecieAnillamiento(args[0], args[1], args[2]);
+        };
+        QCOMPARE(int(correr()), hallazgo);
+        QVERIFY(grabadora.Mensajes().isEmpty());
+        // Sin la tabla la consulta falla: se muestra el error y no es "no hallada".
+        QVERIFY(EjecutarScript("ALTER TABLE ANIAHO RENAME TO ANIAHO_FUERA"));
+        QCOMPARE(int(correr()), int(Hallazgo::Fallo));
+        QCOMPARE(grabadora.Mensajes().size(), 1);
+        QVERIFY(grabadora.Mensajes().first().texto.contains("ANIAHO"));
+    }
+
+    // Cuándo una modificación se salta las comprobaciones de duplicado y de almacén.
+    void omitirComprobaciones_data() {
+        QTest::addColumn<bool>("modificando");
+        QTest::addColumn<QStringList>("ahora");  // tipo, anilla, centro, fecha, hora
+        QTest::addColumn<bool>("duplicado");     // se omite la de duplicado
+        QTest::addColumn<bool>("almacen");       // se omite la de almacén
+        QTest::newRow("alta") << false << QStringList{"A", "D..12345", "ESI", "2024-03-01", "07:40"} << false << false;
+        QTest::newRow("anillamiento sin cambios")
+            << true << QStringList{"A", "D..12345", "ESI", "2024-03-01", "08:00"} << true << true;
+        QTest::newRow("anillamiento con otra anilla")
+            << true << QStringList{"A", "D..12346", "ESI", "2024-03-01", "07:40"} << false << false;
+        QTest::newRow("anillamiento en otro centro")
+            << true << QStringList{"A", "D..12345", "ABT", "2024-03-01", "07:40"} << false << true;
+        QTest::newRow("pasada a recuperación")
+            << true << QStringList{"R", "D..12345", "ESI", "2024-03-01", "07:40"} << false << false;
+    }
+    void omitirComprobaciones() {
+        QFETCH(bool, modificando);
+        QFETCH(QStringList, ahora);
+        QFETCH(bool, duplicado);
+        QFETCH(bool, almacen);
+        const CapturaAbierta antes{modificando, "A", "D..12345", "ESI", "2024-03-01", "07:40"};
+        QCOMPARE(OmitirComprobacionDuplicado(antes, ahora[0], ahora[1], ahora[2], ahora[3], ahora[4]), duplicado);
+        QCOMPARE(OmitirComprobacionAlmacen(antes, ahora[0], ahora[1]), almacen);
+        // Una recuperación también guarda su fecha y su hora.
+        const CapturaAbierta recuperacion{true, "R", "L.123456", "ESI", "2024-03-01", "09:10"};
+        QVERIFY(OmitirComprobacionDuplicado(recuperacion, "R", "L.123456", "ESI", "2024-03-01", "09:10"));
+        QVERIFY(!OmitirComprobacionDuplicado(recuperacion, "R", "L.123456", "ESI", "2024-03-01", "09:11"));
+        QVERIFY(!OmitirComprobacionDuplicado(recuperacion, "R", "L.123456", "ESI", "2024-03-02", "09:10"));
+        QVERIFY(!OmitirComprobacionDuplicado(recuperacion, "A", "L.123456", "ESI", "2024-03-01", "09:10"));
+    }
+
+    void anillaSustituida_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("pide");
+        for (const char* c : {"0", "1", "2", "3", "4", "6", "9", ""}) QTest::newRow(c) << QString(c) << false;
+        QTest::newRow("5 cambiada") << "5" << true;
+        QTest::newRow("7 añadida") << "7" << true;
+    }
+    void anillaSustituida() {
+        QFETCH(QString, codigo);
+        QFETCH(bool, pide);
+        QCOMPARE(PideAnillaSustituida(codigo), pide);
+    }
+
+    // La fila de una captura grabada es la que da cargar la lista de la base.
+    void filaDeUnaCapturaGrabada() {
+        CarpetaPrueba carpeta;
+        QVERIFY(CrearEscenaCapturas(carpeta));
+        QHash<QString, QString> valores;
+        QSqlQuery q(Conexion());
+        QVERIFY(q.exec("SELECT * FROM ANIAHO WHERE IdCabecera = 10 AND NumRegistro = 1") && q.next());
+        for (int i = 0; i < q.record().count(); ++i)
+            valores.insert(q.record().fieldName(i), q.isNull(i) ? QString() : q.value(i).toString());
+        valores.insert("FechaCaptura", "03/05/2010");
+        valores.insert("NombreEspecie", "Colimbo chico .-. 00020");
+        valores.insert("NumHoja", "111000001");
+        const QStringList fila = FilaListaCaptura(valores);
+        const auto cargada = Filas(SentenciaCapturas(ModoCapturas::Hoja, kHoja111a, false, 0));
+        QVERIFY(!cargada.isEmpty());
+        QCOMPARE(fila.size(), 39);
+        QCOMPARE(fila[0], QStringLiteral("      1"));
+        QCOMPARE(fila[4], cargada[0].value("DifFecha"));
+        QCOMPARE(fila[8], QStringLiteral("Colimbo chico"));
+        QCOMPARE(fila[14], QStringLiteral("65,5"));
+        QCOMPARE(fila[16], QStringLiteral("10"));
+        for (int c : {1, 2, 3, 5, 6, 9, 11, 20, 21, 23, 26, 27, 37, 38})
+            QVERIFY2(fila[c] == cargada[0].value(CamposListaCapturas()[c]), qPrintable(CamposListaCapturas()[c]));
+    }
+
+    // Una medida al dejar su caja.
+    void medidaAlSalir_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<QString>("medida");
+        QTest::newRow("entera") << "65" << 1 << "65,0";
+        QTest::newRow("tarso entero") << "20" << 2 << "20,00";
+        QTest::newRow("con coma") << "65,5" << 1 << "65,5";
+        QTest::newRow("coma al final") << "65," << 1 << "65,0";
+        QTest::newRow("coma delante") << ",5" << 1 << ",5";
+        QTest::newRow("coma sola") << "," << 1 << "";
+        QTest::newRow("vacía") << "" << 1 << "";
+    }
+    void medidaAlSalir() {
+        QFETCH(QString, texto);
+        QFETCH(int, decimales);
+        QFETCH(QString, medida);
+        QCOMPARE(TextoMedidaAlSalir(texto, decimales), medida);
     }
 };
 

@@ -1,6 +1,9 @@
 // Ventana de capturas sobre la escena: carga, modos, abrir filas, búsqueda, Ver lista, teclas,
 // devolución de la hoja y los listados de anillas que abre la ventana principal.
+#include "core/anillas.h"
+#include "core/combos.h"
 #include "core/conexion.h"
+#include "core/formato.h"
 #include "core/estado.h"
 #include "core/frm03_Principal.h"
 #include "core/ventanas.h"
@@ -11,12 +14,15 @@
 #include "platform/teclado.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -130,6 +136,114 @@ frm03_Principal* Principal() {
     return p;
 }
 
+
+// --- Alta y grabación ---
+
+constexpr const char* kNumHoja1 = "123456000001";
+
+QString CodigoDe(QWidget* v, const char* combo) {
+    return ObtenerParteCombo(Control<QComboBox>(v, combo)->currentText(), ".-.", false);
+}
+
+void Elegir(QWidget* v, const char* combo, const QString& codigo) {
+    SeleccionarCombo(Control<QComboBox>(v, combo), codigo);
+}
+
+// Teclea en la caja como el usuario (con el foco en ella); la regla al dejarla queda pendiente.
+void Teclear(QWidget* v, const char* caja, const QString& texto) {
+    auto* c = Control<QLineEdit>(v, caja);
+    c->setFocus(Qt::TabFocusReason);
+    c->clear();
+    QTest::keyClicks(c, texto);
+}
+
+// Deja el control que tiene el foco: corre su regla.
+void Dejar(QWidget* v) { plataforma::AplicarReglaSalida(v); }
+
+void Especie(QWidget* v, const QString& codigo) {
+    auto* c = Control<QComboBox>(v, "dbcboEspecie");
+    c->setFocus(Qt::TabFocusReason);
+    int fila = -1;
+    for (int i = 0; i < c->count() && fila < 0; ++i)
+        if (c->itemText(i).endsWith(codigo)) fila = i;
+    c->setCurrentIndex(fila);
+    Dejar(v);
+}
+
+// Captura nueva de la hoja 1 (capturas 1 a 3), con la ventana activa.
+Ventana* Nueva(HojasFalsa& hojas, qint64 id = kHoja1, const QString& numHoja = kNumHoja1) {
+    Ventana* v = AbrirHoja(hojas, id, numHoja);
+    QApplication::setActiveWindow(v);
+    v->cmdNuevo_Click();
+    return v;
+}
+
+// Un anillamiento listo para grabar (los códigos por omisión ya puestos).
+void Anillamiento(QWidget* v, const QString& anilla, const QString& especie = "10990") {
+    Teclear(v, "txtNumAnilla", anilla);
+    Dejar(v);
+    Especie(v, especie);
+    Elegir(v, "cboEdad", "3");
+    Elegir(v, "cboSexo", "M");
+}
+
+// Una recuperación lista para grabar: el tipo corre sus reglas (condición 8, circunstancia 20).
+void Recuperacion(QWidget* v, const QString& anilla, const QString& especie = "10990",
+                  const QString& hora = "09:10") {
+    Elegir(v, "cboTipoRegistro", "R");
+    Teclear(v, "txtNumAnilla", anilla);
+    Dejar(v);
+    Especie(v, especie);
+    Elegir(v, "cboEdad", "4");
+    Elegir(v, "cboSexo", "U");
+    Control<QTimeEdit>(v, "dtpHoraInicio")->setTime(QTime::fromString(hora, "HH:mm"));
+}
+
+void Grabar(QWidget* v) { QTest::mouseClick(Control<QPushButton>(v, "cmdGrabar"), Qt::LeftButton); }
+
+// Columnas de una captura guardada; vacío si no está.
+QVariantMap Guardada(qint64 hoja, int registro) {
+    QSqlQuery q(Conexion());
+    QVariantMap fila;
+    if (!EjecutarSentencia(q, "SELECT * FROM ANIAHO WHERE IdCabecera = ? AND NumRegistro = ?", {hoja, registro}) ||
+        !q.next())
+        return fila;
+    for (int i = 0; i < q.record().count(); ++i) fila.insert(q.record().fieldName(i), q.value(i));
+    return fila;
+}
+
+qint64 Capturas(qint64 hoja) {
+    return EscenaPrueba::Contar("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?", {hoja});
+}
+
+// La fila de la lista con ese número (columna 0 sin blancos); -1 si no está.
+int FilaDe(ListaDetalle* l, int registro, qint64 hoja = kHoja1) {
+    for (int f = 0; f < l->Filas(); ++f)
+        if (l->Texto(f, 0).trimmed() == QString::number(registro) && l->Texto(f, 38) == QString::number(hoja))
+            return f;
+    return -1;
+}
+
+// Abre con Modificar la captura de la fila de ese número.
+void Modificar(Ventana* v, int registro, qint64 hoja = kHoja1) {
+    v->cmdVerListaCapturas_Click();
+    Lista(v)->SeleccionarFila(FilaDe(Lista(v), registro, hoja));
+    v->cmdModificar_Click();
+}
+
+// Anillas L 123400-123499 recibidas en el almacén (las recuperaciones de la escena son de L123456 fuera de él).
+bool RecibirSerie(const QString& primera, int desde, int hasta, const QString& tipo = "A") {
+    PartesAnilla p;
+    if (!PartirAnilla(FormatearAnilla(primera), p)) return false;
+    QSqlQuery q(Conexion());
+    return EjecutarSentencia(q,
+                             "INSERT INTO ALMACEN (NumMov, Modelo, Inscripcion, NumInicial, NumFinal, Cantidad, Fecha, "
+                             "TipoMovimiento) VALUES ((SELECT max(NumMov) + 1 FROM ALMACEN), ?, ?, ?, ?, ?, "
+                             "'2024-02-01', ?)",
+                             {p.modelo, p.inscripcion, QString::number(desde), QString::number(hasta),
+                              hasta - desde + 1, tipo});
+}
+
 }  // namespace
 
 class TstFrm07 : public QObject {
@@ -191,12 +305,13 @@ private slots:
         v->dbcboEspecie_LostFocus();
         QCOMPARE(Control<QLabel>(v, "lblIdEspecie")->text(), QStringLiteral("1"));
         QCOMPARE(Control<QLabel>(v, "lblCodEspecie")->text(), QStringLiteral("00020"));
-        // Cambiar de filtro vacía el texto y deja las etiquetas.
+        // Cambiar de filtro vacía el texto y, con él, las etiquetas: una especie que no se ve no se graba.
         QTest::mouseClick(Control<QRadioButton>(v, "optTodas"), Qt::LeftButton);
         v->optTodas_Click();
         QCOMPARE(especie->count(), todas);
         QCOMPARE(especie->currentText(), QString());
-        QCOMPARE(Control<QLabel>(v, "lblCodEspecie")->text(), QStringLiteral("00020"));
+        QCOMPARE(Control<QLabel>(v, "lblIdEspecie")->text(), QString());
+        QCOMPARE(Control<QLabel>(v, "lblCodEspecie")->text(), QString());
     }
 
     // Longitudes de las cajas, el número de registro solo con dígitos e Intro en la hora.
@@ -611,6 +726,708 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
         QVERIFY(e.base.grabadora.Mensajes().isEmpty());
+    }
+
+    // Número y códigos por omisión de una captura nueva.
+    void capturaNueva_data() {
+        QTest::addColumn<qint64>("hoja");
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("hoja con capturas 1 a 3") << kHoja1 << "4";
+        QTest::newRow("hoja con una captura") << kHoja2 << "2";
+        QTest::newRow("hoja sin capturas") << qint64(77) << "1";
+    }
+    void capturaNueva() {
+        QFETCH(qint64, hoja);
+        QFETCH(QString, numero);
+        Escena e;
+        QVERIFY(EjecutarScript("INSERT INTO ANICHO (IdCabecera, NumHoja, CodAnillador, Anillador, CodLocalidad, "
+                               "FechaCaptura) VALUES (77, 123456000077, 123456, 123456, 'EJ001', '2024-06-01')"));
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas, hoja, "123456000077");
+        QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text(), numero);
+        QVERIFY(!Control(v, "txtNumRegistro")->isEnabled());
+        QCOMPARE(Control<QLabel>(v, "lblIdCabecera")->text(), QString::number(hoja));
+        const QList<std::pair<const char*, const char*>> omision{
+            {"cboTipoRegistro", "A"}, {"cboCentro", "ESI"}, {"cboInfoAnilla", "2"}, {"cboManipulacion", "N"},
+            {"cboTransporte", "0"},   {"cboPlaca", "9"},    {"cboGrasa", "9"},      {"cboMusculo", "9"},
+            {"cboPrecision", "0"},    {"cboEstado", "B"},   {"cboModo", "U"},       {"cboMuda", "0"},
+            {"cboReclamo", "N"}};
+        for (const auto& [combo, codigo] : omision) QVERIFY2(CodigoDe(v, combo) == codigo, combo);
+        for (const char* combo : {"cboEdad", "cboSexo", "cboCondicion", "cboCircunstancia", "cboTamañoNidada"})
+            QVERIFY2(Control<QComboBox>(v, combo)->currentIndex() == -1, combo);
+        QCOMPARE(Control<QComboBox>(v, "dbcboEspecie")->currentText(), QString());
+        QCOMPARE(Control<QTimeEdit>(v, "dtpHoraInicio")->time(), QTime(0, 0));
+        QVERIFY(!Control(v, "cboCondicion")->isEnabled());
+        QVERIFY(!Control(v, "AnillaSustituida")->isEnabled());
+        QVERIFY(!Control(v, "cboTamañoNidada")->isEnabled());
+        QVERIFY(Control(v, "ckMantenerDato")->isHidden());
+        QVERIFY(Lista(v)->isHidden());
+        QVERIFY(Control(v, "cmdGrabar")->isEnabled());
+        for (const char* boton : {"cmdNuevo", "cmdEliminar", "cmdModificar", "B_Buscar"})
+            QVERIFY2(!Control(v, boton)->isEnabled(), boton);
+        QCOMPARE(v->focusWidget(), Control(v, "txtNumAnilla"));
+    }
+
+    // Grabar una captura nueva: la fila guardada, la de la lista y la captura siguiente.
+    void grabarYSiguiente_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("mantener");
+        QTest::addColumn<QString>("tipoSiguiente");
+        QTest::addColumn<QString>("anillaSiguiente");
+        QTest::newRow("anillamiento") << "A" << false << "A" << "D12351";
+        QTest::newRow("recuperación") << "R" << false << "A" << "";
+        QTest::newRow("recuperación con Mantener dato") << "R" << true << "R" << "";
+    }
+    void grabarYSiguiente() {
+        QFETCH(QString, tipo);
+        QFETCH(bool, mantener);
+        QFETCH(QString, tipoSiguiente);
+        QFETCH(QString, anillaSiguiente);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        if (tipo == "A")
+            Anillamiento(v, "d12350");
+        else
+            Recuperacion(v, "L654321", "10990", "10:45");
+        Control<QCheckBox>(v, "ckMantenerDato")->setChecked(mantener);
+        Teclear(v, "txtAla", "65");
+        Teclear(v, "txtPeso", "16.25");
+        Teclear(v, "txtTarso", "20");
+        Teclear(v, "txtIniciales", "apg");
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+
+        const QVariantMap g = Guardada(kHoja1, 4);
+        QCOMPARE(g.value("TipoRegistro").toString(), tipo);
+        QCOMPARE(g.value("NumeroAnilla").toString(), tipo == "A" ? "D12350" : "L654321");
+        QCOMPARE(g.value("Anilla").toString(), tipo == "A" ? "D..12350" : "L.654321");
+        QCOMPARE(g.value("CodigoEspecie").toString(), QStringLiteral("10990"));
+        QCOMPARE(g.value("IdEspecie").toLongLong(), 372);
+        QCOMPARE(g.value("Ala").typeId(), QMetaType::Double);
+        QCOMPARE(g.value("Ala").toDouble(), 65.0);
+        QCOMPARE(g.value("Peso").toDouble(), 16.25);
+        QCOMPARE(g.value("Tarso").toDouble(), 20.0);
+        QCOMPARE(g.value("F8").isNull(), true);
+        QCOMPARE(g.value("CodigoMuda").toString(), QStringLiteral("2"));  // medidas tomadas: examinada
+        QCOMPARE(g.value("IniAnillador").toString(), QStringLiteral("APG"));
+        QCOMPARE(g.value("HoraCaptura").toString(), tipo == "A" ? "00:00" : "10:45");
+        QCOMPARE(g.value("CodigoCondicion").toString(), tipo == "A" ? "" : "8");
+
+        // La fila nueva de la lista es la que daría cargarla de la base.
+        ListaDetalle* l = Lista(v);
+        QCOMPARE(l->Filas(), 4);
+        const int f = FilaDe(l, 4);
+        QCOMPARE(f, 3);
+        QCOMPARE(l->Texto(f, 0), QStringLiteral("      4"));
+        QCOMPARE(l->Texto(f, 3), QStringLiteral("01/03/2024"));
+        QCOMPARE(l->Texto(f, 4), QString::number(QDate(1900, 1, 1).daysTo(QDate(2024, 3, 1))));
+        QCOMPARE(l->Texto(f, 5), g.value("Anilla").toString());
+        QCOMPARE(l->Texto(f, 8), QStringLiteral("Petirrojo europeo"));
+        QCOMPARE(l->Texto(f, 14), QStringLiteral("65"));
+        QCOMPARE(l->Texto(f, 16), QStringLiteral("16,25"));
+        QCOMPARE(l->Texto(f, 37), QString(kNumHoja1));
+        QCOMPARE(l->Texto(f, 38), H1);
+
+        // La captura siguiente.
+        QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text(), QStringLiteral("5"));
+        QCOMPARE(CodigoDe(v, "cboTipoRegistro"), tipoSiguiente);
+        QCOMPARE(Control<QLineEdit>(v, "txtNumAnilla")->text(), anillaSiguiente);
+        QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), tipo == "A" ? "D..12351" : "");
+        QCOMPARE(Control<QComboBox>(v, "dbcboEspecie")->currentText(),
+                 tipo == "A" ? "Petirrojo europeo .-. 10990" : "");
+        QCOMPARE(Control<QLabel>(v, "lblCodEspecie")->text(), tipo == "A" ? "10990" : "");
+        QCOMPARE(CodigoDe(v, "cboEdad"), tipo == "A" ? "3" : "");
+        QCOMPARE(CodigoDe(v, "cboCondicion"), mantener ? "8" : "");
+        QCOMPARE(CodigoDe(v, "cboCircunstancia"), mantener ? "20" : "");
+        QCOMPARE(CodigoDe(v, "cboInfoAnilla"), mantener ? "4" : "2");
+        QCOMPARE(Control(v, "ckMantenerDato")->isHidden(), !mantener);
+        QCOMPARE(CodigoDe(v, "cboMuda"), QStringLiteral("0"));
+        QCOMPARE(Control<QLineEdit>(v, "txtAla")->text(), QString());
+        QCOMPARE(Control<QLineEdit>(v, "txtIniciales")->text(), QStringLiteral("APG"));  // se conserva
+        QVERIFY(Lista(v)->isHidden());
+        QVERIFY(Control(v, "cmdNuevo")->isEnabled());
+        QVERIFY(Control(v, "cmdGrabar")->isEnabled());
+
+        // Recargada de la base, la lista muestra lo mismo que la fila añadida.
+        QStringList grabada;
+        for (int c = 0; c < l->Columnas(); ++c) grabada << l->Texto(f, c);
+        v->Form_Activate();
+        QCOMPARE(Lista(v)->Filas(), 4);
+        QStringList recargada;
+        for (int c = 0; c < Lista(v)->Columnas(); ++c) recargada << Lista(v)->Texto(FilaDe(Lista(v), 4), c);
+        QCOMPARE(recargada, grabada);
+    }
+
+    // F3 con el foco en una medida: la regla de la caja corre antes de grabar.
+    void grabarConTeclaDeFuncion() {
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        Anillamiento(v, "D12350");
+        Teclear(v, "txtAla", "65");
+        QTest::keyClick(Control(v, "txtAla"), Qt::Key_F3);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+        QCOMPARE(Guardada(kHoja1, 4).value("Ala").toDouble(), 65.0);
+        QCOMPARE(Guardada(kHoja1, 4).value("CodigoMuda").toString(), QStringLiteral("2"));
+    }
+
+    // Almacén: los extremos de una recepción, una devolución y una anilla de ningún movimiento.
+    void almacen_data() {
+        QTest::addColumn<QString>("anilla");
+        QTest::addColumn<bool>("grabada");
+        QTest::newRow("primera de la recepción") << "D12300" << true;
+        QTest::newRow("última de la recepción") << "D12599" << true;
+        QTest::newRow("anterior a la recepción") << "D12299" << false;
+        QTest::newRow("posterior a la recepción") << "D12600" << false;
+        QTest::newRow("primera devuelta") << "D12550" << false;
+        QTest::newRow("anterior a la devolución") << "D12549" << true;
+        QTest::newRow("última devuelta") << "D12559" << false;
+        QTest::newRow("de ningún movimiento") << "V654321" << false;
+    }
+    void almacen() {
+        QFETCH(QString, anilla);
+        QFETCH(bool, grabada);
+        Escena e;
+        QVERIFY(RecibirSerie("D12550", 12550, 12559, "D"));
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        Anillamiento(v, anilla);
+        Grabar(v);
+        QCOMPARE(Capturas(kHoja1), grabada ? 4 : 3);
+        if (grabada) {
+            QCOMPARE(e.base.grabadora.Textos(), QStringList());
+            return;
+        }
+        QCOMPARE(e.base.grabadora.Mensajes().size(), 1);
+        const auto m = e.base.grabadora.Mensajes().first();
+        QCOMPARE(m.titulo, QStringLiteral("Almacén de anillas"));
+        QCOMPARE(m.icono, plataforma::Icono::Exclamacion);
+        QCOMPARE(m.texto, QStringLiteral("Esta anilla no está en su almacén o ha sido devuelta/traspasada.\r"
+                                         "Verifique el número o introduzca primero la anilla en el almacén"));
+        // Nada cambia en pantalla: se corrige y se vuelve a grabar.
+        QCOMPARE(Control<QLineEdit>(v, "txtNumAnilla")->text(), anilla);
+        QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text(), QStringLiteral("4"));
+        QVERIFY(Control(v, "cmdGrabar")->isEnabled());
+    }
+
+    void anillaSinPatron() {
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        Anillamiento(v, "Z12345");
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Mensajes().size(), 1);
+        QCOMPARE(e.base.grabadora.Mensajes().first().titulo, QStringLiteral("Error en el número de anilla"));
+        QCOMPARE(Capturas(kHoja1), 3);
+    }
+
+    // Los códigos que faltan: solo el primero, sin punto final, y nada grabado.
+    void codigosQueFaltan_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("combo");  // el que se deja sin elegir
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("transporte") << "A" << "cboTransporte" << "El campo Transporte es obligatorio";
+        QTest::newRow("manipulación") << "A" << "cboManipulacion" << "El campo Manipulación es obligatorio";
+        QTest::newRow("info. anilla") << "A" << "cboInfoAnilla" << "El campo Info. Anilla es obligatorio";
+        QTest::newRow("modo") << "A" << "cboModo" << "El campo ModoStatus es obligatorio";
+        QTest::newRow("pollo sin nidada") << "A" << "pollo"
+                                          << "El campo Tamaño Nidada es obligatorio cuando se trata de un pollo";
+        QTest::newRow("recuperación sin condición")
+            << "R" << "cboCondicion" << "El campo Condición es obligatorio";
+        QTest::newRow("recuperación sin circunstancia")
+            << "R" << "cboCircunstancia" << "El campo Circunstancia es obligatorio";
+        QTest::newRow("condición antes que transporte")
+            << "R" << "cboCondicion,cboTransporte" << "El campo Condición es obligatorio";
+        QTest::newRow("anilla cambiada sin la sustituida")
+            << "R" << "info 5" << "El campo Anilla sustituida es obligatorio";
+        QTest::newRow("anilla añadida sin la sustituida")
+            << "R" << "info 7" << "El campo Anilla sustituida es obligatorio";
+    }
+    void codigosQueFaltan() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, combo);
+        QFETCH(QString, aviso);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        if (tipo == "A")
+            Anillamiento(v, "D12350");
+        else
+            Recuperacion(v, "L654321");
+        if (combo == "pollo")
+            Elegir(v, "cboEdad", "1");
+        else if (combo.startsWith("info "))
+            Elegir(v, "cboInfoAnilla", combo.mid(5));
+        else
+            for (const QString& c : combo.split(','))
+                Control<QComboBox>(v, c.toUtf8().constData())->setCurrentIndex(-1);
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList{aviso});
+        QCOMPARE(e.base.grabadora.Mensajes().first().titulo, QStringLiteral("Faltan datos"));
+        QCOMPARE(Capturas(kHoja1), 3);
+    }
+
+    // Obligatorios del registro, en orden de índice y con su punto; lo tecleado sigue en pantalla.
+    void obligatorios_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::newRow("sin anilla") << "sin anilla"
+                                    << QStringList{"El campo NumeroAnilla es obligatorio.",
+                                                   "El campo Anilla es obligatorio."};
+        QTest::newRow("sin especie, edad ni sexo")
+            << "sin especie" << QStringList{"El campo IdEspecie es obligatorio.", "El campo CodigoEdad es obligatorio.",
+                                            "El campo CodigoSexo es obligatorio."};
+        // La recuperación vacía la especie y sus etiquetas: la que ya no se ve no se graba.
+        QTest::newRow("especie vaciada por la recuperación")
+            << "recuperación" << QStringList{"El campo IdEspecie es obligatorio."};
+    }
+    void obligatorios() {
+        QFETCH(QString, caso);
+        QFETCH(QStringList, avisos);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        if (caso == "sin anilla") {
+            Anillamiento(v, "");
+        } else if (caso == "sin especie") {
+            Teclear(v, "txtNumAnilla", "D12350");
+            Dejar(v);
+        } else {
+            Anillamiento(v, "D12350");
+            Elegir(v, "cboTipoRegistro", "R");
+            Teclear(v, "txtNumAnilla", "L654321");
+            Dejar(v);
+            Elegir(v, "cboEdad", "4");
+            Elegir(v, "cboSexo", "U");
+        }
+        Teclear(v, "txtAla", "70");
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), avisos);
+        QCOMPARE(Capturas(kHoja1), 3);
+        QCOMPARE(Control<QLineEdit>(v, "txtAla")->text(), QStringLiteral("70,0"));
+        QVERIFY(Control(v, "cmdGrabar")->isEnabled());
+        QVERIFY(Lista(v)->isHidden());
+    }
+
+    // Duplicados: un anillamiento de otra hoja y otro anillador; una recuperación por hoja, fecha,
+    // hora y centro.
+    void duplicados_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("anilla");
+        QTest::addColumn<QString>("hora");
+        QTest::addColumn<QString>("aviso");  // vacío: se graba
+        QTest::newRow("anillamiento en la hoja de otro")
+            << "A" << "D12400" << "00:00"
+            << "El anillamiento con número de anilla: D..12400\rya ha sido introducido en la base de datos.";
+        QTest::newRow("recuperación a la misma hora")
+            << "R" << "L123456" << "09:10"
+            << "La recuperación con número de anilla: L.123456\rya ha sido introducido en la base de datos.";
+        QTest::newRow("recuperación a otra hora") << "R" << "L123456" << "09:11" << "";
+    }
+    void duplicados() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, anilla);
+        QFETCH(QString, hora);
+        QFETCH(QString, aviso);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        if (tipo == "A")
+            Anillamiento(v, anilla);
+        else
+            Recuperacion(v, anilla, "11870", hora);
+        Grabar(v);
+        if (aviso.isEmpty()) {
+            QCOMPARE(e.base.grabadora.Textos(), QStringList());
+            QCOMPARE(Capturas(kHoja1), 4);
+            return;
+        }
+        QCOMPARE(e.base.grabadora.Textos(), QStringList{aviso});
+        QCOMPARE(e.base.grabadora.Mensajes().first().titulo, QStringLiteral("Datos duplicados"));
+        QCOMPARE(Capturas(kHoja1), 3);
+        QCOMPARE(Control<QLineEdit>(v, "txtNumAnilla")->text(), QString());
+        QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), QString());
+        QCOMPARE(v->focusWidget(), Control(v, "txtNumAnilla"));
+    }
+
+    // Recuperación de una anilla propia (en el almacén): avisos que no impiden grabar.
+    void autocontrol_data() {
+        QTest::addColumn<QString>("anilla");
+        QTest::addColumn<QString>("especie");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("su anillamiento, misma especie") << "D12345" << "10990" << "";
+        QTest::newRow("su anillamiento, otra especie")
+            << "D12345" << "14640"
+            << "La especie indicada en el anillamiento no coincide con la que se ha introducido en el autocontrol";
+        QTest::newRow("sin anillamiento guardado")
+            << "D12350" << "10990" << "El anillamiento correspondiente a este autocontrol no se encuentra en la base de datos";
+        QTest::newRow("anilla ajena") << "L654321" << "10990" << "";
+    }
+    void autocontrol() {
+        QFETCH(QString, anilla);
+        QFETCH(QString, especie);
+        QFETCH(QString, aviso);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        Recuperacion(v, anilla, especie, "11:00");
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        if (!aviso.isEmpty()) {
+            QCOMPARE(e.base.grabadora.Mensajes().first().titulo, QStringLiteral("Atención"));
+            QCOMPARE(e.base.grabadora.Mensajes().first().icono, plataforma::Icono::Informacion);
+        }
+        QCOMPARE(Capturas(kHoja1), 4);
+    }
+
+    // Modificar: valores, anilla cambiada a una ya anillada, recuperación sin cambios, otra hora y
+    // cambio de tipo.
+    void modificacion_data() {
+        QTest::addColumn<int>("registro");
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QString>("aviso");  // vacío: se graba
+        QTest::newRow("valores") << 2 << "ala" << "";
+        QTest::newRow("anilla ya anillada")
+            << 2 << "anilla D12345"
+            << "El anillamiento con número de anilla: D..12345\rya ha sido introducido en la base de datos.";
+        QTest::newRow("recuperación sin cambios") << 3 << "" << "";
+        QTest::newRow("recuperación a otra hora") << 3 << "hora 09:30" << "";
+        QTest::newRow("recuperación pasada a anillamiento de una anilla anillada")
+            << 3 << "tipo A"
+            << "El anillamiento con número de anilla: L.123456\rya ha sido introducido en la base de datos.";
+        QTest::newRow("anillamiento pasado a recuperación ya guardada")
+            << 1 << "tipo R"
+            << "La recuperación con número de anilla: D..12345\rya ha sido introducido en la base de datos.";
+    }
+    void modificacion() {
+        QFETCH(int, registro);
+        QFETCH(QString, cambio);
+        QFETCH(QString, aviso);
+        Escena e;
+        // Un anillamiento de L123456 (de su serie en el almacén) y una recuperación de D12345 a su hora.
+        QVERIFY(RecibirSerie("L123400", 123400, 123499));
+        QVERIFY(EjecutarScript(QStringLiteral(
+            "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, Anilla, InfoAnilla, "
+            "IdEspecie, CodigoEspecie, HoraCaptura) VALUES (%1, 2, 'A', 'ESI', 'L123456', 'L.123456', '2', 406, '11870', "
+            "'08:00'), (%2, 9, 'R', 'ESI', 'D12345', 'D..12345', '4', 372, '10990', '07:40')")
+                                   .arg(kHoja2)
+                                   .arg(kHoja1)));
+        HojasFalsa hojas;
+        Ventana* v = AbrirHoja(hojas, kHoja1, kNumHoja1);
+        QApplication::setActiveWindow(v);
+        const QVariantMap antes = Guardada(kHoja1, registro);
+        Modificar(v, registro);
+        QVERIFY(Control(v, "cmdGrabar")->isEnabled());
+        if (cambio == "ala") {
+            Teclear(v, "txtAla", "80,5");
+        } else if (cambio.startsWith("anilla ")) {
+            Teclear(v, "txtNumAnilla", cambio.mid(7));
+            Dejar(v);
+        } else if (cambio.startsWith("hora ")) {
+            Control<QTimeEdit>(v, "dtpHoraInicio")->setTime(QTime::fromString(cambio.mid(5), "HH:mm"));
+        } else if (cambio.startsWith("tipo ")) {
+            Elegir(v, "cboTipoRegistro", cambio.mid(5));
+            if (cambio == "tipo R") {
+                Control<QTimeEdit>(v, "dtpHoraInicio")->setTime(QTime(7, 40));
+                Elegir(v, "cboCondicion", "8");
+                Elegir(v, "cboCircunstancia", "20");
+            }
+        }
+        Grabar(v);
+        const QVariantMap despues = Guardada(kHoja1, registro);
+        if (!aviso.isEmpty()) {
+            QCOMPARE(e.base.grabadora.Textos(), QStringList{aviso});
+            QCOMPARE(despues, antes);
+            // La anilla vuelve a ser la que tenía la captura al abrirla, tal como se tecleó.
+            QCOMPARE(Control<QLineEdit>(v, "txtNumAnilla")->text(), antes.value("NumeroAnilla").toString());
+            QVERIFY(Control(v, "cmdGrabar")->isEnabled());
+            QVERIFY(ModificandoCaptura);
+            return;
+        }
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+        QCOMPARE(Capturas(kHoja1), 4);
+        if (cambio == "ala") QCOMPARE(despues.value("Ala").toDouble(), 80.5);
+        if (cambio.startsWith("hora ")) QCOMPARE(despues.value("HoraCaptura").toString(), cambio.mid(5));
+        // La fila de la lista se sustituye y la ventana vuelve a la lista con el título de la hoja.
+        ListaDetalle* l = Lista(v);
+        QVERIFY(!l->isHidden());
+        QCOMPARE(l->Filas(), 4);
+        const int f = FilaDe(l, registro);
+        QVERIFY(f >= 0);
+        QCOMPARE(l->Texto(f, 14), formato::Valor(despues.value("Ala")));
+        QCOMPARE(l->Texto(f, 21), despues.value("HoraCaptura").toString());
+        QVERIFY(!ModificandoCaptura);
+        QCOMPARE(v->windowTitle(), QStringLiteral("Detalle Hoja de Campo nº 123456000001"));
+        QVERIFY(!Control(v, "cmdGrabar")->isEnabled());
+    }
+
+    // La base rechaza la captura: ni lista, ni captura siguiente; lo tecleado sigue en pantalla.
+    void baseQueRechaza_data() {
+        QTest::addColumn<bool>("modificacion");
+        QTest::newRow("alta") << false;
+        QTest::newRow("modificación") << true;
+    }
+    void baseQueRechaza() {
+        QFETCH(bool, modificacion);
+        Escena e;
+        QVERIFY(EjecutarScript("CREATE TRIGGER NoGrabar BEFORE INSERT ON ANIAHO BEGIN SELECT RAISE(ABORT, 'no'); END;"
+                               "CREATE TRIGGER NoCambiar BEFORE UPDATE ON ANIAHO BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+        HojasFalsa hojas;
+        Ventana* v = nullptr;
+        if (modificacion) {
+            v = AbrirHoja(hojas, kHoja1, kNumHoja1);
+            QApplication::setActiveWindow(v);
+            Modificar(v, 2);
+        } else {
+            v = Nueva(hojas);
+            Anillamiento(v, "D12350");
+        }
+        Teclear(v, "txtAla", "99");
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Mensajes().size(), 1);
+        QCOMPARE(e.base.grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+        QCOMPARE(Capturas(kHoja1), 3);
+        QCOMPARE(Lista(v)->Filas(), 3);
+        QCOMPARE(Lista(v)->Texto(FilaDe(Lista(v), 2), 14), QStringLiteral("74"));
+        QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text(), modificacion ? "2" : "4");
+        QCOMPARE(Control<QLineEdit>(v, "txtNumAnilla")->text(), modificacion ? "D12346" : "D12350");
+        QCOMPARE(Control<QLineEdit>(v, "txtAla")->text(), QStringLiteral("99,0"));
+        QVERIFY(Control(v, "cmdGrabar")->isEnabled());
+        QCOMPARE(ModificandoCaptura, modificacion);
+    }
+
+    // Borrado: su cuadro, No por omisión, renumeración de esa hoja y la lista al día.
+    void borrado_data() {
+        QTest::addColumn<qint64>("hoja");
+        QTest::addColumn<QList<int>>("borrar");     // números de fila, uno tras otro
+        QTest::addColumn<QStringList>("anillas");   // las que quedan, por número
+        QTest::newRow("la primera") << kHoja1 << QList<int>{1} << QStringList{"D..12346", "L.123456"};
+        QTest::newRow("la última") << kHoja1 << QList<int>{3} << QStringList{"D..12345", "D..12346"};
+        QTest::newRow("dos seguidas") << kHoja1 << QList<int>{1, 1} << QStringList{"L.123456"};
+        QTest::newRow("la única") << kHoja2 << QList<int>{1} << QStringList{};
+    }
+    void borrado() {
+        QFETCH(qint64, hoja);
+        QFETCH(QList<int>, borrar);
+        QFETCH(QStringList, anillas);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = AbrirHoja(hojas, hoja, QString::number(hoja));
+        const qint64 otras = EscenaPrueba::Contar("SELECT count(*) FROM ANIAHO WHERE IdCabecera <> ?", {hoja});
+        for (int n : borrar) {
+            Lista(v)->SeleccionarFila(FilaDe(Lista(v), n, hoja));
+            e.base.grabadora.Limpiar();
+            e.base.grabadora.Responder({plataforma::Si});
+            v->cmdEliminar_Click();
+            QCOMPARE(e.base.grabadora.Mensajes().size(), 1);
+            const auto m = e.base.grabadora.Mensajes().first();
+            QCOMPARE(m.texto, QStringLiteral("Número de captura:  %1\rEliminará la captura seleccionada.\r"
+                                             "¿Desea continuar?")
+                                  .arg(n));
+            QCOMPARE(m.titulo, QStringLiteral("¡ELIMINAR REGISTRO!"));
+            QCOMPARE(m.icono, plataforma::Icono::Stop);
+            QCOMPARE(m.botones, plataforma::Botones::SiNo);
+        }
+        QStringList guardadas, enLista;
+        for (int n = 1; n <= anillas.size(); ++n) guardadas << Guardada(hoja, n).value("Anilla").toString();
+        QCOMPARE(guardadas, anillas);
+        QCOMPARE(Capturas(hoja), anillas.size());
+        QCOMPARE(EscenaPrueba::Contar("SELECT count(*) FROM ANIAHO WHERE IdCabecera <> ?", {hoja}), otras);
+        // Cada fila muestra el número que tiene guardado su anilla.
+        ListaDetalle* l = Lista(v);
+        QCOMPARE(l->Filas(), anillas.size());
+        for (int n = 1; n <= anillas.size(); ++n) enLista << l->Texto(FilaDe(l, n, hoja), 5);
+        QCOMPARE(enLista, anillas);
+        QVERIFY(!l->isHidden());
+        QVERIFY(Control(v, "cmdEliminar")->isEnabled());
+    }
+
+    void borradoQueSeNiega() {
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = AbrirHoja(hojas, kHoja1, kNumHoja1);
+        Lista(v)->SeleccionarFila(FilaDe(Lista(v), 2));
+        v->cmdEliminar_Click();  // sin guion: el botón por omisión
+        QCOMPARE(e.base.grabadora.Mensajes().size(), 1);
+        QCOMPARE(e.base.grabadora.Mensajes().first().respuesta, int(plataforma::No));
+        QCOMPARE(Capturas(kHoja1), 3);
+        QCOMPARE(Lista(v)->Filas(), 3);
+        QVERIFY(!Lista(v)->isHidden());
+        QVERIFY(Control(v, "cmdEliminar")->isEnabled());
+    }
+
+    // Reglas de entrada de cada caja: teclas, texto pegado y lo que hace al dejarla.
+    void reglasDeEntrada_data() {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<bool>("pegado");
+        QTest::addColumn<QString>("texto");       // tras teclear o pegar
+        QTest::addColumn<QString>("alSalir");     // tras dejar la caja
+        QTest::addColumn<QString>("muda");        // código de muda tras dejarla
+        QTest::addColumn<bool>("aviso");          // el cuadro de los caracteres prohibidos
+        QTest::newRow("anilla: letras y cifras") << "txtNumAnilla" << "a1-2/ 3" << false << "a123" << "A123" << "0" << false;
+        QTest::newRow("anilla pegada") << "txtNumAnilla" << "d-123.45" << true << "d12345" << "D12345" << "0" << false;
+        QTest::newRow("sustituida sin mayúsculas") << "AnillaSustituida" << "x-9 z" << false << "x9z" << "x9z" << "0" << false;
+        QTest::newRow("ala con punto") << "txtAla" << "12.5" << false << "12,5" << "12,5" << "2" << false;
+        QTest::newRow("segunda coma") << "txtAla" << "1,2,3" << false << "1,23" << "1,23" << "2" << false;
+        QTest::newRow("ala entera") << "txtAla" << "65" << false << "65" << "65,0" << "2" << false;
+        QTest::newRow("ala pegada") << "txtAla" << "6a5.5x" << true << "65,5" << "65,5" << "2" << false;
+        QTest::newRow("coma sola") << "txtAla" << "," << false << "," << "" << "0" << false;
+        QTest::newRow("peso con coma final") << "txtPeso" << "16," << false << "16," << "16,0" << "2" << false;
+        QTest::newRow("F8") << "txtF8" << "50" << false << "50" << "50,0" << "2" << false;
+        QTest::newRow("tarso") << "txtTarso" << "20" << false << "20" << "20,00" << "2" << false;
+        QTest::newRow("iniciales") << "txtIniciales" << "apg" << false << "apg" << "APG" << "0" << false;
+        QTest::newRow("punto y coma en observaciones")
+            << "TxtObservaciones" << "a;b" << false << "ab" << "ab" << "0" << true;
+        QTest::newRow("barra en un dato") << "txtDato3" << "x|" << false << "x" << "x" << "0" << true;
+        QTest::newRow("parentesco pegado") << "txtParentesco" << "h;1" << true << "h1" << "h1" << "0" << true;
+        QTest::newRow("iniciales con barra") << "txtIniciales" << "a|b" << false << "ab" << "AB" << "0" << true;
+    }
+    void reglasDeEntrada() {
+        QFETCH(QString, caja);
+        QFETCH(QString, tecleado);
+        QFETCH(bool, pegado);
+        QFETCH(QString, texto);
+        QFETCH(QString, alSalir);
+        QFETCH(QString, muda);
+        QFETCH(bool, aviso);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        Elegir(v, "cboInfoAnilla", "5");  // habilita la anilla sustituida
+        auto* c = Control<QLineEdit>(v, caja.toUtf8().constData());
+        c->setFocus(Qt::TabFocusReason);
+        if (pegado) {
+            QApplication::clipboard()->setText(tecleado);
+            c->paste();
+        } else {
+            QTest::keyClicks(c, tecleado);
+        }
+        QCOMPARE(c->text(), texto);
+        Dejar(v);
+        QCOMPARE(c->text(), alSalir);
+        QCOMPARE(CodigoDe(v, "cboMuda"), muda);
+        QCOMPARE(!e.base.grabadora.Mensajes().isEmpty(), aviso);
+        if (aviso) QCOMPARE(e.base.grabadora.Mensajes().first().texto, QString(plataforma::kAvisoProhibidos));
+        if (caja == "txtNumAnilla") QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), FormatearAnilla(alSalir));
+    }
+
+    // La muda pasa a "examinada" al dejar placa, grasa o músculo con un dato, solo desde su primer elemento.
+    void reglaDeMuda_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("codigo");  // "-1": sin elegir
+        QTest::addColumn<QString>("mudaAntes");
+        QTest::addColumn<QString>("mudaDespues");
+        QTest::newRow("grasa 3") << "cboGrasa" << "3" << "0" << "2";
+        QTest::newRow("grasa sin elegir") << "cboGrasa" << "-1" << "0" << "2";
+        QTest::newRow("grasa 9") << "cboGrasa" << "9" << "0" << "0";
+        QTest::newRow("grasa 3 con otra muda") << "cboGrasa" << "3" << "4" << "4";
+        QTest::newRow("placa 2") << "cboPlaca" << "2" << "0" << "2";
+        QTest::newRow("placa 9") << "cboPlaca" << "9" << "0" << "0";
+        QTest::newRow("músculo 1") << "cboMusculo" << "1" << "0" << "2";
+        QTest::newRow("músculo 9") << "cboMusculo" << "9" << "0" << "0";
+    }
+    void reglaDeMuda() {
+        QFETCH(QString, lista);
+        QFETCH(QString, codigo);
+        QFETCH(QString, mudaAntes);
+        QFETCH(QString, mudaDespues);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        Elegir(v, "cboMuda", mudaAntes);
+        auto* c = Control<QComboBox>(v, lista.toUtf8().constData());
+        c->setFocus(Qt::TabFocusReason);
+        Elegir(v, lista.toUtf8().constData(), codigo);
+        Control(v, "txtIniciales")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(CodigoDe(v, "cboMuda"), mudaDespues);
+    }
+
+    // Reglas de las listas: tipo de registro, edad e información de anilla.
+    void reglasDeListas_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("modificando");
+        QTest::addColumn<QStringList>("esperado");  // "control=valor"
+        QTest::newRow("recuperación en alta")
+            << "cboTipoRegistro" << "R" << false
+            << QStringList{"txtNumAnilla=",       "cboInfoAnilla=4",   "cboTransporte=0", "cboCondicion=8",
+                           "cboCircunstancia=20", "cboEdad=",          "cboSexo=",        "dbcboEspecie=",
+                           "lblCodEspecie=",      "lblIdEspecie=",     "activa:cboCondicion=1",
+                           "oculta:ckMantenerDato=0", "amarillo:cboCircunstancia=1"};
+        QTest::newRow("recuperación al modificar")
+            << "cboTipoRegistro" << "R" << true
+            << QStringList{"txtNumAnilla=D12345", "cboInfoAnilla=4", "cboEdad=3", "lblCodEspecie=10990",
+                           "activa:cboCondicion=1", "amarillo:cboCondicion=1"};
+        QTest::newRow("pollo") << "cboEdad" << "1" << false
+                               << QStringList{"activa:cboTamañoNidada=1", "amarillo:cboTamañoNidada=1"};
+        QTest::newRow("no pollo") << "cboEdad" << "4" << false
+                                  << QStringList{"activa:cboTamañoNidada=0", "cboTamañoNidada=",
+                                                 "amarillo:cboTamañoNidada=0"};
+        QTest::newRow("anilla cambiada") << "cboInfoAnilla" << "5" << false
+                                         << QStringList{"activa:AnillaSustituida=1", "amarillo:AnillaSustituida=1"};
+        QTest::newRow("anilla añadida") << "cboInfoAnilla" << "7" << false
+                                        << QStringList{"activa:AnillaSustituida=1", "amarillo:AnillaSustituida=1"};
+        QTest::newRow("ya llevaba anilla") << "cboInfoAnilla" << "4" << false
+                                           << QStringList{"activa:AnillaSustituida=0", "AnillaSustituida=",
+                                                          "amarillo:AnillaSustituida=0"};
+    }
+    void reglasDeListas() {
+        QFETCH(QString, lista);
+        QFETCH(QString, codigo);
+        QFETCH(bool, modificando);
+        QFETCH(QStringList, esperado);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        Anillamiento(v, "D12345");
+        Elegir(v, "cboTamañoNidada", "--");
+        Control<QLineEdit>(v, "AnillaSustituida")->setText("X1");
+        ModificandoCaptura = modificando;
+        Elegir(v, lista.toUtf8().constData(), codigo);
+        for (const QString& par : esperado) {
+            const QString nombre = par.section('=', 0, 0), valor = par.section('=', 1);
+            const QString control = nombre.section(':', -1);
+            QWidget* w = Control(v, control.toUtf8().constData());
+            QString real;
+            if (nombre.startsWith("activa:"))
+                real = w->isEnabled() ? "1" : "0";
+            else if (nombre.startsWith("oculta:"))
+                real = w->isHidden() ? "1" : "0";
+            else if (nombre.startsWith("amarillo:"))
+                real = w->palette().color(QPalette::Base) == QColor(255, 255, 192) ? "1" : "0";
+            else if (auto* combo = qobject_cast<QComboBox*>(w))
+                real = control == "dbcboEspecie" ? combo->currentText() : CodigoDe(v, control.toUtf8().constData());
+            else
+                real = w->property("text").toString();
+            QVERIFY2(real == valor, qPrintable(par + " -> " + real));
+        }
+    }
+
+    // Otros datos: Grabar guarda lo tecleado para la captura, Cancelar lo vacía.
+    void otrosDatos() {
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        Anillamiento(v, "D12350");
+        QTest::mouseClick(Control<QPushButton>(v, "cmdOtrosDatos"), Qt::LeftButton);
+        QVERIFY(!Control(v, "PicOtrosDatos")->isHidden());
+        Teclear(v, "TxtObservaciones", "bajo la lluvia");
+        Teclear(v, "txtDato1", "x1");
+        QTest::mouseClick(Control<QPushButton>(v, "cmdCancelarOtrosDatos"), Qt::LeftButton);
+        QVERIFY(Control(v, "PicOtrosDatos")->isHidden());
+        QCOMPARE(Control<QLineEdit>(v, "TxtObservaciones")->text(), QString());
+        QTest::mouseClick(Control<QPushButton>(v, "cmdOtrosDatos"), Qt::LeftButton);
+        Teclear(v, "TxtObservaciones", "con muda");
+        Teclear(v, "txtDato6", "v6");
+        QTest::mouseClick(Control<QPushButton>(v, "cmdGrabarOtrosDatos"), Qt::LeftButton);
+        QVERIFY(Control(v, "PicOtrosDatos")->isHidden());
+        Grabar(v);
+        QCOMPARE(Guardada(kHoja1, 4).value("Observaciones").toString(), QStringLiteral("con muda"));
+        QCOMPARE(Guardada(kHoja1, 4).value("Dato6").toString(), QStringLiteral("v6"));
+        QCOMPARE(Guardada(kHoja1, 4).value("Dato1").toString(), QString());
+        QCOMPARE(Control<QLineEdit>(v, "TxtObservaciones")->text(), QString());
     }
 };
 
