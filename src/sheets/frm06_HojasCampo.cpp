@@ -129,7 +129,7 @@ frm06_HojasCampo::frm06_HojasCampo() : ui(std::make_unique<Ui::frm06_HojasCampo>
         else
             cmdVerHoja_Click();
     });
-    plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) { return IntroEnLista(foco); });
+    plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) { return IntroEnVentana(foco); });
 
     Form_Load();
 }
@@ -272,9 +272,12 @@ void frm06_HojasCampo::ColoresObligatorios(bool conFecha) {
                        static_cast<QWidget*>(ui->cboMetodo)})
         PonerColor(w, kColorObligatorio);
     if (conFecha) PonerColor(ui->dtpCaptura, kColorObligatorio);
-    if (MetodoDeRedes()) {
-        PonerColor(ui->txtNumRedes, kColorObligatorio);
-        PonerColor(ui->txtSuperficieRed, kColorObligatorio);
+    // Las cajas de redes solo son obligatorias con el método de redes.
+    for (QLineEdit* caja : {ui->txtNumRedes, ui->txtSuperficieRed}) {
+        if (MetodoDeRedes())
+            PonerColor(caja, kColorObligatorio);
+        else
+            PonerColorSistema(caja);
     }
     for (QLabel* l : {ui->lblFechaCaptura, ui->lblHoraInicio, ui->lblHoraFin}) PonerColor(l, kColorObligatorio);
 }
@@ -659,7 +662,16 @@ void frm06_HojasCampo::lstCabecerasHoja_DblClick() {
     cmdVerHoja_Click();
 }
 
-bool frm06_HojasCampo::IntroEnLista(QWidget* foco) {
+bool frm06_HojasCampo::IntroEnVentana(QWidget* foco) {
+    // En los selectores de fecha y hora el tabulador salta entre día, mes y año (u hora y minuto):
+    // Intro pasa al control siguiente.
+    const std::pair<QWidget*, QWidget*> saltos[] = {
+        {ui->dtpCaptura, ui->dtpHoraInicio}, {ui->dtpHoraInicio, ui->dtpHoraFin}, {ui->dtpHoraFin, ui->cboHabitat}};
+    for (const auto& [desde, hacia] : saltos)
+        if (foco == desde || desde->isAncestorOf(foco)) {
+            hacia->setFocus(Qt::TabFocusReason);
+            return true;
+        }
     if (foco != ui->lstCabecerasHoja) return false;
     const GuardaFoco guarda = GuardarFoco(this, ui.get());
     lstCabecerasHoja_DblClick();

@@ -94,7 +94,7 @@ private:
     void ColoresObligatorios(bool conFecha);
     bool MetodoDeRedes() const;
     void OcultarLista();
-    bool IntroEnLista(QWidget* foco);
+    bool IntroEnVentana(QWidget* foco);
     void CerrarVentana();
     QWidget* VentanaCapturas(bool crear) const;
     QString ClaveFilaSeleccionada() const;

@@ -144,6 +144,7 @@ private slots:
     void verCapturasYVuelta();
     void teclado_data();
     void teclado();
+    void introEnUnaHojaNueva();
 };
 
 void tst_frm06_HojasCampo::numeroDeHojaNueva_data() {
@@ -647,6 +648,21 @@ void tst_frm06_HojasCampo::teclado() {
     QVERIFY(foco && (foco == w || w->isAncestorOf(foco)));
     QCOMPARE(w->ListaVisible(), lista);
     if (!lista && teclas != QLatin1String("Esc")) QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000001"));
+    QCOMPARE(e.Textos(), QStringList());
+}
+
+// Intro pasa de la localidad a la fecha, a las horas y al hábitat, como el tabulador.
+void tst_frm06_HojasCampo::introEnUnaHojaNueva() {
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cmdNuevo_Click();
+    QVERIFY(Control(w, "dbcboLocalidad")->hasFocus());
+    for (const char* siguiente : {"dtpCaptura", "dtpHoraInicio", "dtpHoraFin", "cboHabitat", "cboMetodo"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(Control(w, siguiente)->hasFocus(), siguiente);
+    }
     QCOMPARE(e.Textos(), QStringList());
 }
 
