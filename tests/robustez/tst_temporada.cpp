@@ -342,16 +342,21 @@ void Temporada(const Anillador& a, Envio* envio) {
                  .toString(),
              QStringLiteral("1A%1M 2A%2F 3RL.654321U")
                  .arg(FormatearAnilla(serie), FormatearAnilla(QStringLiteral("D%1").arg(a.primera + 1))));
-    RegistroVentanas::CerrarTodas();
+    // Cerrar las capturas devuelve la hoja a su ventana.
+    QVERIFY(RegistroVentanas::Cerrar<frm07_DetallesHojasCampo>());
+    QVERIFY(RegistroVentanas::Cerrar<frm06_HojasCampo>());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Su balance de anillamientos, a fichero; su hoja impresa en PDF.
-    QVERIFY(Balance(i, QString(), QStringLiteral("balance")).contains("Petirrojo europeo;0;2;2\r\n"));
+    const QByteArray balance = Balance(i, QString(), QStringLiteral("balance"));
+    QVERIFY2(balance.contains("Petirrojo europeo;0;2;2\r\n"), qPrintable(i.grabadora.Textos().join('/') + balance));
     repHojCam* informe = ImprimirPdf(numHoja, numHoja, i.carpeta.Fichero("hoja.pdf"));
     QVERIFY(informe);
     QCOMPARE(informe->Modelo().TextosControl("NumRegistro"), (QStringList{"1", "2", "3"}));
     QVERIFY(Leer(i.carpeta.Fichero("hoja.pdf")).startsWith("%PDF"));
-    RegistroVentanas::CerrarTodas();
+    RegistroVentanas::Cerrar<repHojCam>();
+    RegistroVentanas::Cerrar<frm08_ImprimirHojas>();
+    i.grabadora.Limpiar();  // el aviso de las capturas seleccionadas
 
     // El envío del año a su coordinadora.
     QPointer<frm10_ExportarDatos> exportar = new frm10_ExportarDatos();
@@ -448,7 +453,7 @@ void tst_temporada::temporadaDeUnGrupo() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(c.grabadora.Textos(), QStringList{kImportado});
     c.grabadora.Limpiar();
-    RegistroVentanas::CerrarTodas();
+    RegistroVentanas::Cerrar<frm09_ImportarDatos>();
 
     // Cada hoja con su dueño, su localidad y su fecha; cada captura con lo tecleado.
     for (const Anillador& a : anilladores) {
@@ -485,8 +490,9 @@ void tst_temporada::temporadaDeUnGrupo() {
     QCOMPARE(Valor("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
 
     // El balance del grupo suma los dos envíos; la hoja recibida se imprime con el nombre de su anillador.
-    QVERIFY(Balance(c, QStringLiteral("900100 .-. GRUPO ALCARAVÁN (G)"), QStringLiteral("grupo"))
-                .contains("Petirrojo europeo;0;4;4\r\n"));
+    const QByteArray balance = Balance(c, QStringLiteral("900100 .-. GRUPO ALCARAVÁN (G)"), QStringLiteral("grupo"));
+    QVERIFY2(balance.contains("Petirrojo europeo;0;4;4\r\n"), balance.constData());
+    c.grabadora.Limpiar();
     repHojCam* informe = ImprimirPdf("234567000001", "234567000001", c.carpeta.Fichero("recibida.pdf"));
     QVERIFY(informe);
     QCOMPARE(informe->Modelo().TextosControl("NombreAnillador"), QStringList{"LUIS GÓMEZ"});
