@@ -10,6 +10,7 @@
 #include "sheets/frm06_HojasCampo.h"
 #include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/lista_detalle.h"
+#include "sheets/prueba_hojas.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -51,19 +52,7 @@ struct Escena {
     QStringList Textos() const { return base.grabadora.Textos(); }
 };
 
-template <class T = QWidget>
-T* Control(QWidget* w, const char* nombre) {
-    T* c = w->findChild<T*>(QString::fromUtf8(nombre));
-    if (!c) qFatal("falta el control %s", nombre);
-    return c;
-}
 
-frm06_HojasCampo* AbrirHojas() {
-    auto* w = RegistroVentanas::Obtener<frm06_HojasCampo>();
-    w->show();
-    w->Form_Activate();
-    return w;
-}
 
 frm03_Principal* Principal() {
     auto* p = RegistroVentanas::Obtener<frm03_Principal>();
@@ -73,11 +62,6 @@ frm03_Principal* Principal() {
 
 QString Clave(const QString& id) { return id.rightJustified(7); }
 
-QStringList Columna(const ListaDetalle* lista, int c) {
-    QStringList r;
-    for (int f = 0; f < lista->Filas(); ++f) r << lista->Texto(f, c).trimmed();
-    return r;
-}
 
 // Elige la fila de la hoja en la lista, como un clic del usuario.
 bool PulsarFila(frm06_HojasCampo* w, const QString& id) {
@@ -89,13 +73,6 @@ bool PulsarFila(frm06_HojasCampo* w, const QString& id) {
     return true;
 }
 
-QStringList Hojas() {
-    QSqlQuery q(Conexion());
-    q.exec(QStringLiteral("SELECT NumHoja FROM ANICHO ORDER BY NumHoja"));
-    QStringList r;
-    while (q.next()) r << q.value(0).toString();
-    return r;
-}
 
 // Llena una hoja nueva: localidad EJ002 (Daimiel), hábitat, método por su posición, redes.
 void LlenarHoja(frm06_HojasCampo* w, int metodo, const QString& redes, const QString& longitud, const QDate& fecha) {
@@ -228,7 +205,7 @@ void tst_frm06_HojasCampo::faltanDatos() {
     const plataforma::MensajeMostrado& m = e.base.grabadora.Mensajes().first();
     QCOMPARE(m.titulo, QStringLiteral("Faltan datos"));
     QCOMPARE(m.icono, Icono::Exclamacion);
-    QCOMPARE(Hojas().size(), 4);
+    QCOMPARE(NumerosHoja().size(), 4);
     QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
     QVERIFY2(Control(w, foco.toUtf8().constData())->hasFocus(), qPrintable(foco));
 }
@@ -298,7 +275,7 @@ void tst_frm06_HojasCampo::hojaNueva() {
     if (!grabada) {
         QCOMPARE(e.base.grabadora.Mensajes().size(), 1);
         QVERIFY(e.Textos().first().contains(QStringLiteral("rechazada")));
-        QCOMPARE(Hojas().size(), 4);
+        QCOMPARE(NumerosHoja().size(), 4);
         QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
         QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000003"));
         QCOMPARE(w->ListaHojas()->Filas(), filasAntes);
@@ -391,7 +368,7 @@ void tst_frm06_HojasCampo::buscar() {
     }
     QCOMPARE(e.Textos(), cuadros);
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), localidad);
-    QCOMPARE(Hojas().size(), 4);
+    QCOMPARE(NumerosHoja().size(), 4);
     if (!localidad.isEmpty()) {
         // Encontrada: la hoja se ve entera y el número ya no se teclea.
         QCOMPARE(w->TextoNumHoja(), numero);
@@ -440,7 +417,7 @@ void tst_frm06_HojasCampo::eliminar() {
     if (respuestas.isEmpty()) QCOMPARE(m.at(0).respuesta, int(plataforma::No));
     const qint64 capturas = E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja1});
     QCOMPARE(capturas, borrada ? 0 : 3);
-    QCOMPARE(Hojas().contains(QStringLiteral("123456000001")), !borrada);
+    QCOMPARE(NumerosHoja().contains(QStringLiteral("123456000001")), !borrada);
     QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO")), borrada ? 4 : 7);
     QCOMPARE(w->ListaHojas()->BuscarFila(Clave(H1)) >= 0, !borrada);
     if (borrada) {

@@ -6,6 +6,7 @@
 #include "fixtures/escena.h"
 #include "platform/mensajes.h"
 #include "sheets/frm13_BorrarRegistrosAnteriores.h"
+#include "sheets/prueba_hojas.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
@@ -19,13 +20,6 @@ using E = EscenaPrueba;
 
 enum class Quien { Anillador1, Anillador2, Coordinador, SinHojas };
 
-QStringList Hojas() {
-    QSqlQuery q(Conexion());
-    q.exec(QStringLiteral("SELECT NumHoja FROM ANICHO ORDER BY NumHoja"));
-    QStringList r;
-    while (q.next()) r << q.value(0).toString();
-    return r;
-}
 
 QStringList Elementos(const QComboBox* c) {
     QStringList r;
@@ -188,7 +182,7 @@ void tst_frm13_BorrarRegistrosAnteriores::rango() {
         QCOMPARE(e.grabadora.Mensajes().at(1).titulo, QStringLiteral("Borrar hojas"));
         QCOMPARE(e.grabadora.Mensajes().at(1).icono, Icono::Informacion);
     }
-    QCOMPARE(Hojas(), quedan);
+    QCOMPARE(NumerosHoja(), quedan);
     QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO")), capturas);
     // Ninguna captura queda sin su hoja.
     QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera NOT IN "

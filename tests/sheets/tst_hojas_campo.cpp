@@ -8,6 +8,7 @@
 #include "sheets/frm06_HojasCampo.h"
 #include "sheets/hojas_campo.h"
 #include "sheets/lista_detalle.h"
+#include "sheets/prueba_hojas.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -74,25 +75,8 @@ struct Escena {
     }
 };
 
-template <class T>
-T* Hijo(QWidget* w, const char* nombre) {
-    T* c = w->findChild<T*>(QString::fromUtf8(nombre));
-    if (!c) qFatal("falta el control %s", nombre);
-    return c;
-}
 
-frm06_HojasCampo* AbrirHojas() {
-    auto* w = RegistroVentanas::Obtener<frm06_HojasCampo>();
-    w->show();
-    w->Form_Activate();
-    return w;
-}
 
-QStringList Columna(const ListaDetalle* lista, int c) {
-    QStringList r;
-    for (int f = 0; f < lista->Filas(); ++f) r << lista->Texto(f, c).trimmed();
-    return r;
-}
 
 }  // namespace
 
@@ -110,14 +94,14 @@ void tst_hojas_campo::hojaNuevaGrabada() {
     frm06_HojasCampo* w = AbrirHojas();
     w->cmdNuevo_Click();
     QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
-    auto* localidad = Hijo<QComboBox>(w, "dbcboLocalidad");
+    auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
     localidad->setCurrentIndex(localidad->findText(QStringLiteral("Almenar"), Qt::MatchStartsWith));
-    Hijo<QDateEdit>(w, "dtpCaptura")->setDate(QDate(2024, 6, 7));
-    Hijo<QComboBox>(w, "cboHabitat")->setCurrentIndex(1);
-    Hijo<QComboBox>(w, "cboMetodo")->setCurrentIndex(1);
-    Hijo<QLabel>(w, "lblCodLocalidad")->setText(QStringLiteral("L0002"));
-    Hijo<QTimeEdit>(w, "dtpHoraInicio")->setTime(QTime(6, 30));
-    Hijo<QTimeEdit>(w, "dtpHoraFin")->setTime(QTime(11, 0));
+    Control<QDateEdit>(w, "dtpCaptura")->setDate(QDate(2024, 6, 7));
+    Control<QComboBox>(w, "cboHabitat")->setCurrentIndex(1);
+    Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(1);
+    Control<QLabel>(w, "lblCodLocalidad")->setText(QStringLiteral("L0002"));
+    Control<QTimeEdit>(w, "dtpHoraInicio")->setTime(QTime(6, 30));
+    Control<QTimeEdit>(w, "dtpHoraFin")->setTime(QTime(11, 0));
     w->PonerNumHoja(QStringLiteral("123456000003"));
     w->cmdGrabar_Click();
     QCOMPARE(e.grabadora.Textos(), QStringList());
