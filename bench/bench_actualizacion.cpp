@@ -1,5 +1,6 @@
 // Banco de medida de la actualización del esquema sobre una base del formato anterior de 20.000
-// hojas y 200.000 capturas, frente a una copia simple de la tabla de capturas.
+// hojas y 200.000 capturas, frente a SQLite directo haciendo el trabajo que domina: la tabla de
+// capturas copiada con el código de cada especie, con su clave y sus tres índices, en una transacción.
 #include "comun/generador.h"
 #include "core/actualizacion.h"
 #include "core/conexion.h"
@@ -56,7 +57,14 @@ int main(int argc, char** argv) {
         {
             QSqlQuery q(Conexion());
             const qint64 t = AhoraNs();
-            if (!q.exec(QStringLiteral("CREATE TABLE x AS SELECT * FROM ANIAHO"))) return 1;
+            for (const char* sql :
+                 {"BEGIN",
+                  "CREATE TABLE x AS SELECT *, (SELECT ANIBRD.CodigoEspecie FROM ANIBRD "
+                  "WHERE ANIBRD.IdEspecie = ANIAHO.IdEspecie) AS CodigoEspecie FROM ANIAHO",
+                  "CREATE UNIQUE INDEX x_clave ON x (IdCabecera, NumRegistro)",
+                  "CREATE INDEX x_anilla ON x (Anilla, TipoRegistro)", "CREATE INDEX x_idespecie ON x (IdEspecie)",
+                  "CREATE INDEX x_especie ON x (CodigoEspecie)", "COMMIT"})
+                if (!q.exec(QString::fromLatin1(sql))) return 1;
             copias.push_back(SegundosDesde(t));
         }
 
@@ -82,10 +90,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(hojas), static_cast<long long>(capturas), static_cast<long long>(conEspecie),
                 static_cast<long long>(grupoOAnillador));
     std::printf("Mediana de %d repeticiones, cada una sobre una copia nueva de la base:\n", repeticiones);
-    std::printf("  copia simple de ANIAHO (CREATE TABLE x AS SELECT * FROM ANIAHO): %9.3f ms\n", copiaS * 1e3);
+    std::printf("  SQLite directo: ANIAHO copiada con su especie, clave e índices:  %9.3f ms\n", copiaS * 1e3);
     std::printf("  actualización completa (una transacción):                        %9.3f ms\n", actualizacionS * 1e3);
-    // La actualización reconstruye ANIAHO y sus índices: unas pocas copias de la tabla, no más.
-    std::printf("razón: %.2f (objetivo <= 5)\n", actualizacionS / copiaS);
+    std::printf("razón: %.2f (objetivo <= 3)\n", actualizacionS / copiaS);
     std::printf("memoria pico (VmHWM): %ld kB\n", MemoriaPicoKb());
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "fixtures/escena.h"
 #include "fixtures/fallo_sql.h"
 #include "fixtures/ventanas_principales.h"
+#include "robustez/escena_envio.h"
 #include "platform/mensajes.h"
 #include "platform/perfil_ini.h"
 
@@ -202,43 +203,6 @@ QString comprobarTrasImportar(const ContenidoBase& antes) {
     }
     return QString();
 }
-
-// Escena con los ficheros de un envío de la anilladora 1 (hojas de 2024) en la carpeta de datos y
-// la base cambiada para que importarlos escriba: una hoja borrada, una captura y un nombre cambiados.
-struct EscenaEnvio {
-    EscenaPrueba escena;
-    QHash<QString, QByteArray> ficheros;  // tabla -> bytes
-    QString archivo;                      // nombre sin ".ZIP"
-    bool lista = false;
-
-    EscenaEnvio() {
-        if (!escena.Lista()) return;
-        escena.ComoAnillador1();
-        SeleccionExportacion s;
-        s.tipo = QStringLiteral("Año");
-        s.anno = 2024;
-        const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio);
-        if (!r.ok) return;
-        for (const QString& t : kTablasIntercambio) ficheros.insert(t, leer(Datos(t + QStringLiteral(".txt"))));
-        const QString nombre = ObtenerNombreFicheroEnvio();
-        archivo = CodigoEnvio() + QLatin1Char('-') + nombre;
-        if (!ComprimirFicheros(nombre, r.ficheros)) return;
-        BorrarFicherosIntercambio();
-        lista = EjecutarScript(QStringLiteral(
-            "DELETE FROM ANIAHO WHERE IdCabecera = %1; DELETE FROM ANICHO WHERE IdCabecera = %1; "
-            "UPDATE ANIAHO SET Ala = 99 WHERE IdCabecera = %2 AND NumRegistro = 2; "
-            "UPDATE ANIMAT SET NombreAnillador = 'OTRO' WHERE CodigoAnillador = %3;")
-                                       .arg(EscenaPrueba::kHoja2)
-                                       .arg(EscenaPrueba::kHoja1)
-                                       .arg(EscenaPrueba::kAnillador1));
-        escena.ComoCoordinador();
-    }
-    static QString Datos(const QString& nombre) { return QDir(CarpetaDatos()).filePath(nombre); }
-    static void BorrarFicherosIntercambio() {
-        for (const QString& f : QDir(CarpetaDatos()).entryList(QDir::Files))
-            if (f.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) QFile::remove(Datos(f));
-    }
-};
 
 // Texto de la matrícula tal como puede llegar pegado.
 QList<QString> textosPegados(QRandomGenerator& azar) {

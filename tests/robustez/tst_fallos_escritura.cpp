@@ -9,6 +9,7 @@
 #include "fixtures/carpeta_prueba.h"
 #include "fixtures/escena.h"
 #include "fixtures/fallo_sql.h"
+#include "robustez/escena_envio.h"
 #include "platform/mensajes.h"
 #include "sheets/hojas_campo.h"
 #include "stock/almacen_anillas.h"
@@ -226,24 +227,9 @@ void PruebaFallosEscritura::actualizacion() {
 
 void PruebaFallosEscritura::importacion() {
     QFETCH(FalloSql::Clase, clase);
-    EscenaPrueba escena;
-    QVERIFY(escena.Lista());
-    escena.ComoAnillador1();
-    SeleccionExportacion s;
-    s.tipo = QStringLiteral("Año");
-    s.anno = 2024;
-    const ResultadoExportacion exportado = ExportarTablas(s, kTablasIntercambio);
-    QVERIFY2(exportado.ok, qPrintable(exportado.mensaje));
-    // Lo que el archivo trae de vuelta: una hoja borrada con sus capturas, una captura y un
-    // anillador cambiados.
-    QVERIFY(EjecutarScript(QStringLiteral(
-        "DELETE FROM ANIAHO WHERE IdCabecera = %1; DELETE FROM ANICHO WHERE IdCabecera = %1; "
-        "UPDATE ANIAHO SET Ala = 99 WHERE IdCabecera = %2 AND NumRegistro = 2; "
-        "UPDATE ANIMAT SET NombreAnillador = 'OTRO' WHERE CodigoAnillador = %3;")
-                               .arg(EscenaPrueba::kHoja2)
-                               .arg(EscenaPrueba::kHoja1)
-                               .arg(EscenaPrueba::kAnillador1)));
-    escena.ComoCoordinador();
+    EscenaEnvio e;
+    QVERIFY(e.lista);
+    QVERIFY(e.EscribirFicheros());
 
     // Cada línea entra entera o no entra: cada fila (por su clave) está como antes o como después.
     // El número de hoja depende de las hojas que entraron; basta con que ninguna quede sin él.
