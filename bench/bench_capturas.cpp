@@ -1,14 +1,21 @@
 // Banco de la ventana de capturas: el listado de todas las anillas de un coordinador sobre
 // 200.000 capturas y la lista de una hoja de 500 capturas, cargados por LlenarListView con la
 // sentencia de cada modo, frente a SQLite directo recorriendo la misma consulta (cada columna
-// leída como texto).
+// leída como texto); y 1.000 capturas grabadas una a una por la ventana (comprobaciones, almacén,
+// duplicados, alta y fila de la lista) frente a SQLite directo con las mismas consultas y altas.
 #include "comun/generador.h"
+#include "core/anillas.h"
+#include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
+#include "platform/mensajes.h"
 #include "sheets/capturas.h"
+#include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/lista_carga.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -66,6 +73,108 @@ Medida medir(sqlite3* db, ListaDetalle* lista, const ConsultaCapturas& c, int vu
     return {mediana(directo), mediana(cargada), filasDirecto, filasDirecto == filasLista};
 }
 
+constexpr int kGrabaciones = 1000;
+constexpr int kPrimeraAnilla = 900000;
+
+bool preparar(sqlite3* db, const char* sql, sqlite3_stmt** st) {
+    if (sqlite3_prepare_v2(db, sql, -1, st, nullptr) == SQLITE_OK) return true;
+    std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+    return false;
+}
+
+// Lo mismo que una grabación, en SQLite directo con sentencias preparadas una vez: las dos consultas
+// del almacén, la de anillamiento repetido, la búsqueda por clave y el alta de la fila.
+double grabarDirecto(const QString& ruta, qint64 hoja, const PartesAnilla& serie, int primera) {
+    sqlite3* db = nullptr;
+    sqlite3_open(ruta.toUtf8().constData(), &db);
+    sqlite3_stmt *recibida = nullptr, *salida = nullptr, *repetida = nullptr, *clave = nullptr, *alta = nullptr;
+    const char* almacen = "SELECT * FROM ALMACEN WHERE Modelo=? AND Inscripcion=? AND CAST(NumInicial AS INTEGER)<=? "
+                          "AND CAST(NumFinal AS INTEGER)>=? ";
+    const bool ok =
+        preparar(db, (QByteArray(almacen) + "AND TipoMovimiento='A'").constData(), &recibida) &&
+        preparar(db, (QByteArray(almacen) + "AND (TipoMovimiento='D' OR TipoMovimiento='T')").constData(), &salida) &&
+        preparar(db, "SELECT 1 FROM ANIAHO WHERE CodigoCentro=? AND Anilla=? AND TipoRegistro='A' LIMIT 1",
+                 &repetida) &&
+        preparar(db, "SELECT * FROM ANIAHO WHERE IdCabecera=? AND NumRegistro=?", &clave) &&
+        preparar(db,
+                 "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, InfoAnilla, "
+                 "AnillaSustituida, IdEspecie, CodigoEdad, TamañoNidada, CodigoSexo, CodigoManipulacion, "
+                 "CodigoTransporte, CodigoCircunstancia, CodigoCondicion, Ala, F8, Peso, Tarso, CodigoPlaca, "
+                 "CodigoGrasa, CodigoMusculo, HoraCaptura, PrecisionFecha, CodigoEstado, CodigoEstatus, CodigoMuda, "
+                 "CodigoReclamo, IniAnillador, Parentesco, Observaciones, Dato1, Dato2, Dato3, Anilla, Dato4, Dato5, "
+                 "Dato6, CodigoEspecie) VALUES (?, ?, 'A', 'ESI', ?, '2', '', 372, '3', '', 'M', 'N', '0', NULL, "
+                 "NULL, NULL, NULL, NULL, NULL, '9', '9', '9', '00:00', '0', 'B', 'U', '0', 'N', '', '', '', '', "
+                 "'', '', ?, '', '', '', '10990')",
+                 &alta);
+    double segundos = -1;
+    if (ok) {
+        const QByteArray modelo = serie.modelo.toUtf8(), inscripcion = serie.inscripcion.toUtf8();
+        const qint64 t0 = AhoraNs();
+        for (int i = 0; i < kGrabaciones; ++i) {
+            const int numero = primera + i;
+            for (sqlite3_stmt* st : {recibida, salida}) {
+                sqlite3_bind_text(st, 1, modelo.constData(), -1, SQLITE_STATIC);
+                sqlite3_bind_text(st, 2, inscripcion.constData(), -1, SQLITE_STATIC);
+                sqlite3_bind_int(st, 3, numero);
+                sqlite3_bind_int(st, 4, numero);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            const QByteArray tecleada = ("V" + QString::number(numero)).toUtf8();
+            const QByteArray anilla = FormatearAnilla(QString::fromUtf8(tecleada)).toUtf8();
+            sqlite3_bind_text(repetida, 1, "ESI", -1, SQLITE_STATIC);
+            sqlite3_bind_text(repetida, 2, anilla.constData(), -1, SQLITE_STATIC);
+            sqlite3_step(repetida);
+            sqlite3_reset(repetida);
+            sqlite3_bind_int64(clave, 1, hoja);
+            sqlite3_bind_int(clave, 2, i + 1);
+            sqlite3_step(clave);
+            sqlite3_reset(clave);
+            sqlite3_bind_int64(alta, 1, hoja);
+            sqlite3_bind_int(alta, 2, i + 1);
+            sqlite3_bind_text(alta, 3, tecleada.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(alta, 4, anilla.constData(), -1, SQLITE_STATIC);
+            if (sqlite3_step(alta) != SQLITE_DONE) {
+                std::fprintf(stderr, "alta directa: %s\n", sqlite3_errmsg(db));
+                break;
+            }
+            sqlite3_reset(alta);
+        }
+        segundos = SegundosDesde(t0);
+    }
+    for (sqlite3_stmt* st : {recibida, salida, repetida, clave, alta}) sqlite3_finalize(st);
+    sqlite3_close(db);
+    return segundos;
+}
+
+// Las grabaciones por la ventana: una captura nueva y después cada una con Grabar, que deja
+// propuesta la anilla siguiente con la misma especie, edad y sexo.
+double grabarVentana(qint64 hoja, int primera) {
+    plataforma::GrabadoraMensajes grabadora;  // un cuadro sería una grabación rechazada
+    frm07_DetallesHojasCampo ventana;
+    ventana.RecibirHoja(hoja, QStringLiteral("999000001"));
+    ventana.Form_Activate();
+    ventana.cmdNuevo_Click();
+    auto combo = [&](const char* nombre) { return ventana.findChild<QComboBox*>(QString::fromLatin1(nombre)); };
+    ventana.findChild<QLineEdit*>(QStringLiteral("txtNumAnilla"))->setText(QStringLiteral("V%1").arg(primera));
+    ventana.txtNumAnilla_LostFocus();
+    QComboBox* especie = combo("dbcboEspecie");
+    especie->setCurrentIndex(especie->findText(QStringLiteral("10990"), Qt::MatchEndsWith));
+    ventana.dbcboEspecie_LostFocus();
+    SeleccionarCombo(combo("cboEdad"), QStringLiteral("3"));
+    SeleccionarCombo(combo("cboSexo"), QStringLiteral("M"));
+    const qint64 t0 = AhoraNs();
+    for (int i = 0; i < kGrabaciones; ++i) ventana.cmdGrabar_Click();
+    const double segundos = SegundosDesde(t0);
+    if (!grabadora.Mensajes().isEmpty()) {
+        std::fprintf(stderr, "grabación rechazada: %s\n", qPrintable(grabadora.Mensajes().first().texto));
+        return -1;
+    }
+    if (ventana.findChild<ListaDetalle*>(QStringLiteral("lstDetallesCabecerasHoja"))->Filas() != kGrabaciones)
+        return -1;
+    return segundos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +223,34 @@ int main(int argc, char** argv) {
     const ConsultaCapturas deHoja = SentenciaCapturas(ModoCapturas::Hoja, hojaGrande, false, 0);
     const Medida hoja = medir(db, lista, deHoja, 30);
     sqlite3_close(db);
+
+    // Grabación: una hoja vacía para la ventana y otra para SQLite directo, y su serie en el almacén.
+    PartesAnilla serie;
+    if (!PartirAnilla(FormatearAnilla(QStringLiteral("V%1").arg(kPrimeraAnilla)), serie)) return 1;
+    const qint64 hojaVentana = hojas + 2, hojaDirecta = hojas + 3;
+    for (qint64 h : {hojaVentana, hojaDirecta})
+        if (!q.exec(QStringLiteral("INSERT INTO ANICHO (IdCabecera, NumHoja, CodAnillador, Anillador, CodLocalidad, "
+                                   "FechaCaptura) SELECT %1, NumHoja + %1, CodAnillador, Anillador, CodLocalidad, "
+                                   "FechaCaptura FROM ANICHO WHERE IdCabecera = 1")
+                        .arg(h)))
+            return 1;
+    if (!EjecutarSentencia(q,
+                           QStringLiteral("INSERT INTO ALMACEN (NumMov, Modelo, Inscripcion, NumInicial, NumFinal, "
+                                          "Cantidad, Fecha, TipoMovimiento) VALUES ((SELECT ifnull(max(NumMov), 0) + 1 "
+                                          "FROM ALMACEN), ?, ?, ?, ?, ?, '2024-01-01', 'A')"),
+                           {serie.modelo, serie.inscripcion, QString::number(kPrimeraAnilla),
+                            QString::number(kPrimeraAnilla + 2 * kGrabaciones - 1), 2 * kGrabaciones})) {
+        std::fprintf(stderr, "almacén: %s\n", qPrintable(q.lastError().text()));
+        return 1;
+    }
+    DatosAnillador = {QStringLiteral("1"), QStringLiteral("Banco")};
+    const double grabacion = grabarVentana(hojaVentana, kPrimeraAnilla);
+    const double directa = grabarDirecto(ruta, hojaDirecta, serie, kPrimeraAnilla + kGrabaciones);
+    if (grabacion < 0 || directa <= 0) {
+        std::fprintf(stderr, "grabación fallida\n");
+        return 1;
+    }
+
     if (!listado.iguales || !hoja.iguales || hoja.filas != 500) {
         std::fprintf(stderr, "filas distintas (listado %ld, hoja %ld)\n", listado.filas, hoja.filas);
         return 1;
@@ -124,8 +261,12 @@ int main(int argc, char** argv) {
     std::printf("  SQLite directo: %.2f ms, LlenarListView: %.2f ms\n", hoja.directo * 1000, hoja.lista * 1000);
     const double razonListado = listado.lista / listado.directo;
     const double razonHoja = hoja.lista / hoja.directo;
+    const double razonGrabacion = grabacion / directa;
+    std::printf("grabación de %d capturas sobre %d: SQLite directo %.3f s, ventana %.3f s (%.2f ms por captura)\n",
+                kGrabaciones, hojas * 10 + 500, directa, grabacion, grabacion * 1000 / kGrabaciones);
     std::printf("razón listado: %.2f (objetivo <= 4)\n", razonListado);
     std::printf("razón hoja: %.2f (objetivo <= 4)\n", razonHoja);
+    std::printf("razón grabación: %.2f (objetivo <= 3)\n", razonGrabacion);
     std::printf("memoria pico (VmHWM): %ld kB\n", MemoriaPicoKb());
-    return razonListado <= 4.0 && razonHoja <= 4.0 ? 0 : 2;
+    return razonListado <= 4.0 && razonHoja <= 4.0 && razonGrabacion <= 3.0 ? 0 : 2;
 }
