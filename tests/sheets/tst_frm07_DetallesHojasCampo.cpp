@@ -1429,6 +1429,49 @@ private slots:
         QCOMPARE(Guardada(kHoja1, 4).value("Dato1").toString(), QString());
         QCOMPARE(Control<QLineEdit>(v, "TxtObservaciones")->text(), QString());
     }
+
+    // En un listado: modificar deja el título del listado; borrar termina en el listado de todas
+    // las anillas recargado, con la hoja del borrado renumerada.
+    void grabarYBorrarEnUnListado() {
+        Escena e;
+        e.base.ComoCoordinador();
+        QVERIFY(CrearDuplicado());
+        frm03_Principal* p = Principal();
+        p->findChild<QAction*>("mnuAnillasDuplicadas")->trigger();
+        QPointer<Ventana> v = RegistroVentanas::SiExiste<Ventana>();
+        QVERIFY(v);
+        QApplication::setActiveWindow(v);
+        const int fila = FilaDe(Lista(v), 3, kHoja3);
+        QVERIFY(fila >= 0);
+        Lista(v)->SeleccionarFila(fila);
+        v->cmdModificar_Click();
+        // La copia de la escena no trae los códigos obligatorios.
+        for (const auto& [combo, codigo] : {std::pair{"cboTransporte", "0"}, {"cboManipulacion", "N"},
+                                            {"cboModo", "U"}, {"cboEdad", "3"}, {"cboSexo", "M"}})
+            Elegir(v, combo, codigo);
+        Teclear(v, "txtPeso", "20");
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+        QCOMPARE(Guardada(kHoja3, 3).value("Peso").toDouble(), 20.0);
+        QCOMPARE(v->windowTitle(), QStringLiteral("Listado de anillas duplicadas"));
+        QVERIFY(!Lista(v)->isHidden());
+
+        // Borra la primera captura de la hoja 1: el listado se recarga con todas las anillas.
+        Lista(v)->SeleccionarFila(FilaDe(Lista(v), 1, kHoja1));
+        e.base.grabadora.Responder({plataforma::Si});
+        v->cmdEliminar_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Capturas(kHoja1), 2);
+        QCOMPARE(Guardada(kHoja1, 1).value("Anilla").toString(), QStringLiteral("D..12346"));  // la antigua 2
+        QCOMPARE(Capturas(kHoja3), 3);
+        Ventana* todas = RegistroVentanas::SiExiste<Ventana>();
+        QVERIFY(todas);
+        QCOMPARE(todas->windowTitle(), QStringLiteral("Listado de anillas"));
+        QVERIFY(!ListadoDuplicadas);
+        QCOMPARE(Lista(todas)->Filas(), int(EscenaPrueba::Contar("SELECT count(*) FROM ANIAHO")));
+        QCOMPARE(Lista(todas)->Texto(FilaDe(Lista(todas), 1, kHoja1), 5), QStringLiteral("D..12346"));
+        QCOMPARE(Lista(todas)->Texto(FilaDe(Lista(todas), 3, kHoja3), 16), QStringLiteral("20"));
+    }
 };
 
 QTEST_MAIN(TstFrm07)
