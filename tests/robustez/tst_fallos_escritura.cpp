@@ -122,6 +122,8 @@ class PruebaFallosEscritura : public QObject {
 private slots:
     void borradoDeHoja_data() { agregarClases(); }
     void borradoDeHoja();
+    void captura_data();
+    void captura();
     void borradoDeRango_data();
     void borradoDeRango();
     void movimientoDeAlmacen_data() { agregarClases(); }
@@ -146,6 +148,46 @@ void PruebaFallosEscritura::borradoDeHoja() {
     m.ValorCampo(0, QString::number(EscenaPrueba::kHoja1));
     recorrerFallos(clase, {QStringLiteral("ANICHO"), QStringLiteral("ANIAHO")},
                    [&] { return EliminarHojaYCapturas(m, EscenaPrueba::kHoja1); }, todoONada, true);
+}
+
+void PruebaFallosEscritura::captura_data() {
+    QTest::addColumn<FalloSql::Clase>("clase");
+    QTest::addColumn<bool>("borrar");
+    for (const auto& [nombre, c] : {std::pair{"sentencia", FalloSql::Clase::Sentencia},
+                                   std::pair{"fila", FalloSql::Clase::Fila}}) {
+        QTest::addRow("%s, grabación", nombre) << c << false;
+        QTest::addRow("%s, borrado con renumeración", nombre) << c << true;
+    }
+}
+
+// Lo que escriben la grabación y el borrado de la ventana de capturas, por la clase de
+// mantenimiento: una captura nueva; la primera de tres borrada y las siguientes renumeradas.
+void PruebaFallosEscritura::captura() {
+    QFETCH(FalloSql::Clase, clase);
+    QFETCH(bool, borrar);
+    EscenaPrueba escena;
+    QVERIFY(escena.Lista());
+    escena.ComoAnillador1();
+    clsClassMantenimientos m;
+    const QList<QPair<QString, QString>> campos{{"IdCabecera", QString::number(EscenaPrueba::kHoja1)},
+                                                {"NumRegistro", borrar ? "1" : "4"},
+                                                {"TipoRegistro", "A"},
+                                                {"CodigoCentro", "ESI"},
+                                                {"NumeroAnilla", "D12350"},
+                                                {"Anilla", "D..12350"},
+                                                {"HoraCaptura", "10:15"}};
+    m.Elementos(borrar ? 2 : int(campos.size()));
+    m.NombreTabla(QStringLiteral("ANIAHO"));
+    for (int i = 0; i < m.Elementos(); ++i) {
+        m.NombreCampo(i, campos[i].first);
+        m.ValorCampo(i, campos[i].second);
+    }
+    for (int i : {0, 1}) {
+        m.CampoClave(i, true);
+        m.TipoDatos(i, QStringLiteral("Numerico"));
+    }
+    recorrerFallos(clase, {QStringLiteral("ANIAHO")},
+                   [&] { return borrar ? m.EliminarRegistro(false) : m.InsertarRegistro(); }, todoONada, true);
 }
 
 void PruebaFallosEscritura::borradoDeRango_data() {
