@@ -481,6 +481,7 @@ void PruebaEntradasHostiles::matricula() {
     QRandomGenerator azar(qHash(caja));
     const QStringList nombres{"txtCodAnillador", "txtAnillador", "txtCodGrupo", "txtGrupo", "txtCodEntidad", "txtEntidad"};
     const QStringList validos{"777001", "EVA", "900003", "GRUPO", "123123", "ENTIDAD"};
+    int guardadas = 0;
     for (const QString& texto : textosPegados(azar)) {
         ReiniciarEstado();
         EscenaVentanas e;
@@ -524,7 +525,10 @@ void PruebaEntradasHostiles::matricula() {
                      qPrintable(caso + nombres[i] + QStringLiteral(": ") + q.value(i).toString().left(40)));
         QCOMPARE(EscenaPrueba::Contar(QStringLiteral("SELECT count(*) FROM ANIMAT")),
                  qint64(antes.value(QStringLiteral("ANIMAT")).size() + 1));
+        ++guardadas;
     }
+    // Los textos llegan también al alta (no todo acaba en un cuadro).
+    QVERIFY(guardadas > 0);
 }
 
 QTEST_MAIN(PruebaEntradasHostiles)
