@@ -114,6 +114,7 @@ frm06_HojasCampo::frm06_HojasCampo() : ui(std::make_unique<Ui::frm06_HojasCampo>
     plataforma::AlSalir(ui->cboMetodo, [this] { cboMetodo_LostFocus(); });
     plataforma::AlSalir(ui->dbcboLocalidad, [this] { dbcboLocalidad_LostFocus(); });
     ui->lstCabecerasHoja->installEventFilter(this);
+    ui->cboMetodo->installEventFilter(this);
     // F5 cambia entre la lista y la hoja sin mirar si su botón está activo.
     auto* teclas = plataforma::TeclasFuncion::Instalar(this);
     teclas->Asignar(Qt::Key_F1, ui->cmdNuevo);
@@ -663,6 +664,9 @@ void frm06_HojasCampo::lstCabecerasHoja_DblClick() {
 }
 
 bool frm06_HojasCampo::IntroEnVentana(QWidget* foco) {
+    // La regla de salida del control (el método habilita las redes) corre antes de elegir el
+    // siguiente; si no, el foco saltaría las cajas de redes aún deshabilitadas.
+    plataforma::AplicarReglaSalida(this);
     // En los selectores de fecha y hora el tabulador salta entre día, mes y año (u hora y minuto):
     // Intro pasa al control siguiente.
     const std::pair<QWidget*, QWidget*> saltos[] = {
@@ -807,6 +811,10 @@ bool frm06_HojasCampo::EliminarHabilitado() const { return ui->cmdEliminar->isEn
 // --- Teclado ---
 
 bool frm06_HojasCampo::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress && objeto == ui->cboMetodo) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) plataforma::AplicarReglaSalida(this);
+    }
     if (evento->type() == QEvent::KeyPress && objeto == ui->lstCabecerasHoja) {
         if (static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape) {
             const GuardaFoco foco = GuardarFoco(this, ui.get());

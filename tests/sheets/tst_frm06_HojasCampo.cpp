@@ -628,7 +628,8 @@ void tst_frm06_HojasCampo::teclado() {
     QCOMPARE(e.Textos(), QStringList());
 }
 
-// Intro pasa de la localidad a la fecha, a las horas y al hábitat, como el tabulador.
+// Intro pasa de la localidad a la fecha, a las horas, al hábitat y al método, como el tabulador,
+// y del método de redes a sus cajas.
 void tst_frm06_HojasCampo::introEnUnaHojaNueva() {
     Escena e;
     frm06_HojasCampo* w = AbrirHojas();
@@ -640,6 +641,16 @@ void tst_frm06_HojasCampo::introEnUnaHojaNueva() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY2(Control(w, siguiente)->hasFocus(), siguiente);
     }
+    // Elegido el método de redes, Intro lleva a sus cajas, que ya están habilitadas.
+    Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(kRedes);
+    for (const char* siguiente : {"txtNumRedes", "txtSuperficieRed"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(Control(w, siguiente)->hasFocus(), siguiente);
+    }
+    // Con el tabulador, igual.
+    Control(w, "cboMetodo")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(Control(w, "txtNumRedes")->hasFocus());
     QCOMPARE(e.Textos(), QStringList());
 }
 
