@@ -709,16 +709,12 @@ void frm07_DetallesHojasCampo::PrepararNuevaCaptura() {
     mantenimiento_->BorrarDatosControles();
     mantenimiento_->BorrarDatos();
     VaciarEspecie();
-    mantenimiento_->HabilitarBotones();
-    mantenimiento_->ControlesEnabledDisable(true);
-    PintarObligatorios();
-    ui->txtNumRegistro->setEnabled(false);
-    ui->cmdNuevo->setEnabled(false);
+    // Lo mismo que una captura abierta para editarla, con el número fijo.
+    HabilitarEdicionCaptura();
     ui->cmdVerListaCapturas->setVisible(true);
     ui->cmdVerCaptura->setVisible(false);
     ui->cmdEliminar->setEnabled(false);
     ui->cmdModificar->setEnabled(false);
-    ui->B_Buscar->setEnabled(false);
     ui->cboCentro->setFocus(Qt::OtherFocusReason);
 }
 
