@@ -183,25 +183,41 @@ void clsClassMantenimientos::Elementos(int n) {
     campos_.assign(static_cast<size_t>(n < 0 ? 1 : n + 1), DefinicionCampo{});
 }
 
-bool clsClassMantenimientos::vacioComoTexto(const QString& columna) const {
-    if (tablaTipos_ != tabla_) {
-        columnasTexto_.clear();
-        tablaTipos_ = tabla_;
-        const QString tabla = QString(tabla_).replace('"', "\"\"");
-        QSqlQuery q(Conexion());
-        if (q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(tabla))) {
-            while (q.next()) {
-                const QString tipo = q.value(2).toString().toUpper();
-                const bool texto = tipo.isEmpty() || tipo.contains(QLatin1String("CHAR")) ||
-                                   tipo.contains(QLatin1String("TEXT")) ||
-                                   tipo.contains(QLatin1String("CLOB"));
-                columnasTexto_.insert(q.value(1).toString().toLower(), texto);
-            }
-        }
-        // Una columna que apunta a otra tabla: un texto vacío no existe allí y rompe la clave.
-        if (q.exec(QStringLiteral("PRAGMA foreign_key_list(\"%1\")").arg(tabla)))
-            while (q.next()) columnasTexto_.insert(q.value(3).toString().toLower(), false);
+// Los tipos de las columnas, leídos una vez por tabla. Si no se pueden leer no se guarda nada: un
+// vacío iría con la clase equivocada (o '' en una clave externa) y se quedaría así en la sesión.
+bool clsClassMantenimientos::cargarTipos(QSqlError* error) const {
+    if (tablaTipos_ == tabla_) return true;
+    QHash<QString, bool> tipos;
+    const QString tabla = QString(tabla_).replace('"', "\"\"");
+    QSqlQuery q(Conexion());
+    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(tabla))) {
+        *error = q.lastError();
+        return false;
     }
+    while (q.next()) {
+        const QString tipo = q.value(2).toString().toUpper();
+        const bool texto = tipo.isEmpty() || tipo.contains(QLatin1String("CHAR")) ||
+                           tipo.contains(QLatin1String("TEXT")) || tipo.contains(QLatin1String("CLOB"));
+        tipos.insert(q.value(1).toString().toLower(), texto);
+    }
+    // Una columna que apunta a otra tabla: un texto vacío no existe allí y rompe la clave.
+    if (q.lastError().isValid() || !q.exec(QStringLiteral("PRAGMA foreign_key_list(\"%1\")").arg(tabla))) {
+        *error = q.lastError();
+        return false;
+    }
+    while (q.next()) tipos.insert(q.value(3).toString().toLower(), false);
+    if (q.lastError().isValid()) {
+        *error = q.lastError();
+        return false;
+    }
+    columnasTexto_ = tipos;
+    tablaTipos_ = tabla_;
+    return true;
+}
+
+bool clsClassMantenimientos::vacioComoTexto(const QString& columna) const {
+    QSqlError error;
+    cargarTipos(&error);  // quien escribe ya los cargó (o se detuvo)
     return columnasTexto_.value(columna.toLower(), true);
 }
 
@@ -268,6 +284,11 @@ bool clsClassMantenimientos::ejecutar(const QString& sql, const QVariantList& va
 
 bool clsClassMantenimientos::InsertarRegistro() {
     historial_.clear();
+    QSqlError errorTipos;
+    if (!cargarTipos(&errorTipos)) {
+        MostrarErrorSQL(errorTipos);
+        return false;
+    }
     QStringList columnas, marcas;
     QVariantList valores;
     for (int i = 0; i < definidos(); ++i) {
@@ -286,6 +307,11 @@ bool clsClassMantenimientos::InsertarRegistro() {
 
 bool clsClassMantenimientos::ModificarRegistro() {
     historial_.clear();
+    QSqlError errorTipos;
+    if (!cargarTipos(&errorTipos)) {
+        MostrarErrorSQL(errorTipos);
+        return false;
+    }
     QStringList asignaciones;
     QVariantList valores;
     for (int i = 0; i < definidos(); ++i) {

@@ -155,6 +155,7 @@ private:
     bool todoONada(const std::function<bool(QSqlError*)>& trabajo);
     // Un valor vacío de la columna va como texto vacío; si no (columna que no es de texto o con
     // clave externa), como Null.
+    bool cargarTipos(QSqlError* error) const;
     bool vacioComoTexto(const QString& columna) const;
 
     std::vector<DefinicionCampo> campos_{1};

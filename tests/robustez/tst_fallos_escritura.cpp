@@ -11,10 +11,19 @@
 #include "fixtures/fallo_sql.h"
 #include "robustez/escena_envio.h"
 #include "platform/mensajes.h"
+#include "core/combos.h"
+#include "core/ventanas.h"
+#include "platform/teclado.h"
+#include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/hojas_campo.h"
+#include "sheets/lista_detalle.h"
 #include "stock/almacen_anillas.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -50,13 +59,16 @@ QString todoONada(const ContenidoBase& antes, const ContenidoBase& despues, cons
 
 // Corre la orden sin fallos (la referencia) y después, sobre la base de partida, una vez por cada
 // punto de fallo. La orden devuelve si dijo haber ido bien; tras un fallo tiene que haberlo dicho
-// (o un cuadro, si es de ventana: avisoEsperado).
+// (o un cuadro, si es de ventana: avisoEsperado). preparar corre antes de cada pasada, sin fallos
+// (abrir la ventana y teclear: los fallos se buscan en la orden, no en la carga).
 void recorrerFallos(FalloSql::Clase clase, const QStringList& tablas, const std::function<bool()>& orden,
-                    const Juez& juez = todoONada, bool avisoEsperado = false) {
+                    const Juez& juez = todoONada, bool avisoEsperado = false,
+                    const std::function<void()>& preparar = {}) {
     plataforma::GrabadoraMensajes grabadora;
     CopiaBase copia;
     const ContenidoBase antes = Contenido(Conexion());
     int total = 0;
+    if (preparar) preparar();
     {
         FalloSql cuenta(Conexion(), clase, 0, tablas);
         QVERIFY(cuenta.Instalado());
@@ -72,6 +84,7 @@ void recorrerFallos(FalloSql::Clase clase, const QStringList& tablas, const std:
     for (int n : PuntosDeFallo(total)) {
         QVERIFY(copia.Restaurar());
         grabadora.Limpiar();
+        if (preparar) preparar();
         bool ok = false, fallo = false;
         {
             FalloSql f(Conexion(), clase, n, tablas);
@@ -114,6 +127,25 @@ int posicion(const QString& tabla, const QString& columna) {
     return q.record().indexOf(columna);
 }
 
+// La ventana de capturas con la primera hoja de la escena (capturas 1 a 3) y su lista a la vista.
+frm07_DetallesHojasCampo* AbrirCapturas() {
+    auto* v = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
+    v->RecibirHoja(EscenaPrueba::kHoja1, QStringLiteral("123456000001"));
+    v->show();
+    v->Form_Activate();
+    QApplication::setActiveWindow(v);
+    v->cmdVerListaCapturas_Click();
+    return v;
+}
+
+void CerrarCapturas() {
+    RegistroVentanas::Cerrar<frm07_DetallesHojasCampo>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Un fallo dicho sin cuadro cuenta como si la orden hubiera dicho que fue bien.
+bool DichoConCuadro(bool ok, const plataforma::GrabadoraMensajes& g) { return ok || g.Mensajes().isEmpty(); }
+
 }  // namespace
 
 class PruebaFallosEscritura : public QObject {
@@ -132,6 +164,10 @@ private slots:
     void actualizacion();
     void importacion_data() { agregarClases(); }
     void importacion();
+    void grabacionDeCaptura_data() { agregarClases(); }
+    void grabacionDeCaptura();
+    void borradoDeCaptura_data() { agregarClases(); }
+    void borradoDeCaptura();
 };
 
 void PruebaFallosEscritura::borradoDeHoja() {
@@ -313,6 +349,68 @@ void PruebaFallosEscritura::importacion() {
     const QString datos = CarpetaDatos();
     recorrerFallos(clase, {QStringLiteral("ANIMAT"), QStringLiteral("ANICHO"), QStringLiteral("ANIAHO")},
                    [&] { return ImportarFicheros(datos, kTablasIntercambio).ok; }, porLinea);
+}
+
+// Un anillamiento grabado desde la ventana: si la base falla, ni fila ni captura siguiente, y lo
+// tecleado sigue en pantalla con Grabar habilitado.
+void PruebaFallosEscritura::grabacionDeCaptura() {
+    QFETCH(FalloSql::Clase, clase);
+    EscenaPrueba escena;
+    QVERIFY(escena.Lista());
+    escena.ComoAnillador1();
+    const auto teclear = [] {
+        frm07_DetallesHojasCampo* v = AbrirCapturas();
+        v->cmdNuevo_Click();
+        auto* anilla = v->findChild<QLineEdit*>(QStringLiteral("txtNumAnilla"));
+        anilla->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(anilla, QStringLiteral("D12350"));
+        plataforma::AplicarReglaSalida(v);
+        auto* especie = v->findChild<QComboBox*>(QStringLiteral("dbcboEspecie"));
+        especie->setFocus(Qt::TabFocusReason);
+        especie->setCurrentIndex(especie->findText(QStringLiteral(".-. 10990"), Qt::MatchEndsWith));
+        plataforma::AplicarReglaSalida(v);
+        SeleccionarCombo(v->findChild<QComboBox*>(QStringLiteral("cboEdad")), QStringLiteral("3"));
+        SeleccionarCombo(v->findChild<QComboBox*>(QStringLiteral("cboSexo")), QStringLiteral("M"));
+    };
+    recorrerFallos(
+        clase, {QStringLiteral("ANIAHO")},
+        [] {
+            plataforma::GrabadoraMensajes g;
+            auto* v = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+            QTest::mouseClick(v->findChild<QPushButton*>(QStringLiteral("cmdGrabar")), Qt::LeftButton);
+            const bool siguiente = v->findChild<QLineEdit*>(QStringLiteral("txtNumRegistro"))->text() == QLatin1String("5");
+            const bool enLista = v->findChild<ListaDetalle*>(QStringLiteral("lstDetallesCabecerasHoja"))->Filas() == 4;
+            const bool intacto = v->findChild<QLineEdit*>(QStringLiteral("txtNumAnilla"))->text() == QLatin1String("D12350") &&
+                                 v->findChild<QPushButton*>(QStringLiteral("cmdGrabar"))->isEnabled();
+            CerrarCapturas();
+            return DichoConCuadro(siguiente && enLista, g) || !intacto;
+        },
+        todoONada, false, teclear);
+}
+
+// Borrar la primera captura renumera las demás de la hoja: las dos cosas o ninguna.
+void PruebaFallosEscritura::borradoDeCaptura() {
+    QFETCH(FalloSql::Clase, clase);
+    EscenaPrueba escena;
+    QVERIFY(escena.Lista());
+    escena.ComoAnillador1();
+    const auto elegir = [] {
+        frm07_DetallesHojasCampo* v = AbrirCapturas();
+        v->findChild<ListaDetalle*>(QStringLiteral("lstDetallesCabecerasHoja"))->SeleccionarFila(0);
+        v->lstDetallesCabecerasHoja_Click();
+    };
+    recorrerFallos(
+        clase, {QStringLiteral("ANIAHO")},
+        [] {
+            plataforma::GrabadoraMensajes g;
+            g.Responder({plataforma::Si});
+            auto* v = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+            v->cmdEliminar_Click();
+            const bool ok = v->findChild<ListaDetalle*>(QStringLiteral("lstDetallesCabecerasHoja"))->Filas() == 2;
+            CerrarCapturas();
+            return DichoConCuadro(ok, g);
+        },
+        todoONada, false, elegir);
 }
 
 QTEST_MAIN(PruebaFallosEscritura)
