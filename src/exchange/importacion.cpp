@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 QStringList FicherosIntercambio() {
     QStringList r;
     for (const QString& t : kTablasIntercambio) r << t + QStringLiteral(".TXT");
@@ -115,7 +117,72 @@ qint64 contarLineas(QFile* f) {
     return ultimo == '\n' ? n : n + 1;
 }
 
-bool ejecutar(QSqlQuery& q, const QString& sql) { return q.exec(sql); }
+// Sentencia de SQLite preparada una vez por fichero: las líneas son cientos de miles y cada una
+// pasa por varias; por QSqlQuery el valor daría vueltas de más.
+class Sentencia {
+public:
+    Sentencia(sqlite3* db, const QString& sql) : db_(db) {
+        if (db_) sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st_, nullptr);
+    }
+    ~Sentencia() { sqlite3_finalize(st_); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+    bool Valida() const { return st_ != nullptr; }
+    void Enlazar(int i, const QVariant& v) {
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType:
+            sqlite3_bind_null(st_, i);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(st_, i, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(st_, i, v.toDouble());
+            break;
+        default: {
+            const QString t = v.toString();
+            sqlite3_bind_text16(st_, i, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    // Corre la sentencia entera. true si terminó bien.
+    bool Ejecutar() {
+        const int r = sqlite3_step(st_);
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+        return r == SQLITE_DONE || r == SQLITE_ROW;
+    }
+    // Primera columna de la primera fila; nulo si no hay fila. *ok false si falla.
+    QVariant Primero(bool* ok) {
+        const int r = sqlite3_step(st_);
+        QVariant v;
+        if (r == SQLITE_ROW) {
+            switch (sqlite3_column_type(st_, 0)) {
+            case SQLITE_INTEGER:
+                v = qint64(sqlite3_column_int64(st_, 0));
+                break;
+            case SQLITE_FLOAT:
+                v = sqlite3_column_double(st_, 0);
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st_, 0)));
+            }
+        }
+        *ok = r == SQLITE_ROW || r == SQLITE_DONE;
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+        return v;
+    }
+    QString Error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
 
 }  // namespace
 
@@ -190,15 +257,21 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
         }
         QStringList condiciones;
         for (const QString& k : claves) condiciones << k + QStringLiteral(" = ?");
-        QSqlQuery borrar(db), insertar(db), especie(db), control(db);
-        if (!borrar.prepare(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") +
-                            condiciones.join(QStringLiteral(" AND "))) ||
-            !insertar.prepare(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") +
-                              columnasInsert.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                              marcas.join(QStringLiteral(", ")) + QLatin1Char(')')) ||
-            !especie.prepare(cuarenta ? QStringLiteral("SELECT CodigoEspecie FROM ANIBRD WHERE IdEspecie = ?")
-                                      : QStringLiteral("SELECT IdEspecie FROM ANIBRD WHERE CodigoEspecie = ?")))
-            return fallo(insertar.lastError().text());
+        sqlite3* manejador = ManejadorSqlite(db);
+        Sentencia borrar(manejador, QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") +
+                                        condiciones.join(QStringLiteral(" AND ")));
+        Sentencia insertar(manejador, QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") +
+                                          columnasInsert.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                          marcas.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        Sentencia especie(manejador, cuarenta ? QStringLiteral("SELECT CodigoEspecie FROM ANIBRD WHERE IdEspecie = ?")
+                                              : QStringLiteral("SELECT IdEspecie FROM ANIBRD WHERE CodigoEspecie = ?"));
+        Sentencia guarda(manejador, QStringLiteral("SAVEPOINT linea"));
+        Sentencia suelta(manejador, QStringLiteral("RELEASE linea"));
+        Sentencia deshace(manejador, QStringLiteral("ROLLBACK TO linea"));
+        for (const Sentencia* s : {&borrar, &insertar, &especie, &guarda, &suelta, &deshace})
+            if (!s->Valida()) return fallo(manejador ? QString::fromUtf8(sqlite3_errmsg(manejador)) : QString());
+        // Especie de cada código (o código de cada IdEspecie) ya buscada.
+        QHash<QString, QVariant> especies;
 
         Transaccion t(db);
         if (!t.Iniciada()) return fallo(db.lastError().text());
@@ -209,20 +282,21 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
         };
         QString linea;
         QStringList valores;
+        QVariantList datos;  // por campo, ya convertido
         qint64 numeroLinea = 1;
         while (lineas.Siguiente(&linea)) {
             ++numeroLinea;
             if (linea.isEmpty()) continue;
             const auto falloLinea = [&](const QString& detalle) {
-                ejecutar(control, QStringLiteral("ROLLBACK TO linea"));
-                ejecutar(control, QStringLiteral("RELEASE linea"));
+                deshace.Ejecutar();
+                suelta.Ejecutar();
                 confirmar();  // las líneas anteriores quedan
                 return fallo(QStringLiteral("línea %1: %2").arg(numeroLinea).arg(detalle));
             };
-            if (!ejecutar(control, QStringLiteral("SAVEPOINT linea"))) return fallo(control.lastError().text());
+            if (!guarda.Ejecutar()) return fallo(guarda.Error());
             if (!partir(linea, n, &valores)) return falloLinea(QStringLiteral("faltan campos"));
 
-            QVariantList datos;  // por campo, ya convertido
+            datos.clear();
             for (int i = 0; i < n; ++i) {
                 const QString& nombre = campos[i].nombre;
                 QString texto = valores[i];
@@ -247,23 +321,31 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
             if (capturas && (cuarenta || posEspecie >= 0)) {
                 const QVariant buscado = cuarenta ? datos.value(posIdEspecie) : datos.value(posEspecie);
                 if (!buscado.isNull() || cuarenta) {
-                    especie.addBindValue(buscado);
-                    if (!especie.exec() || !especie.next())
-                        return falloLinea(QStringLiteral("especie desconocida: %1").arg(buscado.toString()));
-                    if (cuarenta) codigoEspecie = especie.value(0);
-                    else if (posIdEspecie >= 0) datos[posIdEspecie] = especie.value(0);
-                    especie.finish();
+                    const QString clave = buscado.toString();
+                    auto it = especies.constFind(clave);
+                    if (it == especies.cend()) {
+                        bool ok = false;
+                        especie.Enlazar(1, buscado);
+                        const QVariant hallada = especie.Primero(&ok);
+                        if (!ok) return falloLinea(especie.Error());
+                        it = especies.insert(clave, hallada);
+                    }
+                    if (it->isNull()) return falloLinea(QStringLiteral("especie desconocida: %1").arg(clave));
+                    if (cuarenta) codigoEspecie = *it;
+                    else if (posIdEspecie >= 0) datos[posIdEspecie] = *it;
                 }
             }
             for (const QString& k : obligatorias)
                 if (datos.value(posicion(k)).isNull()) return falloLinea(QStringLiteral("falta el valor de %1").arg(k));
-            for (const QString& k : claves) borrar.addBindValue(datos.value(posicion(k)));
-            if (!borrar.exec()) return falloLinea(borrar.lastError().text());
+            int marca = 0;
+            for (const QString& k : claves) borrar.Enlazar(++marca, datos.value(posicion(k)));
+            if (!borrar.Ejecutar()) return falloLinea(borrar.Error());
+            marca = 0;
             for (int i = 0; i < n; ++i)
-                if (!esContador(campos[i].nombre)) insertar.addBindValue(datos[i]);
-            if (cuarenta) insertar.addBindValue(codigoEspecie);
-            if (!insertar.exec()) return falloLinea(insertar.lastError().text());
-            if (!ejecutar(control, QStringLiteral("RELEASE linea"))) return falloLinea(control.lastError().text());
+                if (!esContador(campos[i].nombre)) insertar.Enlazar(++marca, datos[i]);
+            if (cuarenta) insertar.Enlazar(++marca, codigoEspecie);
+            if (!insertar.Ejecutar()) return falloLinea(insertar.Error());
+            if (!suelta.Ejecutar()) return falloLinea(suelta.Error());
             if (avisos.avance) avisos.avance();
         }
         if (!confirmar()) return fallo(db.lastError().text());

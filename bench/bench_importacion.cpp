@@ -1,0 +1,227 @@
+// Banco de la importación: un archivo de 20.000 hojas y 200.000 capturas (la exportación de una
+// base sintética) importado en una base sin hojas, frente a SQLite directo insertando las mismas
+// filas de los mismos ficheros en una sola transacción.
+#include "comun/generador.h"
+#include "core/conexion.h"
+#include "core/estado.h"
+#include "exchange/exportacion.h"
+#include "exchange/importacion.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// windows-1252 a UTF-8 sin Qt: lo de Latin-1 (los datos sintéticos no usan más).
+void anadirUtf8(std::string& destino, const char* t, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c < 0x80) {
+            destino.push_back(static_cast<char>(c));
+        } else {
+            destino.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            destino.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+void partir(char* linea, std::vector<std::string>* campos) {
+    campos->clear();
+    size_t largo = std::strlen(linea);
+    while (largo && (linea[largo - 1] == '\n' || linea[largo - 1] == '\r')) linea[--largo] = 0;
+    const char* desde = linea;
+    for (const char* p = linea;; ++p) {
+        if (*p == ';' || *p == 0) {
+            campos->emplace_back();
+            anadirUtf8(campos->back(), desde, p - desde);
+            if (*p == 0) break;
+            desde = p + 1;
+        }
+    }
+}
+
+// Las filas de un fichero de intercambio tal cual, leídas con stdio: los valores como texto ("" es
+// NULL), sin las columnas contador, en una sentencia preparada que sustituye la fila de la misma
+// clave única (los anilladores ya guardados).
+bool insertarDirecto(sqlite3* db, const QString& tabla, const QString& ruta, long* filas) {
+    FILE* f = std::fopen(QFile::encodeName(ruta).constData(), "rb");
+    if (!f) return false;
+    std::vector<char> bufer(1 << 20);
+    std::vector<std::string> campos;
+    std::vector<bool> entra;
+    sqlite3_stmt* st = nullptr;
+    *filas = 0;
+    bool ok = true;
+    while (ok && std::fgets(bufer.data(), static_cast<int>(bufer.size()), f)) {
+        partir(bufer.data(), &campos);
+        if (!st) {
+            std::string columnas, marcas;
+            for (const std::string& c : campos) {
+                const bool contador = c == "IdAni" || c == "IdLoc" || c == "IdEsp" || c == "IdCab";
+                entra.push_back(!contador);
+                if (contador) continue;
+                columnas += (columnas.empty() ? "" : ", ") + c;
+                marcas += marcas.empty() ? "?" : ", ?";
+            }
+            const std::string sql =
+                "INSERT OR REPLACE INTO " + tabla.toStdString() + " (" + columnas + ") VALUES (" + marcas + ")";
+            ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+            continue;
+        }
+        if (campos.size() == 1 && campos[0].empty()) continue;
+        int marca = 0;
+        for (size_t i = 0; i < entra.size() && i < campos.size(); ++i) {
+            if (!entra[i]) continue;
+            ++marca;
+            if (campos[i].empty())
+                sqlite3_bind_null(st, marca);
+            else
+                sqlite3_bind_text(st, marca, campos[i].data(), static_cast<int>(campos[i].size()), SQLITE_TRANSIENT);
+        }
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        ++*filas;
+    }
+    if (st) sqlite3_finalize(st);
+    std::fclose(f);
+    return ok;
+}
+
+bool copiar(const QString& de, const QString& a) {
+    QFile::remove(a);
+    return QFile::copy(de, a);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int hojas = argc > 1 ? std::atoi(argv[1]) : 20000;
+    QTemporaryDir dir;
+    qputenv("NIDORA_CARPETA", dir.path().toUtf8());
+    QDir(dir.path()).mkpath(QStringLiteral("Datos"));
+    const QString ruta = dir.filePath(QStringLiteral("Nidora_11.mdb"));
+    const QString remitente = dir.filePath(QStringLiteral("remitente.mdb"));
+    const QString vacia = dir.filePath(QStringLiteral("vacia.mdb"));
+
+    // El remitente: la base sintética entera, que la coordinadora del primer grupo exporta.
+    ParametrosGenerador p;
+    p.hojas = hojas;
+    p.capturasPorHoja = 10;
+    p.movimientos = 0;
+    qint64 t0 = AhoraNs();
+    if (!GenerarBaseSintetica(remitente, p)) return 1;
+    std::printf("base sintética: %d hojas, %d capturas en %.2f s\n", hojas, hojas * p.capturasPorHoja,
+                SegundosDesde(t0));
+    if (!AbrirConexionSobre(remitente)) return 1;
+    EsCoordinador = true;
+    CoordinadorGrupoActual = 1;
+    DatosGrupo = {QStringLiteral("900001"), QStringLiteral("GRUPO 900001")};
+    DatosAnillador = DatosGrupo;
+    {
+        // Los textos sintéticos pueden llevar ";" o saltos de línea, que la exportación rechaza.
+        QSqlQuery q(Conexion());
+        for (const QString& t : kTablasIntercambio) {
+            QSqlQuery c(Conexion());
+            c.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE type LIKE '%TEXT%'").arg(t));
+            while (c.next())
+                q.exec(QStringLiteral("UPDATE %1 SET %2 = replace(replace(replace(%2, ';', ','), char(13), ' '), "
+                                      "char(10), ' ') WHERE instr(%2, ';') OR instr(%2, char(13)) OR instr(%2, char(10))")
+                           .arg(t, c.value(0).toString()));
+        }
+    }
+    SeleccionExportacion s;
+    s.tipo = QStringLiteral("RangoHojas");
+    s.hojaInicial = 0;
+    s.hojaFinal = 999999999999;
+    const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio);
+    QString error;
+    if (!r.ok || !ComprimirFicheros(QStringLiteral("26121401"), r.ficheros, &error)) {
+        std::fprintf(stderr, "la exportación falló: %s %s\n", qPrintable(r.mensaje), qPrintable(error));
+        return 1;
+    }
+    const QString archivo = QStringLiteral("900001-26121401");
+    BorrarFicheros(CarpetaDatos(), QStringLiteral("ANI*.TXT"));
+    // La base que recibe: la misma sin hojas ni capturas.
+    {
+        QSqlQuery q(Conexion());
+        q.exec(QStringLiteral("VACUUM INTO '%1'").arg(vacia));
+    }
+    CerrarConexion();
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(vacia.toUtf8().constData(), &db);
+        sqlite3_exec(db, "DELETE FROM ANIAHO; DELETE FROM ANICHO; VACUUM", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    std::vector<double> directo, programa;
+    long filas[3] = {0, 0, 0};
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        // El programa: desempaquetar, importar los tres ficheros y numerar las hojas.
+        if (!copiar(vacia, ruta) || !AbrirConexionSobre(ruta)) return 1;
+        t0 = AhoraNs();
+        if (!DescomprimirFichero(archivo, &error)) {
+            std::fprintf(stderr, "no se desempaqueta: %s\n", qPrintable(error));
+            return 1;
+        }
+        const ResultadoImportacion ri = ImportarFicheros(CarpetaDatos(), kTablasIntercambio);
+        if (!ri.ok) {
+            std::fprintf(stderr, "la importación falló: %s %s\n", qPrintable(ri.tabla), qPrintable(ri.detalle));
+            return 1;
+        }
+        programa.push_back(SegundosDesde(t0));
+        {
+            QSqlQuery q(Conexion());
+            q.exec(QStringLiteral("SELECT (SELECT count(*) FROM ANICHO WHERE NumHoja > 0), (SELECT count(*) FROM ANIAHO)"));
+            q.next();
+            if (vuelta == 0)
+                std::printf("importadas: %lld hojas numeradas, %lld capturas\n", q.value(0).toLongLong(),
+                            q.value(1).toLongLong());
+        }
+        CerrarConexion();
+
+        // SQLite directo: las mismas filas de los mismos ficheros, en una transacción.
+        if (!copiar(vacia, ruta)) return 1;
+        sqlite3* db = nullptr;
+        sqlite3_open(ruta.toUtf8().constData(), &db);
+        t0 = AhoraNs();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kTablasIntercambio.size(); ++i)
+            if (!insertarDirecto(db, kTablasIntercambio[i],
+                                 QDir(CarpetaDatos()).filePath(kTablasIntercambio[i] + QStringLiteral(".TXT")),
+                                 &filas[i])) {
+                std::fprintf(stderr, "SQLite directo falló en %s: %s\n", qPrintable(kTablasIntercambio[i]),
+                             sqlite3_errmsg(db));
+                return 1;
+            }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        directo.push_back(SegundosDesde(t0));
+        sqlite3_close(db);
+        BorrarFicheros(CarpetaDatos(), QStringLiteral("ANI*.TXT"));
+    }
+
+    const double tDirecto = mediana(directo), tPrograma = mediana(programa);
+    std::printf("filas: ANIMAT %ld, ANICHO %ld, ANIAHO %ld; archivo de %lld bytes\n", filas[0], filas[1], filas[2],
+                static_cast<long long>(QFileInfo(QDir(CarpetaDatos()).filePath(archivo + QStringLiteral(".ZIP"))).size()));
+    std::printf("SQLite directo (las filas de los ficheros, una transacción): %.3f s\n", tDirecto);
+    std::printf("DescomprimirFichero e ImportarFicheros (con la numeración):  %.3f s\n", tPrograma);
+    std::printf("razón: %.2f (objetivo <= 3)\n", tPrograma / tDirecto);
+    std::printf("memoria pico: %ld kB\n", MemoriaPicoKb());
+    return tPrograma / tDirecto <= 3.0 ? 0 : 2;
+}
