@@ -138,18 +138,11 @@ int main(int argc, char** argv) {
     QVariantList valores;
     const QString condicion = CondicionSeleccion(s, &valores);
 
+    QuitarSeparadoresDeTextos(kTablasIntercambio);
     QList<QList<ColumnaIntercambio>> columnas;
     for (const QString& t : kTablasIntercambio) {
         columnas.append(QList<ColumnaIntercambio>());
         ColumnasIntercambio(Conexion(), t, &columnas.last());
-        // Los textos sintéticos pueden llevar ";" o saltos de línea, que la exportación rechaza.
-        for (const ColumnaIntercambio& c : columnas.last())
-            if (c.clase == ClaseColumna::Texto) {
-                QSqlQuery q(Conexion());
-                q.exec(QStringLiteral("UPDATE %1 SET %2 = replace(replace(replace(%2, ';', ','), char(13), ' '), "
-                                      "char(10), ' ') WHERE instr(%2, ';') OR instr(%2, char(13)) OR instr(%2, char(10))")
-                           .arg(t, c.nombre));
-            }
     }
     sqlite3* db = nullptr;
     sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);

@@ -133,18 +133,7 @@ int main(int argc, char** argv) {
     CoordinadorGrupoActual = 1;
     DatosGrupo = {QStringLiteral("900001"), QStringLiteral("GRUPO 900001")};
     DatosAnillador = DatosGrupo;
-    {
-        // Los textos sintéticos pueden llevar ";" o saltos de línea, que la exportación rechaza.
-        QSqlQuery q(Conexion());
-        for (const QString& t : kTablasIntercambio) {
-            QSqlQuery c(Conexion());
-            c.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE type LIKE '%TEXT%'").arg(t));
-            while (c.next())
-                q.exec(QStringLiteral("UPDATE %1 SET %2 = replace(replace(replace(%2, ';', ','), char(13), ' '), "
-                                      "char(10), ' ') WHERE instr(%2, ';') OR instr(%2, char(13)) OR instr(%2, char(10))")
-                           .arg(t, c.value(0).toString()));
-        }
-    }
+    QuitarSeparadoresDeTextos(kTablasIntercambio);
     SeleccionExportacion s;
     s.tipo = QStringLiteral("RangoHojas");
     s.hojaInicial = 0;

@@ -1,6 +1,8 @@
 #include "comun/generador.h"
 
 #include "core/actualizacion.h"
+#include "core/conexion.h"
+#include "exchange/valores_intercambio.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <QSqlError>
 #include <QStringList>
 #include <QVariant>
+#include <QSqlQuery>
 #include <chrono>
 #include <cstdio>
 #include <sqlite3.h>
@@ -272,4 +275,17 @@ long MemoriaPicoKb() {
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss;
+}
+
+void QuitarSeparadoresDeTextos(const QStringList& tablas) {
+    QSqlQuery q(Conexion());
+    for (const QString& t : tablas) {
+        QList<ColumnaIntercambio> columnas;
+        ColumnasIntercambio(Conexion(), t, &columnas);
+        for (const ColumnaIntercambio& c : columnas)
+            if (c.clase == ClaseColumna::Texto)
+                q.exec(QStringLiteral("UPDATE %1 SET %2 = replace(replace(replace(%2, ';', ','), char(13), ' '), "
+                                      "char(10), ' ') WHERE instr(%2, ';') OR instr(%2, char(13)) OR instr(%2, char(10))")
+                           .arg(t, c.nombre));
+    }
 }

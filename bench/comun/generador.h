@@ -2,6 +2,7 @@
 // Generador de bases sintéticas realistas para los bancos de medida: anilladores y grupos,
 // localidades, hojas, capturas con códigos de especie reales y movimientos de almacén.
 #include <QString>
+#include <QStringList>
 
 struct ParametrosGenerador {
     int anilladores = 20;
@@ -25,3 +26,7 @@ QString AnillaSintetica(int n);
 double SegundosDesde(qint64 inicioNs);
 qint64 AhoraNs();
 long MemoriaPicoKb();
+
+// En las columnas de texto de las tablas, sobre la conexión compartida, cambia ";" por "," y los
+// saltos de línea por blancos: los textos sintéticos pueden llevarlos y la exportación los rechaza.
+void QuitarSeparadoresDeTextos(const QStringList& tablas);

@@ -4,6 +4,7 @@
 #include "exchange/frm10_ExportarDatos.h"
 #include "exchange/importacion.h"
 #include "fixtures/escena.h"
+#include "fixtures/zip_prueba.h"
 
 #include "core/conexion.h"
 #include "core/hojas.h"
@@ -28,9 +29,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <zip.h>
-
-#include <list>
 
 using plataforma::Icono;
 
@@ -42,20 +40,9 @@ const QString kCorrecto = QStringLiteral("La Base de datos ha sido actualizada c
 
 using Entradas = QList<QPair<QByteArray, QByteArray>>;  // nombre tal cual, contenido
 
-// Archivo hecho a mano con libzip: nombres tal cual (también con carpetas o "..").
+// Archivo hecho a mano: nombres tal cual (también con carpetas o "..").
 void hacerZip(const QString& ruta, const Entradas& entradas, bool sinComprimir = false) {
-    int codigo = 0;
-    zip_t* za = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
-    QVERIFY(za);
-    std::list<QByteArray> vivos;
-    for (const auto& [nombre, datos] : entradas) {
-        vivos.push_back(datos);
-        zip_source_t* s = zip_source_buffer(za, vivos.back().constData(), vivos.back().size(), 0);
-        const zip_int64_t i = zip_file_add(za, nombre.constData(), s, ZIP_FL_ENC_UTF_8);
-        QVERIFY(i >= 0);
-        if (sinComprimir) zip_set_file_compression(za, i, ZIP_CM_STORE, 0);
-    }
-    QCOMPARE(zip_close(za), 0);
+    QVERIFY(HacerZipPrueba(ruta, entradas, sinComprimir));
 }
 
 QByteArray leer(const QString& ruta) {

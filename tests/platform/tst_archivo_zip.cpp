@@ -1,38 +1,20 @@
 // Archivos ZIP: creación exclusiva y lectura de archivos hostiles.
 #include "platform/archivo_zip.h"
+#include "fixtures/zip_prueba.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <zip.h>
-
-#include <list>
 
 using namespace plataforma;
 
 namespace {
 
-struct EntradaPrueba {
-    QByteArray nombre;
-    QByteArray datos;
-};
-
 // Archivo hecho a mano con libzip, con los nombres tal cual (también "../" o "\").
-void hacerZip(const QString& ruta, const QList<EntradaPrueba>& entradas, bool sinComprimir) {
-    int codigo = 0;
-    zip_t* za = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
-    QVERIFY(za);
-    std::list<QByteArray> vivos;  // los datos deben vivir hasta el cierre
-    for (const EntradaPrueba& e : entradas) {
-        vivos.push_back(e.datos);
-        zip_source_t* s = zip_source_buffer(za, vivos.back().constData(), vivos.back().size(), 0);
-        const zip_int64_t i = zip_file_add(za, e.nombre.constData(), s, ZIP_FL_ENC_UTF_8);
-        QVERIFY(i >= 0);
-        if (sinComprimir) zip_set_file_compression(za, i, ZIP_CM_STORE, 0);
-    }
-    QCOMPARE(zip_close(za), 0);
+void hacerZip(const QString& ruta, const QList<QPair<QByteArray, QByteArray>>& entradas, bool sinComprimir) {
+    QVERIFY(HacerZipPrueba(ruta, entradas, sinComprimir));
 }
 
 QByteArray leer(const QString& ruta) {
