@@ -215,6 +215,16 @@ bool clsClassMantenimientos::cargarTipos(QSqlError* error) const {
     return true;
 }
 
+// Solo un valor vacío necesita los tipos; sin poder leerlos, el cuadro del error y nada escrito.
+bool clsClassMantenimientos::tiposParaVacios() const {
+    bool hayVacio = false;
+    for (int i = 0; i < definidos() && !hayVacio; ++i) hayVacio = Campo(i).ValorCampo.isEmpty();
+    QSqlError error;
+    if (!hayVacio || cargarTipos(&error)) return true;
+    MostrarErrorSQL(error);
+    return false;
+}
+
 bool clsClassMantenimientos::vacioComoTexto(const QString& columna) const {
     QSqlError error;
     cargarTipos(&error);  // quien escribe ya los cargó (o se detuvo)
@@ -284,11 +294,7 @@ bool clsClassMantenimientos::ejecutar(const QString& sql, const QVariantList& va
 
 bool clsClassMantenimientos::InsertarRegistro() {
     historial_.clear();
-    QSqlError errorTipos;
-    if (!cargarTipos(&errorTipos)) {
-        MostrarErrorSQL(errorTipos);
-        return false;
-    }
+    if (!tiposParaVacios()) return false;
     QStringList columnas, marcas;
     QVariantList valores;
     for (int i = 0; i < definidos(); ++i) {
@@ -307,11 +313,7 @@ bool clsClassMantenimientos::InsertarRegistro() {
 
 bool clsClassMantenimientos::ModificarRegistro() {
     historial_.clear();
-    QSqlError errorTipos;
-    if (!cargarTipos(&errorTipos)) {
-        MostrarErrorSQL(errorTipos);
-        return false;
-    }
+    if (!tiposParaVacios()) return false;
     QStringList asignaciones;
     QVariantList valores;
     for (int i = 0; i < definidos(); ++i) {

@@ -156,6 +156,7 @@ private:
     // Un valor vacío de la columna va como texto vacío; si no (columna que no es de texto o con
     // clave externa), como Null.
     bool cargarTipos(QSqlError* error) const;
+    bool tiposParaVacios() const;
     bool vacioComoTexto(const QString& columna) const;
 
     std::vector<DefinicionCampo> campos_{1};
