@@ -1,30 +1,16 @@
 #pragma once
 // Elección de la primera y la última hoja de campo que se imprimen en el informe de hojas. Ventana
 // modal: se cierra en cuanto se muestra el informe.
-#include <QDialog>
+#include "core/ventana_rango_hojas.h"
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-
-class frm08_ImprimirHojas : public QDialog {
+class frm08_ImprimirHojas : public VentanaRangoHojas {
     Q_OBJECT
 public:
     frm08_ImprimirHojas();
 
-public slots:
-    void cmdAceptar_Click();
-    void cmdSalir_Click();
+    void cmdAceptar_Click() override;
+    void cmdSalir_Click() override;
 
 private:
     void Form_Load();
-    void Cerrar();
-
-    QLabel* lblNumeroInicial_;
-    QComboBox* cboIni_;
-    QLabel* lblNumeroFinal_;
-    QComboBox* cboFin_;
-    QLabel* lblDescripcion_;
-    QPushButton* cmdAceptar_;
-    QPushButton* cmdSalir_;
 };

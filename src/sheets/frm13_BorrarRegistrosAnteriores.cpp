@@ -20,49 +20,10 @@ using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MostrarMensaje;
 
-frm13_BorrarRegistrosAnteriores::frm13_BorrarRegistrosAnteriores() {
-    setWindowTitle(QStringLiteral("Borrar Registros Anteriores"));
-    auto nombrar = [](QWidget* w, const char* nombre) {
-        w->setObjectName(QString::fromLatin1(nombre));
-        return w;
-    };
-    lblNumeroInicial_ = new QLabel(QStringLiteral("Nº Hoja Inicial"), this);
-    cboIni_ = new QComboBox(this);
-    lblNumeroFinal_ = new QLabel(QStringLiteral("Nº Hoja Final"), this);
-    cboFin_ = new QComboBox(this);
-    lblDescripcion_ = new QLabel(QStringLiteral("NOTA: Si dejamos los dos campos en blanco se borrarán                 "
-                                                "todas las hojas de campo (del Anillador/Coordinador)."),
-                                 this);
-    lblDescripcion_->setWordWrap(true);
-    cmdAceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdSalir_ = new QPushButton(QStringLiteral("&Salir"), this);
-    nombrar(lblNumeroInicial_, "lblNumeroInicial");
-    nombrar(cboIni_, "cboIni");
-    nombrar(lblNumeroFinal_, "lblNumeroFinal");
-    nombrar(cboFin_, "cboFin");
-    nombrar(lblDescripcion_, "lblDescripcion");
-    nombrar(cmdAceptar_, "cmdAceptar");
-    nombrar(cmdSalir_, "cmdSalir");
-    cboIni_->setMinimumWidth(320);
-    cboFin_->setMinimumWidth(320);
-    cmdAceptar_->setAutoDefault(false);
-    cmdSalir_->setAutoDefault(false);
-
-    auto* rejilla = new QGridLayout(this);
-    rejilla->addWidget(lblNumeroInicial_, 0, 0);
-    rejilla->addWidget(cboIni_, 0, 1);
-    rejilla->addWidget(lblNumeroFinal_, 1, 0);
-    rejilla->addWidget(cboFin_, 1, 1);
-    rejilla->addWidget(lblDescripcion_, 2, 0, 1, 2);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(cmdAceptar_);
-    botones->addWidget(cmdSalir_);
-    rejilla->addLayout(botones, 3, 0, 1, 2);
-
-    connect(cmdAceptar_, &QPushButton::clicked, this, &frm13_BorrarRegistrosAnteriores::cmdAceptar_Click);
-    connect(cmdSalir_, &QPushButton::clicked, this, &frm13_BorrarRegistrosAnteriores::cmdSalir_Click);
-    plataforma::FiltroIntroComoTab::Instalar(this);
+frm13_BorrarRegistrosAnteriores::frm13_BorrarRegistrosAnteriores()
+    : VentanaRangoHojas(QStringLiteral("Borrar Registros Anteriores"),
+                        QStringLiteral("NOTA: Si dejamos los dos campos en blanco se borrarán                 "
+                                       "todas las hojas de campo (del Anillador/Coordinador).")) {
     Form_Load();
 }
 
@@ -74,22 +35,9 @@ void frm13_BorrarRegistrosAnteriores::Form_Load() {
     CentrarFormulario(this);
     QVariantList valores;
     const QString sql = ConsultaHojasRango(EsCoordinador, CodigoAnilladorActual, &valores);
-    for (QComboBox* combo : {cboIni_, cboFin_}) {
-        CargarCombo(combo, Conexion(), sql, QStringLiteral("NumHoja"), QStringLiteral("Clave"), false, QString(),
-                    valores);
-        combo->setCurrentIndex(-1);
-    }
+    LlenarCombos(sql, valores);
     plataforma::QuitarRelojArena();
 }
-
-void frm13_BorrarRegistrosAnteriores::Cerrar() {
-    if (RegistroVentanas::PorNombre(QString::fromLatin1(staticMetaObject.className())) == this)
-        RegistroVentanas::Cerrar<frm13_BorrarRegistrosAnteriores>();
-    else
-        close();
-}
-
-void frm13_BorrarRegistrosAnteriores::cmdSalir_Click() { Cerrar(); }
 
 void frm13_BorrarRegistrosAnteriores::cmdAceptar_Click() {
     HojaInicial = {};

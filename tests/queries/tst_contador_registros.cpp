@@ -2,6 +2,7 @@
 // los años del combo, la cuenta de un año (31 de diciembre dentro, 1 de enero del siguiente
 // fuera), el combo vacío que no cuenta, un fallo de la base que deja los valores, y la orden del
 // menú que la abre sin modal.
+#include "fixtures/controles.h"
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "core/frm03_Principal.h"
@@ -31,13 +32,6 @@ VALUES (81, 1, 'A', 'ESI', 'D..12410', 372), (81, 2, 'R', 'ESI', 'D..12411', 372
        (82, 1, 'A', 'ESI', 'D..12412', 372);
 )SQL";
 
-template <class T = QWidget>
-T* Hijo(QWidget* w, const char* nombre) {
-    T* h = w->findChild<T*>(QString::fromUtf8(nombre));
-    if (!h) qFatal("no hay control %s", nombre);
-    return h;
-}
-
 QStringList Valores(QWidget* v, const QStringList& nombres) {
     QStringList r;
     for (const QString& n : nombres) r << Hijo<QLabel>(v, n.toUtf8().constData())->text();
@@ -47,11 +41,6 @@ QStringList Valores(QWidget* v, const QStringList& nombres) {
 const QStringList kTotales = {"lblAnillamientos", "lblRecuperaciones", "lblTotal"};
 const QStringList kAnno = {"lblAnillamientosAño", "lblRecuperacionesAño", "lblTotalAño"};
 
-QStringList Elementos(const QComboBox* c) {
-    QStringList r;
-    for (int i = 0; i < c->count(); ++i) r << c->itemText(i);
-    return r;
-}
 
 }  // namespace
 
@@ -92,7 +81,7 @@ void tst_contador_registros::totalesYAnnos() {
     QCOMPARE(Valores(v, kTotales), QStringList({"8", "2", "10"}));
     auto* combo = Hijo<QComboBox>(v, "cboAño");
     QVERIFY(!combo->isEditable());
-    QCOMPARE(Elementos(combo), QStringList({"2023", "2024", "2025", "2026"}));
+    QCOMPARE(ElementosCombo(combo), QStringList({"2023", "2024", "2025", "2026"}));
     QCOMPARE(combo->currentIndex(), -1);
     // Sin año elegido, ni Calcular ni dejar el combo cuentan (ni avisan).
     QTest::mouseClick(Hijo<QPushButton>(v, "cmdAceptar"), Qt::LeftButton);

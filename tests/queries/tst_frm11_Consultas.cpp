@@ -1,5 +1,6 @@
 // La ventana de consultas y su ventana de opciones: combos al cargar, criterios leídos de los
 // controles, generación de principio a fin, negativas de las opciones y "Borrar Todo".
+#include "fixtures/controles.h"
 #include "core/estado.h"
 #include "platform/selector_fecha.h"
 #include "queries/escena_consultas.h"
@@ -34,13 +35,6 @@ QList<Elemento> Elementos(const QComboBox* c) {
     QList<Elemento> r;
     for (int i = 0; i < c->count(); ++i) r.append({c->itemText(i), c->itemData(i)});
     return r;
-}
-
-template <class T = QWidget>
-T* Hijo(QWidget* w, const char* nombre) {
-    T* h = w->findChild<T*>(QString::fromLatin1(nombre));
-    if (!h) qFatal("no hay control %s", nombre);
-    return h;
 }
 
 QString Texto(QWidget* w, const char* nombre) { return Hijo<QLabel>(w, nombre)->text(); }

@@ -2,10 +2,12 @@
 // ellos (extremos de las hojas del usuario, rango al revés, usuario sin hojas), el informe con una
 // página por hoja, la hoja de un grupo una sola vez con el nombre de su anillador, y el informe
 // abierto que se vuelve a imprimir con otro rango.
+#include "fixtures/controles.h"
 #include "core/anillas.h"
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "fixtures/escena.h"
+#include "fixtures/informes_prueba.h"
 #include "platform/informes/paginas.h"
 #include "queries/frm08_ImprimirHojas.h"
 #include "queries/repHojCam.h"
@@ -39,18 +41,6 @@ bool HojaSinLocalidad() {
                              "IdEspecie, CodigoEspecie) VALUES (77, 1, 'A', 'ESI', 'D..12399', 372, '10990')");
 }
 
-QStringList Elementos(const QComboBox* c) {
-    QStringList r;
-    for (int i = 0; i < c->count(); ++i) r << c->itemText(i);
-    return r;
-}
-
-template <class T = QWidget>
-T* Hijo(QWidget* w, const char* nombre) {
-    T* h = w->findChild<T*>(QString::fromUtf8(nombre));
-    if (!h) qFatal("no hay control %s", nombre);
-    return h;
-}
 
 // Elige el elemento que empieza por el número (vacío: ninguno).
 void Elegir(QComboBox* c, const QString& numero) {
@@ -74,18 +64,6 @@ frm08_ImprimirHojas* Imprimir(const QString& inicial, const QString& final) {
     return v;
 }
 
-// Los textos de un control del detalle, fila a fila, unidos por "|" con los de los demás.
-QStringList Filas(const ModeloPaginas& m, const QStringList& columnas) {
-    QList<QStringList> valores;
-    for (const QString& c : columnas) valores << m.TextosControl(c);
-    QStringList filas;
-    for (int i = 0; i < valores.first().size(); ++i) {
-        QStringList f;
-        for (const QStringList& v : valores) f << v.value(i);
-        filas << f.join('|');
-    }
-    return filas;
-}
 
 }  // namespace
 
@@ -132,7 +110,7 @@ void tst_impresion_hojas::combosConTodasLasHojas() {
                                    "900100000001 .-. (20/05/2024)"};
     for (const char* nombre : {"cboIni", "cboFin"}) {
         auto* c = Hijo<QComboBox>(v, nombre);
-        QCOMPARE(Elementos(c), esperados);
+        QCOMPARE(ElementosCombo(c), esperados);
         QCOMPARE(c->currentIndex(), -1);
         QVERIFY(!c->isEditable());
     }
@@ -285,7 +263,7 @@ void tst_impresion_hojas::paginasDeDosHojas() {
     const QStringList columnas = {"NumRegistro", "TipoRegistro", "CodigoCentro", "CodigoEdad", "CodigoSexo",
                                   "Ala", "F8", "Peso", "Tarso", "CodigoPlaca", "CodigoGrasa", "HoraCaptura",
                                   "CodigoEstatus", "CodigoCondicion", "CodigoCircunstancia"};
-    QCOMPARE(Filas(m, columnas), QStringList({"1|A|ESI|3|M|71,50||16,20||9|9|7:40|U||",
+    QCOMPARE(FilasInforme(m, columnas), QStringList({"1|A|ESI|3|M|71,50||16,20||9|9|7:40|U||",
                                               "2|A|ESI|4|F|74,00||17,85||9|9|8:05|U||",
                                               "3|R|ESI|4|U|||||9|9|9:10|U|8|20",
                                               "1|A|ESI|2|U|||||9|9|8:30|U||"}));

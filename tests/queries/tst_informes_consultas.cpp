@@ -1,5 +1,6 @@
 // Informes del listado y del balance de las consultas: lo que muestra cada página.
 #include "core/estado.h"
+#include "fixtures/informes_prueba.h"
 #include "core/ventanas.h"
 #include "queries/consultas.h"
 #include "queries/escena_consultas.h"
@@ -43,18 +44,6 @@ bool PonerBalance(const QStringList& filas) {
     return true;
 }
 
-// Las filas del detalle con sus columnas separadas por "|".
-QStringList Filas(const informes::ModeloPaginas& m, const QStringList& columnas) {
-    QList<QStringList> valores;
-    for (const QString& c : columnas) valores << m.TextosControl(c);
-    QStringList filas;
-    for (qsizetype i = 0; i < valores.first().size(); ++i) {
-        QStringList f;
-        for (const QStringList& v : valores) f << v.value(i);
-        filas << f.join(u'|');
-    }
-    return filas;
-}
 
 }  // namespace
 
@@ -170,9 +159,9 @@ void tst_informes_consultas::balanceDeIcabal() {
     QVERIFY(v);
     const informes::ModeloPaginas& m = v->Modelo();
     QCOMPARE(m.TextosControl(QStringLiteral("lblTitulo")).join(QString()), titulo);
-    QCOMPARE(Filas(m, {"NombreEspecie", "NumPollos", "NumVolanderos", "NumTotal"}), filas);
+    QCOMPARE(FilasInforme(m, {"NombreEspecie", "NumPollos", "NumVolanderos", "NumTotal"}), filas);
     if (!filas.isEmpty())
-        QCOMPARE(Filas(m, {"SumaNumPollos", "SumaNumVolanderos", "SumaNumTotal"}), QStringList{sumas});
+        QCOMPARE(FilasInforme(m, {"SumaNumPollos", "SumaNumVolanderos", "SumaNumTotal"}), QStringList{sumas});
     BalanceAnillamientos = BalanceRecuperaciones = false;
     RegistroVentanas::CerrarTodas();
 }
@@ -230,7 +219,7 @@ void tst_informes_consultas::listadoLargo() {
     for (int p = 1; p <= paginas; ++p) numeros << QString::number(p);
     QCOMPARE(m.TextosControl(QStringLiteral("lblPagina")), numeros);
     QCOMPARE(m.TextosControl(QStringLiteral("lblPaginas")), QStringList(paginas, QString::number(paginas)));
-    const QStringList filas = Filas(m, {"NumHoja", "NumRegistro", "FechaCaptura", "Ala"});
+    const QStringList filas = FilasInforme(m, {"NumHoja", "NumRegistro", "FechaCaptura", "Ala"});
     QCOMPARE(filas.size(), n);
     QCOMPARE(filas.first(), QStringLiteral("999999000001|1|31/01/25|"));
     QCOMPARE(filas.at(1), QStringLiteral("999999000001|2|31/01/25|62,25"));

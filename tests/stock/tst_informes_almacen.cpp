@@ -4,6 +4,7 @@
 #include "core/conexion.h"
 #include "core/ventanas.h"
 #include "fixtures/carpeta_prueba.h"
+#include "fixtures/informes_prueba.h"
 #include "platform/dialogos_fichero.h"
 #include "platform/mensajes.h"
 #include "stock/ConsultaAnillas.h"
@@ -53,18 +54,6 @@ bool PonerTotales(const QStringList& totales) {
     return true;
 }
 
-// Las filas del detalle como "Modelo Inscripcion ..." en el orden del informe.
-QStringList Filas(const ModeloPaginas& m, const QStringList& columnas) {
-    QList<QStringList> valores;
-    for (const QString& c : columnas) valores << m.TextosControl(c);
-    QStringList filas;
-    for (int i = 0; i < valores.first().size(); ++i) {
-        QStringList f;
-        for (const QStringList& v : valores) f << v.value(i);
-        filas << f.join(' ');
-    }
-    return filas;
-}
 
 }  // namespace
 
@@ -137,7 +126,7 @@ void tst_informes_almacen::historialPorTipo() {
     QCOMPARE(v->windowTitle(), QStringLiteral("Consulta de anillas del almacén"));
     QCOMPARE(v->windowModality(), Qt::ApplicationModal);
     const ModeloPaginas& m = v->Modelo();
-    QCOMPARE(Filas(m, {"Modelo", "Inscripcion", "Fecha", "NumInicial", "NumFinal", "Cantidad", "TipoMovimiento"}), filas);
+    QCOMPARE(FilasInforme(m, {"Modelo", "Inscripcion", "Fecha", "NumInicial", "NumFinal", "Cantidad", "TipoMovimiento"}, u' '), filas);
     QCOMPARE(m.TextosControl(QStringLiteral("Suma_Modelo")), totales);
     QCOMPARE(m.TextosControl(QStringLiteral("lblTotal")).size(), totales.size());
     QCOMPARE(m.TextosControl(QStringLiteral("SumaGeneral")), QStringList{general});
@@ -197,7 +186,7 @@ void tst_informes_almacen::puestasSinCerosConNegativos() {
     ConsultaAnillasPuestas* v = MostrarConsultaAnillasPuestas(OpcionAnillasPuestas::Remanente, QStringLiteral("2024"));
     QVERIFY(v);
     const ModeloPaginas& m = v->Modelo();
-    QCOMPARE(Filas(m, {"Modelo", "Inscripcion", "Total"}), (QStringList{"0 AB 10", "0 AL -3", "A A 7", "L L 55"}));
+    QCOMPARE(FilasInforme(m, {"Modelo", "Inscripcion", "Total"}, u' '), (QStringList{"0 AB 10", "0 AL -3", "A A 7", "L L 55"}));
     QCOMPARE(m.TextosControl(QStringLiteral("Suma_Modelo")), (QStringList{"7", "7", "55"}));
     QCOMPARE(m.TextosControl(QStringLiteral("SumaGeneral")), QStringList{QStringLiteral("69")});
     QCOMPARE(m.TextosDe(0, Seccion::CabeceraPagina).mid(0, 3), (QStringList{"MODELO", "INSCRIPCIÓN", "CANTIDAD"}));
