@@ -151,7 +151,11 @@ private:
     QString Limpio(const QString& texto, bool* quitado) const {
         QString limpio = LimpiarTexto(filtro, texto);
         *quitado = limpio.size() < texto.size();
-        if (maximo > 0) limpio.truncate(maximo);
+        if (maximo > 0 && limpio.size() > maximo) {
+            limpio.truncate(maximo);
+            // El tope no parte un carácter de dos unidades: su mitad no se puede guardar.
+            if (limpio.back().isHighSurrogate()) limpio.chop(1);
+        }
         return limpio;
     }
 

@@ -5,6 +5,7 @@
 #include "core/actualizacion.h"
 #include "core/conexion.h"
 #include "core/estado.h"
+#include "core/combos.h"
 #include "core/frm02_Matricula.h"
 #include "core/ventanas.h"
 #include "exchange/exportacion.h"
@@ -18,9 +19,12 @@
 #include "robustez/escena_envio.h"
 #include "platform/mensajes.h"
 #include "platform/perfil_ini.h"
+#include "platform/teclado.h"
+#include "sheets/frm07_DetallesHojasCampo.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -250,6 +254,8 @@ private slots:
     void ficheroDeAjustes();
     void matricula_data();
     void matricula();
+    void capturas_data();
+    void capturas();
 };
 
 void PruebaEntradasHostiles::ficherosRecibidos_data() {
@@ -529,6 +535,85 @@ void PruebaEntradasHostiles::matricula() {
     }
     // Los textos llegan también al alta (no todo acaba en un cuadro).
     QVERIFY(guardadas > 0);
+}
+
+void PruebaEntradasHostiles::capturas_data() {
+    QTest::addColumn<QString>("caja");
+    for (const char* c : {"txtNumAnilla", "AnillaSustituida", "txtParentesco", "txtAla", "txtPeso", "txtTarso",
+                          "txtIniciales", "TxtObservaciones"})
+        QTest::newRow(c) << QString::fromLatin1(c);
+}
+
+// Un anillamiento válido con cada texto pegado en una caja, y Grabar: o un cuadro y ANIAHO igual, o
+// una captura más cuyas columnas guardan lo que muestran las cajas (las medidas como número).
+void PruebaEntradasHostiles::capturas() {
+    QFETCH(QString, caja);
+    QRandomGenerator azar(qHash(caja));
+    EscenaPrueba escena;
+    QVERIFY(escena.Lista());
+    escena.ComoAnillador1();
+    const QStringList deTexto{"AnillaSustituida", "txtParentesco", "txtIniciales", "TxtObservaciones"};
+    int anilla = 12350, guardadas = 0;
+    for (const QString& texto : textosPegados(azar)) {
+        escena.grabadora.Limpiar();
+        auto* v = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
+        v->RecibirHoja(EscenaPrueba::kHoja1, QStringLiteral("123456000001"));
+        v->show();
+        v->Form_Activate();
+        QApplication::setActiveWindow(v);
+        v->cmdNuevo_Click();
+        const auto pegar = [v](const QString& nombre, const QString& t) {
+            auto* c = v->findChild<QLineEdit*>(nombre);
+            c->setFocus(Qt::TabFocusReason);
+            c->selectAll();
+            QApplication::clipboard()->setText(t);
+            QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
+            plataforma::AplicarReglaSalida(v);
+        };
+        pegar(QStringLiteral("txtNumAnilla"), QStringLiteral("D%1").arg(anilla++));
+        auto* especie = v->findChild<QComboBox*>(QStringLiteral("dbcboEspecie"));
+        especie->setFocus(Qt::TabFocusReason);
+        especie->setCurrentIndex(especie->findText(QStringLiteral(".-. 10990"), Qt::MatchEndsWith));
+        plataforma::AplicarReglaSalida(v);
+        SeleccionarCombo(v->findChild<QComboBox*>(QStringLiteral("cboEdad")), QStringLiteral("3"));
+        SeleccionarCombo(v->findChild<QComboBox*>(QStringLiteral("cboSexo")), QStringLiteral("M"));
+        auto* destino = v->findChild<QLineEdit*>(caja);
+        QVERIFY(destino);
+        if (destino->isEnabled()) pegar(caja, texto);
+        const QString visto = destino->text();
+        const qint64 antes = EscenaPrueba::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO"));
+        const int cuadros = escena.grabadora.Mensajes().size();
+        v->findChild<QPushButton*>(QStringLiteral("cmdGrabar"))->click();
+        const QString caso = QStringLiteral("%1 con «%2»: ").arg(caja, texto.left(30));
+        QCOMPARE(ProblemasIntegridad(Conexion()), QString());
+        const qint64 despues = EscenaPrueba::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO"));
+        if (despues == antes) {
+            QVERIFY2(escena.grabadora.Mensajes().size() > cuadros || cuadros > 0,
+                     qPrintable(caso + QStringLiteral("ni cuadro ni captura")));
+        } else {
+            QCOMPARE(despues, antes + 1);
+            QSqlQuery q(Conexion());
+            QVERIFY(EjecutarSentencia(q, QStringLiteral("SELECT typeof(Ala), typeof(Peso), typeof(Tarso), AnillaSustituida, "
+                                                        "Parentesco, IniAnillador, Observaciones FROM ANIAHO WHERE "
+                                                        "IdCabecera = ? ORDER BY NumRegistro DESC LIMIT 1"),
+                                      {EscenaPrueba::kHoja1}));
+            QVERIFY(q.next());
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(q.value(i).toString() == QLatin1String("real") || q.value(i).toString() == QLatin1String("null"),
+                         qPrintable(caso + q.value(i).toString()));
+            if (deTexto.contains(caja)) {
+                const int columna = 3 + int(deTexto.indexOf(caja));
+                const QString guardado = q.value(columna).toString();
+                QVERIFY2(guardado == visto || guardado == visto.trimmed(),
+                         qPrintable(caso + guardado.left(40) + QStringLiteral(" / ") + visto.left(40)));
+            }
+            ++guardadas;
+        }
+        RegistroVentanas::Cerrar<frm07_DetallesHojasCampo>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Los textos llegan también a grabarse (no todo acaba en un cuadro); en la anilla, ninguno es una anilla.
+    QVERIFY(caja == QLatin1String("txtNumAnilla") ? guardadas == 0 : guardadas > 0);
 }
 
 QTEST_MAIN(PruebaEntradasHostiles)
