@@ -380,12 +380,25 @@ bool AsignarNumHojas(qint64 codigo) {
         return false;
     QList<QPair<qint64, qint64>> hojas;
     while (q.next()) hojas << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+    q.finish();
+    QSqlQuery numerar(Conexion());
+    if (!numerar.prepare(QStringLiteral("UPDATE ANICHO SET NumHoja = ? WHERE IdCabecera = ? AND NumHoja = ?")))
+        return false;
+    // Nada más escribe números mientras tanto: tras el primero de un código, el siguiente es el que
+    // sigue (consultarlo en cada hoja recorre todas las de su código).
+    QHash<qint64, qint64> siguiente;
     for (const auto& [id, dueno] : hojas) {
-        const QString numero = ObtenerSiguienteNumHoja(dueno, QString::number(dueno));
-        if (numero.isEmpty()) return false;
-        if (!EjecutarSentencia(q, QStringLiteral("UPDATE ANICHO SET NumHoja = ? WHERE IdCabecera = ? AND NumHoja = ?"),
-                               {numero.toLongLong(), id, kHojaSinNumero}))
-            return false;
+        qint64 numero = siguiente.value(dueno, 0);
+        if (numero == 0 || numero % 1000000 == 0) {
+            const QString texto = ObtenerSiguienteNumHoja(dueno, QString::number(dueno));
+            if (texto.isEmpty()) return false;
+            numero = texto.toLongLong();
+        }
+        numerar.addBindValue(numero);
+        numerar.addBindValue(id);
+        numerar.addBindValue(kHojaSinNumero);
+        if (!numerar.exec()) return false;
+        siguiente.insert(dueno, numero + 1);
     }
     return true;
 }
