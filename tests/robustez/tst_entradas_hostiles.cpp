@@ -16,11 +16,11 @@
 #include "fixtures/escena.h"
 #include "fixtures/fallo_sql.h"
 #include "fixtures/ventanas_principales.h"
+#include "robustez/capturas_abiertas.h"
 #include "robustez/escena_envio.h"
 #include "platform/mensajes.h"
 #include "platform/perfil_ini.h"
 #include "platform/teclado.h"
-#include "sheets/frm07_DetallesHojasCampo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -556,12 +556,8 @@ void PruebaEntradasHostiles::capturas() {
     int anilla = 12350, guardadas = 0;
     for (const QString& texto : textosPegados(azar)) {
         escena.grabadora.Limpiar();
-        auto* v = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
-        v->RecibirHoja(EscenaPrueba::kHoja1, QStringLiteral("123456000001"));
-        v->show();
-        v->Form_Activate();
-        QApplication::setActiveWindow(v);
-        v->cmdNuevo_Click();
+        frm07_DetallesHojasCampo* v = AbrirCapturas();
+        TeclearAnillamiento(v, QStringLiteral("D%1").arg(anilla++));
         const auto pegar = [v](const QString& nombre, const QString& t) {
             auto* c = v->findChild<QLineEdit*>(nombre);
             c->setFocus(Qt::TabFocusReason);
@@ -570,13 +566,6 @@ void PruebaEntradasHostiles::capturas() {
             QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
             plataforma::AplicarReglaSalida(v);
         };
-        pegar(QStringLiteral("txtNumAnilla"), QStringLiteral("D%1").arg(anilla++));
-        auto* especie = v->findChild<QComboBox*>(QStringLiteral("dbcboEspecie"));
-        especie->setFocus(Qt::TabFocusReason);
-        especie->setCurrentIndex(especie->findText(QStringLiteral(".-. 10990"), Qt::MatchEndsWith));
-        plataforma::AplicarReglaSalida(v);
-        SeleccionarCombo(v->findChild<QComboBox*>(QStringLiteral("cboEdad")), QStringLiteral("3"));
-        SeleccionarCombo(v->findChild<QComboBox*>(QStringLiteral("cboSexo")), QStringLiteral("M"));
         auto* destino = v->findChild<QLineEdit*>(caja);
         QVERIFY(destino);
         if (destino->isEnabled()) pegar(caja, texto);
@@ -609,8 +598,7 @@ void PruebaEntradasHostiles::capturas() {
             }
             ++guardadas;
         }
-        RegistroVentanas::Cerrar<frm07_DetallesHojasCampo>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CerrarCapturas();
     }
     // Los textos llegan también a grabarse (no todo acaba en un cuadro); en la anilla, ninguno es una anilla.
     QVERIFY(caja == QLatin1String("txtNumAnilla") ? guardadas == 0 : guardadas > 0);

@@ -9,18 +9,13 @@
 #include "fixtures/carpeta_prueba.h"
 #include "fixtures/escena.h"
 #include "fixtures/fallo_sql.h"
-#include "robustez/escena_envio.h"
 #include "platform/mensajes.h"
-#include "core/combos.h"
-#include "core/ventanas.h"
-#include "platform/teclado.h"
-#include "sheets/frm07_DetallesHojasCampo.h"
+#include "robustez/capturas_abiertas.h"
+#include "robustez/escena_envio.h"
 #include "sheets/hojas_campo.h"
 #include "sheets/lista_detalle.h"
 #include "stock/almacen_anillas.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,22 +120,6 @@ int posicion(const QString& tabla, const QString& columna) {
     QSqlQuery q(Conexion());
     if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(tabla))) return -1;
     return q.record().indexOf(columna);
-}
-
-// La ventana de capturas con la primera hoja de la escena (capturas 1 a 3) y su lista a la vista.
-frm07_DetallesHojasCampo* AbrirCapturas() {
-    auto* v = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
-    v->RecibirHoja(EscenaPrueba::kHoja1, QStringLiteral("123456000001"));
-    v->show();
-    v->Form_Activate();
-    QApplication::setActiveWindow(v);
-    v->cmdVerListaCapturas_Click();
-    return v;
-}
-
-void CerrarCapturas() {
-    RegistroVentanas::Cerrar<frm07_DetallesHojasCampo>();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Un fallo dicho sin cuadro cuenta como si la orden hubiera dicho que fue bien.
@@ -358,20 +337,7 @@ void PruebaFallosEscritura::grabacionDeCaptura() {
     EscenaPrueba escena;
     QVERIFY(escena.Lista());
     escena.ComoAnillador1();
-    const auto teclear = [] {
-        frm07_DetallesHojasCampo* v = AbrirCapturas();
-        v->cmdNuevo_Click();
-        auto* anilla = v->findChild<QLineEdit*>(QStringLiteral("txtNumAnilla"));
-        anilla->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(anilla, QStringLiteral("D12350"));
-        plataforma::AplicarReglaSalida(v);
-        auto* especie = v->findChild<QComboBox*>(QStringLiteral("dbcboEspecie"));
-        especie->setFocus(Qt::TabFocusReason);
-        especie->setCurrentIndex(especie->findText(QStringLiteral(".-. 10990"), Qt::MatchEndsWith));
-        plataforma::AplicarReglaSalida(v);
-        SeleccionarCombo(v->findChild<QComboBox*>(QStringLiteral("cboEdad")), QStringLiteral("3"));
-        SeleccionarCombo(v->findChild<QComboBox*>(QStringLiteral("cboSexo")), QStringLiteral("M"));
-    };
+    const auto teclear = [] { TeclearAnillamiento(AbrirCapturas(), QStringLiteral("D12350")); };
     recorrerFallos(
         clase, {QStringLiteral("ANIAHO")},
         [] {
