@@ -265,10 +265,12 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
                                           marcas.join(QStringLiteral(", ")) + QLatin1Char(')'));
         Sentencia especie(manejador, cuarenta ? QStringLiteral("SELECT CodigoEspecie FROM ANIBRD WHERE IdEspecie = ?")
                                               : QStringLiteral("SELECT IdEspecie FROM ANIBRD WHERE CodigoEspecie = ?"));
+        Sentencia existe(manejador, QStringLiteral("SELECT 1 FROM ") + tabla + QStringLiteral(" WHERE ") +
+                                        condiciones.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"));
         Sentencia guarda(manejador, QStringLiteral("SAVEPOINT linea"));
         Sentencia suelta(manejador, QStringLiteral("RELEASE linea"));
         Sentencia deshace(manejador, QStringLiteral("ROLLBACK TO linea"));
-        for (const Sentencia* s : {&borrar, &insertar, &especie, &guarda, &suelta, &deshace})
+        for (const Sentencia* s : {&borrar, &insertar, &especie, &existe, &guarda, &suelta, &deshace})
             if (!s->Valida()) return fallo(manejador ? QString::fromUtf8(sqlite3_errmsg(manejador)) : QString());
         // Especie de cada código (o código de cada IdEspecie) ya buscada.
         QHash<QString, QVariant> especies;
@@ -287,13 +289,16 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
         while (lineas.Siguiente(&linea)) {
             ++numeroLinea;
             if (linea.isEmpty()) continue;
+            // El punto de guarda solo hace falta cuando la línea sustituye una fila guardada.
+            bool conGuarda = false;
             const auto falloLinea = [&](const QString& detalle) {
-                deshace.Ejecutar();
-                suelta.Ejecutar();
+                if (conGuarda) {
+                    deshace.Ejecutar();
+                    suelta.Ejecutar();
+                }
                 confirmar();  // las líneas anteriores quedan
                 return fallo(QStringLiteral("línea %1: %2").arg(numeroLinea).arg(detalle));
             };
-            if (!guarda.Ejecutar()) return fallo(guarda.Error());
             if (!partir(linea, n, &valores)) return falloLinea(QStringLiteral("faltan campos"));
 
             datos.clear();
@@ -338,14 +343,25 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
             for (const QString& k : obligatorias)
                 if (datos.value(posicion(k)).isNull()) return falloLinea(QStringLiteral("falta el valor de %1").arg(k));
             int marca = 0;
-            for (const QString& k : claves) borrar.Enlazar(++marca, datos.value(posicion(k)));
-            if (!borrar.Ejecutar()) return falloLinea(borrar.Error());
+            for (const QString& k : claves) existe.Enlazar(++marca, datos.value(posicion(k)));
+            bool ok = false;
+            const bool guardada = !existe.Primero(&ok).isNull();
+            if (!ok) return falloLinea(existe.Error());
+            // Una línea nueva es un alta sola, que entra entera o no entra; la que sustituye una
+            // fila borra e inserta juntas, en su punto de guarda.
+            if (guardada) {
+                if (!guarda.Ejecutar()) return falloLinea(guarda.Error());
+                conGuarda = true;
+                marca = 0;
+                for (const QString& k : claves) borrar.Enlazar(++marca, datos.value(posicion(k)));
+                if (!borrar.Ejecutar()) return falloLinea(borrar.Error());
+            }
             marca = 0;
             for (int i = 0; i < n; ++i)
                 if (!esContador(campos[i].nombre)) insertar.Enlazar(++marca, datos[i]);
             if (cuarenta) insertar.Enlazar(++marca, codigoEspecie);
             if (!insertar.Ejecutar()) return falloLinea(insertar.Error());
-            if (!suelta.Ejecutar()) return falloLinea(suelta.Error());
+            if (conGuarda && !suelta.Ejecutar()) return falloLinea(suelta.Error());
             if (avisos.avance) avisos.avance();
         }
         if (!confirmar()) return fallo(db.lastError().text());
@@ -382,7 +398,8 @@ bool AsignarNumHojas(qint64 codigo) {
     while (q.next()) hojas << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
     q.finish();
     QSqlQuery numerar(Conexion());
-    if (!numerar.prepare(QStringLiteral("UPDATE ANICHO SET NumHoja = ? WHERE IdCabecera = ? AND NumHoja = ?")))
+    // "+NumHoja": que busque por la clave; por el -1 recorrería todas las hojas aún sin número.
+    if (!numerar.prepare(QStringLiteral("UPDATE ANICHO SET NumHoja = ? WHERE IdCabecera = ? AND +NumHoja = ?")))
         return false;
     // Nada más escribe números mientras tanto: tras el primero de un código, el siguiente es el que
     // sigue (consultarlo en cada hoja recorre todas las de su código).
