@@ -37,8 +37,8 @@ struct ResultadoImportacion {
 };
 
 // Importa de la carpeta los ficheros de las tablas, en orden; falta o vacío: se salta. Cada fichero
-// va en una transacción y cada línea en un punto de guarda: una línea que falla no pierde la fila
-// que iba a sustituir y las anteriores quedan. La cabecera se comprueba antes de la primera línea.
+// va en una transacción y la línea que sustituye una fila, en un punto de guarda: una línea que
+// falla no pierde la fila que iba a sustituir y las anteriores quedan. La cabecera se comprueba antes de la primera línea.
 // Al terminar numera las hojas recibidas.
 struct AvisosImportacion {
     std::function<void(const QString&)> tabla;  // al empezar cada tabla
