@@ -83,11 +83,6 @@ struct Escena {
     QStringList Intercambio() const { return QDir(Datos()).entryList({"ANI*.txt"}, QDir::Files, QDir::Name); }
 };
 
-QByteArray leer(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 qint64 valor(const QString& sql) {
     QSqlQuery q(Conexion());
     return EjecutarSentencia(q, sql) && q.next() ? q.value(0).toLongLong() : -99;
@@ -158,16 +153,16 @@ void tst_exportacion::ficherosDelAnillador() {
     const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio);
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QCOMPARE(r.ficheros.size(), 3);
-    QCOMPARE(leer(e.Datos("ANIMAT.txt")), kAnimat);
-    QCOMPARE(leer(e.Datos("ANICHO.txt")), kAnicho);
-    QCOMPARE(leer(e.Datos("ANIAHO.txt")), kAniaho);
+    QCOMPARE(LeerBytes(e.Datos("ANIMAT.txt")), kAnimat);
+    QCOMPARE(LeerBytes(e.Datos("ANICHO.txt")), kAnicho);
+    QCOMPARE(LeerBytes(e.Datos("ANIAHO.txt")), kAniaho);
     // El número queda en todas sus hojas (también la de 2023) y no en las del grupo ni de otros.
     QCOMPARE(valor("SELECT NumEAnillador FROM ANICHO WHERE IdCabecera = 4294967298"), 4);
     QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE NumEAnillador = 4"), 2);
     QCOMPARE(valor("SELECT UltimoEnvio FROM ANIMAT WHERE CodigoAnillador = 100002"), 0);
     // Los mismos datos dan los mismos bytes.
     QVERIFY(ExportarTablas(s, kTablasIntercambio).ok);
-    QCOMPARE(leer(e.Datos("ANIAHO.txt")), kAniaho);
+    QCOMPARE(LeerBytes(e.Datos("ANIAHO.txt")), kAniaho);
 }
 
 void tst_exportacion::coordinadoraPorCampanna() {
@@ -183,17 +178,17 @@ void tst_exportacion::coordinadoraPorCampanna() {
     s.campanna = "Primavera 2024";
     const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio);
     QVERIFY2(r.ok, qPrintable(r.mensaje));
-    const QList<QByteArray> hojas = leer(e.Datos("ANICHO.txt")).split('\n');
+    const QList<QByteArray> hojas = LeerBytes(e.Datos("ANICHO.txt")).split('\n');
     QCOMPARE(hojas.size(), 4);  // cabecera, dos hojas y el final tras el último CRLF
     // Las dos hojas de la campaña, de dos anilladores, van con el código del grupo y el envío 8.
     QVERIFY(hojas[1].startsWith("4294967297;100001000001;900001;"));
     QVERIFY(hojas[2].startsWith("4294967299;100002000001;900001;"));
     for (int i = 1; i <= 2; ++i) QVERIFY(hojas[i].contains(";8;2"));
-    const QList<QByteArray> anilladores = leer(e.Datos("ANIMAT.txt")).split('\n');
+    const QList<QByteArray> anilladores = LeerBytes(e.Datos("ANIMAT.txt")).split('\n');
     QCOMPARE(anilladores.size(), 4);
     QVERIFY(anilladores[1].startsWith("1;100001;"));
     QVERIFY(anilladores[2].startsWith("2;100002;"));
-    QCOMPARE(leer(e.Datos("ANIAHO.txt")).count("\r\n"), 4);  // cabecera y las tres capturas
+    QCOMPARE(LeerBytes(e.Datos("ANIAHO.txt")).count("\r\n"), 4);  // cabecera y las tres capturas
 }
 
 void tst_exportacion::ventanaExportaYNumera() {
@@ -218,10 +213,10 @@ void tst_exportacion::ventanaExportaYNumera() {
     QDir(e.carpeta.Ruta()).mkdir("recibido");
     QHash<QString, QString> extraidos;
     QVERIFY(plataforma::ExtraerZip(e.Datos("100001-26121401.ZIP"), e.carpeta.Fichero("recibido"), {"ANICHO.TXT", "ANIAHO.TXT"}, &extraidos));
-    QCOMPARE(leer(extraidos["ANICHO.TXT"]), kAnicho);
-    QCOMPARE(leer(extraidos["ANIAHO.TXT"]), kAniaho);
+    QCOMPARE(LeerBytes(extraidos["ANICHO.TXT"]), kAnicho);
+    QCOMPARE(LeerBytes(extraidos["ANIAHO.TXT"]), kAniaho);
     QVERIFY(plataforma::ExtraerZip(e.Datos("100001-26121402.ZIP"), e.carpeta.Fichero("recibido"), {"ANICHO.TXT"}, &extraidos));
-    QCOMPARE(leer(extraidos["ANICHO.TXT"]), QByteArray(kAnicho).replace(";4;7;21;", ";5;7;21;"));
+    QCOMPARE(LeerBytes(extraidos["ANICHO.TXT"]), QByteArray(kAnicho).replace(";4;7;21;", ";5;7;21;"));
 }
 
 void tst_exportacion::nadaQueEnviar() {
@@ -408,7 +403,7 @@ void tst_exportacion::archivoExistenteNoSeSobrescribe() {
     QString error;
     QVERIFY(!ComprimirFicheros("26121401", {e.Datos("ANIMAT.txt")}, &error));
     QVERIFY(error.contains("100001-26121401.ZIP"));
-    QCOMPARE(leer(e.Datos("100001-26121401.ZIP")), QByteArray("anterior"));
+    QCOMPARE(LeerBytes(e.Datos("100001-26121401.ZIP")), QByteArray("anterior"));
     // Sin ficheros no hay archivo, y no es un éxito.
     QVERIFY(!ComprimirFicheros("26121402", {}, &error));
     QCOMPARE(e.Archivos(), QStringList{"100001-26121401.ZIP"});
@@ -424,7 +419,7 @@ void tst_exportacion::idaYVuelta() {
         QPointer<frm10_ExportarDatos> w = abrirVentana();
         elegir(w, "optAño", {{"cboAño", indiceDe(w, "cboAño", "2024")}});
         exportar(w);
-        archivo = leer(e.Datos("100001-26121401.ZIP"));
+        archivo = LeerBytes(e.Datos("100001-26121401.ZIP"));
     }
     QVERIFY(!archivo.isEmpty());
     CarpetaPrueba coordinadora;

@@ -45,11 +45,6 @@ void hacerZip(const QString& ruta, const Entradas& entradas, bool sinComprimir =
     QVERIFY(HacerZipPrueba(ruta, entradas, sinComprimir));
 }
 
-QByteArray leer(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void escribir(const QString& ruta, const QByteArray& datos) {
     QFile f(ruta);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -63,7 +58,7 @@ QMap<QString, QByteArray> foto(const QString& carpeta) {
     while (it.hasNext()) {
         const QString f = it.next();
         if (f.endsWith(QLatin1String(".mdb")) || f.contains(QLatin1String(".mdb-"))) continue;
-        r.insert(QDir(carpeta).relativeFilePath(f), leer(f));
+        r.insert(QDir(carpeta).relativeFilePath(f), LeerBytes(f));
     }
     return r;
 }
@@ -254,7 +249,7 @@ void tst_importacion::archivosHostiles() {
         QVERIFY(f.resize(f.size() - 30));
     } else if (caso == "cambiado") {
         hacerZip(zip, {{"ANIMAT.TXT", kAnimat}, {"ANICHO.TXT", kAnicho}}, true);
-        QByteArray b = leer(zip);
+        QByteArray b = LeerBytes(zip);
         const qsizetype p = b.indexOf("123456000010");
         QVERIFY(p > 0);
         b[p + 3] = '9';
@@ -491,7 +486,7 @@ Envio instalacionDeAnillador(qint64 codigo, const QString& observaciones) {
     const QStringList archivos = QDir(carpeta.Fichero("Datos")).entryList({"*.ZIP"}, QDir::Files);
     if (archivos.size() != 1) return envio;
     envio.nombre = archivos.first();
-    envio.bytes = leer(carpeta.Fichero("Datos/" + envio.nombre));
+    envio.bytes = LeerBytes(carpeta.Fichero("Datos/" + envio.nombre));
     return envio;
 }
 

@@ -1,5 +1,6 @@
 // Archivos ZIP: creación exclusiva y lectura de archivos hostiles.
 #include "platform/archivo_zip.h"
+#include "fixtures/carpeta_prueba.h"
 #include "fixtures/zip_prueba.h"
 
 #include <QDirIterator>
@@ -15,11 +16,6 @@ namespace {
 // Archivo hecho a mano con libzip, con los nombres tal cual (también "../" o "\").
 void hacerZip(const QString& ruta, const QList<QPair<QByteArray, QByteArray>>& entradas, bool sinComprimir) {
     QVERIFY(HacerZipPrueba(ruta, entradas, sinComprimir));
-}
-
-QByteArray leer(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void escribir(const QString& ruta, const QByteArray& datos) {
@@ -58,7 +54,7 @@ void hacerCaso(const QString& caso, const QString& zip, qint64* limite) {
     } else if (caso == "cambiado") {
         // Sin comprimir, un byte de los datos cambiado solo lo delata el CRC.
         hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}}, true);
-        QByteArray b = leer(zip);
+        QByteArray b = LeerBytes(zip);
         const qsizetype p = b.indexOf("100001000001");
         QVERIFY(p > 0);
         b[p + 3] = '7';
@@ -122,7 +118,7 @@ void tst_archivo_zip::crear() {
     if (!esperado) {
         QVERIFY(!error.isEmpty());
         QCOMPARE(contenido(dir.path()).filter(".ZIP"), yaExiste ? QStringList{"999001-26121401.ZIP"} : QStringList{});
-        if (yaExiste) QCOMPARE(leer(zip), QByteArray("anterior"));
+        if (yaExiste) QCOMPARE(LeerBytes(zip), QByteArray("anterior"));
         return;
     }
     // Guardados por nombre base, y se leen iguales.
@@ -133,7 +129,7 @@ void tst_archivo_zip::crear() {
     QHash<QString, QString> extraidos;
     QVERIFY2(ExtraerZip(zip, dir.filePath("destino"), kBuscados, &extraidos, &error), qPrintable(error));
     QCOMPARE(extraidos.size(), ficheros.size());
-    for (auto it = extraidos.cbegin(); it != extraidos.cend(); ++it) QCOMPARE(leer(it.value()), datos[it.key()]);
+    for (auto it = extraidos.cbegin(); it != extraidos.cend(); ++it) QCOMPARE(LeerBytes(it.value()), datos[it.key()]);
 }
 
 void tst_archivo_zip::extraer_data() {
@@ -176,7 +172,7 @@ void tst_archivo_zip::extraer() {
     todo.removeAll("fuente/RECIBIDO.ZIP");
     QCOMPARE(todo, quedan);
     if (ok) {
-        QCOMPARE(leer(extraidos.value("ANIMAT.TXT")), animat);
+        QCOMPARE(LeerBytes(extraidos.value("ANIMAT.TXT")), animat);
         QCOMPARE(extraidos.value("ANIMAT.TXT"), dir.filePath("destino/ANIMAT.TXT"));
     } else {
         QVERIFY(extraidos.isEmpty());

@@ -39,10 +39,7 @@ struct EscenaEnvio {
                                        .arg(EscenaPrueba::kAnillador1));
         escena.ComoCoordinador();
     }
-    static QByteArray Leer(const QString& ruta) {
-        QFile f(ruta);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static QByteArray Leer(const QString& ruta) { return LeerBytes(ruta); }
     // Deja en la carpeta de datos los ficheros del envío tal como se exportaron.
     bool EscribirFicheros() const {
         for (auto it = ficheros.cbegin(); it != ficheros.cend(); ++it) {

@@ -36,11 +36,6 @@
 
 namespace {
 
-QByteArray leer(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool escribir(const QString& ruta, const QByteArray& bytes) {
     QFile f(ruta);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
@@ -302,7 +297,7 @@ void PruebaEntradasHostiles::archivoRecibido() {
     EscenaEnvio e;
     QVERIFY(e.lista);
     const QString zip = EscenaEnvio::Datos(e.archivo + QStringLiteral(".ZIP"));
-    const QByteArray original = leer(zip);
+    const QByteArray original = LeerBytes(zip);
     QVERIFY(!original.isEmpty());
     CopiaBase copia;
     const ContenidoBase antes = Contenido(Conexion());
@@ -455,7 +450,7 @@ void PruebaEntradasHostiles::ficheroDeAjustes() {
     const QString ini = carpeta.Fichero(QStringLiteral("Nidora.INI"));
     if (!seActualiza) {
         QCOMPARE(Contenido(Conexion()), antes);
-        QCOMPARE(leer(ini), contenido);
+        QCOMPARE(LeerBytes(ini), contenido);
         return;
     }
     QVERIFY(Contenido(Conexion()) != antes);
@@ -467,7 +462,7 @@ void PruebaEntradasHostiles::ficheroDeAjustes() {
         if (!r.isEmpty() && r.last().isEmpty()) r.removeLast();
         return r;
     };
-    const QList<QByteArray> antesLineas = lineas(contenido), despuesLineas = lineas(leer(ini));
+    const QList<QByteArray> antesLineas = lineas(contenido), despuesLineas = lineas(LeerBytes(ini));
     QCOMPARE(despuesLineas.size(), antesLineas.size());
     for (int i = 0; i < antesLineas.size(); ++i)
         if (!antesLineas[i].toLower().contains("actualizaci"))

@@ -143,11 +143,6 @@ QVariant Valor(const QString& sql, const QVariantList& valores = {}) {
     return EjecutarSentencia(q, sql, valores) && q.next() ? q.value(0) : QVariant();
 }
 
-QByteArray Leer(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Una instalación del programa: su carpeta con la base del primer arranque y el usuario matriculado.
 struct Instalacion {
     FinProgramaGrabado fin;
@@ -228,7 +223,7 @@ QByteArray Balance(Instalacion& i, const QString& anillador, const QString& fich
     ContestarOpciones("optBalance_A", fichero);
     Pulsar(w, "B_GenerarConsulta");
     delete w.data();
-    return Leer(i.carpeta.Fichero("Consultas/" + fichero + ".txt"));
+    return LeerBytes(i.carpeta.Fichero("Consultas/" + fichero + ".txt"));
 }
 
 // Imprime las hojas de ese rango y devuelve el informe (su PDF queda escrito en la ruta).
@@ -353,7 +348,7 @@ void Temporada(const Anillador& a, Envio* envio) {
     repHojCam* informe = ImprimirPdf(numHoja, numHoja, i.carpeta.Fichero("hoja.pdf"));
     QVERIFY(informe);
     QCOMPARE(informe->Modelo().TextosControl("NumRegistro"), (QStringList{"1", "2", "3"}));
-    QVERIFY(Leer(i.carpeta.Fichero("hoja.pdf")).startsWith("%PDF"));
+    QVERIFY(LeerBytes(i.carpeta.Fichero("hoja.pdf")).startsWith("%PDF"));
     RegistroVentanas::Cerrar<repHojCam>();
     RegistroVentanas::Cerrar<frm08_ImprimirHojas>();
     i.grabadora.Limpiar();  // el aviso de las capturas seleccionadas
@@ -368,7 +363,7 @@ void Temporada(const Anillador& a, Envio* envio) {
     QCOMPARE(i.grabadora.Textos(), QStringList{QStringLiteral("Los datos han sido preparados correctamente.")});
     const QStringList archivos = QDir(i.Datos()).entryList({"*.ZIP"}, QDir::Files);
     QCOMPARE(archivos.size(), 1);
-    *envio = {archivos.first(), Leer(i.Datos(archivos.first()))};
+    *envio = {archivos.first(), LeerBytes(i.Datos(archivos.first()))};
 }
 
 }  // namespace
@@ -497,7 +492,7 @@ void tst_temporada::temporadaDeUnGrupo() {
     QVERIFY(informe);
     QCOMPARE(informe->Modelo().TextosControl("NombreAnillador"), QStringList{"LUIS GÓMEZ"});
     QCOMPARE(informe->Modelo().TextosControl("Anilla").first(), FormatearAnilla(QStringLiteral("D45600")));
-    QVERIFY(Leer(c.carpeta.Fichero("recibida.pdf")).startsWith("%PDF"));
+    QVERIFY(LeerBytes(c.carpeta.Fichero("recibida.pdf")).startsWith("%PDF"));
     QCOMPARE(c.grabadora.Textos(), QStringList());
 }
 
