@@ -1,6 +1,7 @@
 #include "core/actualizacion.h"
 
 #include "core/conexion.h"
+#include "core/duenos_hojas.h"
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
 #include "platform/perfil_ini.h"
@@ -444,6 +445,7 @@ bool pasosEnTransaccion(QSqlDatabase& db, QSqlError* error) {
         return false;
 
     if (!entidadComoTexto(db, error)) return false;
+    if (!CrearIndicesConsultas(db, error)) return false;
 
     // Las dos vistas de agrupación antes de la que las lee.
     for (const char* vista : {kVistaAnillamientos, kVistaRecuperaciones, kVistaDuplicados, kVistaExcel})
@@ -538,6 +540,7 @@ bool ActualizarBaseDatos() {
     // repetir los pasos fallaría; basta con anotar que ya está hecha. Cualquier otra base corre
     // los pasos, y si fallan, el cuadro de error deja la marca pendiente.
     if (baseActualizada(Conexion())) {
+        CrearIndicesConsultas(Conexion());  // una base de antes de los índices los recibe aquí
         EscribirIni(kSeccion, kClave, QStringLiteral("0"));
         return true;
     }
@@ -578,6 +581,7 @@ void ComandoActualizarBD(const std::function<void(const QString&)>& escribirMens
         plataforma::MostrarMensaje(QStringLiteral("La base de datos ya ha sido actualizada"),
                                    plataforma::Botones::Aceptar, plataforma::Icono::Informacion, titulo);
     } else {
+        CrearIndicesConsultas(Conexion());
         plataforma::MostrarMensaje(QStringLiteral("La base de datos ya está actualizada"),
                                    plataforma::Botones::Aceptar, plataforma::Icono::Informacion, titulo);
     }

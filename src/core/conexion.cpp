@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <sqlite3.h>
+#include <algorithm>
 
 QString RutaAplicacion() {
     QString ruta = qEnvironmentVariable("NIDORA_CARPETA");
@@ -186,4 +187,26 @@ bool Transaccion::Confirmar() {
     if (!iniciada_ || terminada_) return false;
     terminada_ = db_.commit();
     return terminada_;
+}
+
+qint64 CacheTransaccion::KibPara(qint64 bytes) {
+    return std::clamp<qint64>(bytes / 1024 * 3, 2048, 192 * 1024);
+}
+
+CacheTransaccion::CacheTransaccion(QSqlDatabase db, qint64 bytes) : db_(std::move(db)) {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PRAGMA cache_size")) || !q.next()) return;
+    const qint64 antes = q.value(0).toLongLong();
+    // Positivo: páginas; negativo: KiB.
+    const qint64 antesKib = antes < 0 ? -antes : antes * 4;
+    const qint64 kib = KibPara(bytes);
+    if (kib <= antesKib) return;
+    anterior_ = antes;
+    q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+}
+
+CacheTransaccion::~CacheTransaccion() {
+    if (!anterior_.isValid() || !db_.isOpen()) return;
+    QSqlQuery q(db_);
+    q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(anterior_.toLongLong()));
 }

@@ -68,3 +68,20 @@ private:
     bool iniciada_ = false;
     bool terminada_ = false;
 };
+
+// Mientras vive, la caché de páginas de la conexión cabe lo que escribe una transacción de unos
+// 'bytes' de datos (filas e índices), para que SQLite no vuelque páginas al fichero a mitad de la
+// transacción; nunca la reduce, y tiene un tope. Al salir deja el tamaño que había.
+class CacheTransaccion {
+public:
+    CacheTransaccion(QSqlDatabase db, qint64 bytes);
+    ~CacheTransaccion();
+    CacheTransaccion(const CacheTransaccion&) = delete;
+    CacheTransaccion& operator=(const CacheTransaccion&) = delete;
+    // Tamaño de caché (en KiB) que se pone para esos bytes: el triple, entre 2 MiB y 192 MiB.
+    static qint64 KibPara(qint64 bytes);
+
+private:
+    QSqlDatabase db_;
+    QVariant anterior_;
+};

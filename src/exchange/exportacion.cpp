@@ -1,6 +1,7 @@
 #include "exchange/exportacion.h"
 
 #include "core/conexion.h"
+#include "core/duenos_hojas.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "exchange/ficheros.h"
@@ -70,11 +71,14 @@ QString ConsultaExportacion(const QString& tabla, const QString& condicion, bool
     const QString hojaValida = QLatin1Char('(') + condicion + QStringLiteral(") AND ") + kLocalidadDada +
                                QStringLiteral(" AND EXISTS (SELECT 1 FROM ANIMAT WHERE ") + anilladorDeHoja + usuario +
                                QLatin1Char(')');
+    // Los códigos dueños de hojas válidas se buscan una vez; cada anillador va si es uno de ellos o
+    // si lo es su grupo.
     if (tabla == QLatin1String("ANIMAT"))
-        return QStringLiteral("SELECT ANIMAT.* FROM ANIMAT WHERE EXISTS (SELECT 1 FROM ANICHO WHERE ") + anilladorDeHoja +
-               QStringLiteral(" AND (") + condicion + QStringLiteral(") AND ") + kLocalidadDada + QStringLiteral(" AND ") +
-               capturas + QLatin1Char(')') + usuario +
-               QStringLiteral(" ORDER BY ANIMAT.CodigoAnillador, ANIMAT.IdAni");
+        return QStringLiteral("WITH Duenos (Codigo) AS (SELECT ANICHO.CodAnillador FROM ANICHO WHERE (") + condicion +
+               QStringLiteral(") AND ") + kLocalidadDada + QStringLiteral(" AND ") + capturas +
+               QStringLiteral(") SELECT ANIMAT.* FROM ANIMAT WHERE (ANIMAT.CodigoGrupo IN Duenos OR "
+                              "ANIMAT.CodigoAnillador IN Duenos)") +
+               usuario + QStringLiteral(" ORDER BY ANIMAT.CodigoAnillador, ANIMAT.IdAni");
     if (tabla == QLatin1String("ANICHO"))
         return QStringLiteral("SELECT ANICHO.* FROM ANICHO WHERE ") + hojaValida + QStringLiteral(" AND ") + capturas +
                QStringLiteral(" ORDER BY ANICHO.IdCabecera, ANICHO.IdCab");
@@ -306,11 +310,9 @@ bool HayHojasParaExportar(const SeleccionExportacion& seleccion, bool* hay, QSql
         if (error) *error = QSqlError(motivo, QString(), QSqlError::UnknownError);
         return false;
     }
-    return consultarSiHay(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ANIMAT INNER JOIN ANICHO ON "
-                                         "(ANIMAT.CodigoAnillador = ANICHO.CodAnillador OR ANIMAT.CodigoGrupo = "
-                                         "ANICHO.CodAnillador) INNER JOIN ANIAHO ON ANICHO.IdCabecera = "
-                                         "ANIAHO.IdCabecera WHERE ") +
-                              condicion + QLatin1Char(')'),
+    return consultarSiHay(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ANICHO INNER JOIN ANIAHO ON ANICHO.IdCabecera = "
+                                         "ANIAHO.IdCabecera WHERE (") +
+                              condicion + QStringLiteral(") AND ") + CondicionHojaConDueno() + QLatin1Char(')'),
                           valores, hay, error);
 }
 

@@ -275,6 +275,7 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
         // Especie de cada código (o código de cada IdEspecie) ya buscada.
         QHash<QString, QVariant> especies;
 
+        CacheTransaccion cache(db, fichero.size());
         Transaccion t(db);
         if (!t.Iniciada()) return fallo(db.lastError().text());
         // Las hojas recibidas se numeran antes de confirmar su fichero: si no se puede, el

@@ -2,6 +2,7 @@
 
 #include "core/combos.h"
 #include "core/conexion.h"
+#include "core/duenos_hojas.h"
 #include "core/estado.h"
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
@@ -181,7 +182,7 @@ void FiltroCentroAnilla(const CriteriosConsulta& c, FiltroSql& f) {
             condicion = QStringLiteral(" (ANICHO.CodAnillador = ? OR ANICHO.Anillador= ?) ");
             rotulo = QStringLiteral("Anillador: ");
         } else if (etiqueta == QStringLiteral(" (G)")) {
-            condicion = QStringLiteral(" (ANIMAT.CodigoGrupo = ?  OR ANICHO.Grupo= ?) ");
+            condicion = QStringLiteral(" (") + CondicionHojaDeGrupo() + QStringLiteral(" OR ANICHO.Grupo= ?) ");
             rotulo = QStringLiteral("Grupo: ");
         }
         if (!condicion.isEmpty()) {
@@ -285,10 +286,9 @@ QString SentenciaLlenadoConsultas() {
            QStringLiteral(
                " FROM ANICHO INNER JOIN ANIAHO ON ANICHO.IdCabecera = ANIAHO.IdCabecera"
                " INNER JOIN ANILOC ON ANILOC.CodigoLocalidad = ANICHO.CodLocalidad"
-               " INNER JOIN ANIMAT ON (ANIMAT.CodigoAnillador = ANICHO.CodAnillador"
-               " OR ANIMAT.CodigoGrupo = ANICHO.CodAnillador)"
                " INNER JOIN ANIBRD ON ANIBRD.IdEspecie = ANIAHO.IdEspecie"
-               " INNER JOIN ICAPRO ON ICAPRO.CodigoProvincia = ANILOC.CodigoProvincia");
+               " INNER JOIN ICAPRO ON ICAPRO.CodigoProvincia = ANILOC.CodigoProvincia AND ") +
+           CondicionHojaConDueno();
 }
 
 QString SentenciaLlenadoBalance() {

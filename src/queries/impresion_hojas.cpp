@@ -1,14 +1,15 @@
 #include "queries/impresion_hojas.h"
 
+#include "core/duenos_hojas.h"
+
 #include <QVariant>
 
 QString ConsultaHojasImpresion() {
     return QStringLiteral(
         "SELECT DISTINCT ANICHO.NumHoja AS NumHoja, "
         "'(' || ifnull(strftime('%d/%m/%Y', ANICHO.FechaCaptura),'') || ')' AS Clave "
-        "FROM ANIMAT INNER JOIN ANICHO ON (ANIMAT.CodigoAnillador = ANICHO.CodAnillador "
-        "OR ANIMAT.CodigoGrupo = ANICHO.CodAnillador) "
-        "ORDER BY ANICHO.NumHoja");
+        "FROM ANICHO WHERE ") +
+           CondicionHojaConDueno() + QStringLiteral(" ORDER BY ANICHO.NumHoja");
 }
 
 std::optional<qint64> NumHojaDeElemento(const QString& elemento) {

@@ -161,8 +161,9 @@ bool LeerPropietarioHoja(qint64 idCabecera, PropietarioHoja* p, QSqlError* error
         "SELECT ANICHO.CodAnillador, ANIMAT.CodigoAnillador, ANIMAT.NombreAnillador, ANIMAT.CodigoGrupo, "
         "ANIMAT.NombreGrupo, ANIMAT.CodigoEntidad, ANIMAT.NombreEntidad, ANICHO.CodLocalidad, "
         "ANILOC.CodigoLocalidad, ANICHO.Anillador "
-        "FROM ANIMAT INNER JOIN (ANICHO INNER JOIN ANILOC ON ANILOC.CodigoLocalidad = ANICHO.CodLocalidad) "
-        "ON (ANIMAT.CodigoGrupo = ANICHO.CodAnillador OR ANIMAT.CodigoAnillador = ANICHO.CodAnillador) "
+        "FROM ANICHO INNER JOIN ANILOC ON ANILOC.CodigoLocalidad = ANICHO.CodLocalidad "
+        "INNER JOIN ANIMAT ON ANIMAT.IdAni = (SELECT M.IdAni FROM ANIMAT M WHERE M.CodigoGrupo = ANICHO.CodAnillador "
+        "OR M.CodigoAnillador = ANICHO.CodAnillador ORDER BY M.IdAni LIMIT 1) "
         "WHERE ANICHO.IdCabecera = ? ORDER BY ANIMAT.IdAni LIMIT 1");
     if (!EjecutarSentencia(q, sql, {QVariant(idCabecera)})) {
         if (error) *error = q.lastError();

@@ -1,0 +1,19 @@
+#pragma once
+// Quién es dueño de una hoja: alguna fila de ANIMAT la tiene por código de anillador
+// (ANICHO.CodAnillador = CodigoAnillador) o de grupo (= CodigoGrupo). Las sentencias que solo
+// preguntan si la hoja tiene dueño lo hacen con dos búsquedas por índice por hoja, en lugar de
+// unir la hoja con cada miembro de su grupo y quitar después las filas repetidas.
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+// Condición sobre la hoja 'hoja' (nombre o alias de ANICHO en la sentencia): tiene dueño.
+QString CondicionHojaConDueno(const QString& hoja = QStringLiteral("ANICHO"));
+
+// Condición con un valor enlazado (el código del grupo): alguna de las filas de ANIMAT dueñas
+// de la hoja es de ese grupo. Es la condición "ANIMAT.CodigoGrupo = ?" de la unión por dueño.
+QString CondicionHojaDeGrupo(const QString& hoja = QStringLiteral("ANICHO"));
+
+// Los índices que piden las búsquedas de hojas por anillador (CodAnillador o Anillador) y de
+// capturas por anilla; no hace nada con los que ya existen.
+bool CrearIndicesConsultas(QSqlDatabase db, QSqlError* error = nullptr);
