@@ -1,6 +1,7 @@
 // Banco de medida de las comprobaciones del almacén sobre una base sintética de 200.000 capturas:
-// devolución de un rango de 100.000 anillas y 10.000 anillas comprobadas en existencia, frente al
-// tiempo de un recorrido completo de la tabla de capturas; y los totales de anillas puestas y
+// devolución de un rango de 100.000 anillas frente a SQLite directo con la consulta por rango del
+// índice de anillas; 10.000 anillas comprobadas en existencia, frente al tiempo de un recorrido
+// completo de la tabla de capturas; y los totales de anillas puestas y
 // remanentes de todas las inscripciones frente a un recorrido de ANIAHO con sus hojas.
 #include "comun/generador.h"
 #include "core/almacen.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -100,22 +102,70 @@ int main(int argc, char** argv) {
         {"Devolución 0 1-100000 (con anillas puestas)", "0", "0", 1, 100000},
         {"Devolución A 1-99999 (con anillas puestas)", "A", "A", 1, 99999},
     };
+    // Referencia de cada caso: SQLite directo, con la caché tan caliente como la del programa, con
+    // la consulta por rango del índice de anillas (la primera puesta de cada forma de la serie) y
+    // la del movimiento que cubre el rango; cada una preparada en cada vuelta, como el programa.
+    sqlite3* db = nullptr;
+    if (sqlite3_open(ruta.toUtf8().constData(), &db) != SQLITE_OK) return 1;
+    const auto directa = [&](const Caso& c, QString* puesta) {
+        puesta->clear();
+        for (const FormaSerie& forma : FormasSerie(QLatin1String(c.modelo), QLatin1String(c.inscripcion))) {
+            const qint32 hasta = qMin(c.ultimo, forma.Maximo());
+            if (c.primero > hasta) continue;
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT Anilla FROM ANIAHO WHERE Anilla>=? AND Anilla<=? AND TipoRegistro='A' "
+                                   "ORDER BY Anilla LIMIT 1", -1, &st, nullptr);
+            const QByteArray a = forma.Codigo(c.primero).toUtf8(), b = forma.Codigo(hasta).toUtf8();
+            sqlite3_bind_text(st, 1, a.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, b.constData(), -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW && puesta->isEmpty())
+                *puesta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM ALMACEN WHERE Modelo=? AND CAST(NumInicial AS INTEGER)<=? "
+                               "AND CAST(NumFinal AS INTEGER)>=?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, c.modelo, -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, c.primero);
+        sqlite3_bind_int(st, 3, c.ultimo);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+    };
+    constexpr int kVueltas = 200;
     double peorDevolucion = 0;
+    bool iguales = true;
     for (const Caso& c : casos) {
+        QString puesta;
+        directa(c, &puesta);  // calienta las dos cachés
+        ComprobarRangoDevolucion(QLatin1String(c.modelo), QLatin1String(c.inscripcion), c.primero, c.ultimo);
+        qint64 t = AhoraNs();
+        for (int v = 0; v < kVueltas; ++v) directa(c, &puesta);
+        const double sDirecta = SegundosDesde(t) / kVueltas;
         grabadora.Limpiar();
         const quint64 antes = ConsultasAlmacen();
-        const qint64 t = AhoraNs();
+        t = AhoraNs();
         ComprobarRangoDevolucion(QLatin1String(c.modelo), QLatin1String(c.inscripcion), c.primero, c.ultimo);
-        const double s = SegundosDesde(t);
-        const QByteArray extra = QStringLiteral("  [%1 consultas; %2]")
-                                     .arg(ConsultasAlmacen() - antes)
-                                     .arg(grabadora.Textos().join(QStringLiteral(" | ")))
+        const quint64 consultas = ConsultasAlmacen() - antes;
+        const QString avisos = grabadora.Textos().join(QStringLiteral(" | "));
+        for (int v = 1; v < kVueltas; ++v)
+            ComprobarRangoDevolucion(QLatin1String(c.modelo), QLatin1String(c.inscripcion), c.primero, c.ultimo);
+        const double s = SegundosDesde(t) / kVueltas;
+        // El mismo resultado: la misma anilla puesta avisada, o ninguna.
+        const bool igual = puesta.isEmpty() ? !avisos.contains(QStringLiteral("ya está puesta"))
+                                            : avisos.contains(QStringLiteral("La anilla ") + puesta + QStringLiteral(" ya"));
+        iguales = iguales && igual;
+        const QByteArray extra = QStringLiteral("  [directo %1 ms; %2 consultas; %3]")
+                                     .arg(sDirecta * 1e3, 0, 'f', 3)
+                                     .arg(consultas)
+                                     .arg(avisos.left(120))
                                      .toUtf8();
         Linea(c.nombre, s, recorrido, extra.constData());
-        peorDevolucion = qMax(peorDevolucion, s);
+        peorDevolucion = qMax(peorDevolucion, s / sDirecta);
     }
-    // Comprobar una devolución de 100.000 anillas no cuesta más que recorrer una vez las capturas.
-    std::printf("razón devolución: %.2f (objetivo <= 1)\n", peorDevolucion / recorrido);
+    sqlite3_close(db);
+    std::printf("devolución: mismo resultado que la consulta por rango: %s\n", iguales ? "sí" : "NO");
+    // El peor caso frente a la consulta por rango del índice, que es el límite real.
+    std::printf("razón devolución: %.2f (objetivo <= 3)\n", peorDevolucion);
 
     // Lo que costaría mirar anilla por anilla (una consulta por anilla), para comparar.
     {

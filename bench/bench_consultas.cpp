@@ -1,6 +1,8 @@
 // Banco de las consultas: la tabla de trabajo y el balance de todas las capturas de una base de
-// 200.000 capturas sin criterios, frente a SQLite directo con el mismo INSERT … SELECT y el mismo
-// GROUP BY. Mide también la escritura del fichero de listado de esas filas.
+// 200.000 capturas sin criterios, frente a una sentencia escrita a mano que saca las mismas filas
+// en una pasada (comprobadas iguales) y su GROUP BY, las dos con la caché caliente. Mide también la
+// escritura del fichero de listado de esas filas.
+#include "comun/directo.h"
 #include "comun/generador.h"
 #include "core/conexion.h"
 #include "core/estado.h"
@@ -24,31 +26,6 @@ double mediana(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-bool exec(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
-    std::fprintf(stderr, "SQLite: %s\n", error);
-    sqlite3_free(error);
-    return false;
-}
-
-// Las mismas sentencias que el programa, sin Qt.
-bool llenarDirecto(const QString& ruta) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(ruta.toUtf8().constData(), &db) != SQLITE_OK) return false;
-    bool ok = exec(db, "DELETE FROM Consultas") &&
-              exec(db, (SentenciaLlenadoConsultas() + QStringLiteral(" ")).toUtf8().constData()) &&
-              exec(db, "DELETE FROM ICABAL");
-    if (ok) {
-        sqlite3_stmt* st = nullptr;
-        ok = sqlite3_prepare_v2(db, SentenciaLlenadoBalance().toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
-             sqlite3_bind_text(st, 1, "A", 1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,18 +46,28 @@ int main(int argc, char** argv) {
     if (!AbrirConexionSobre(ruta)) return 1;
     plataforma::GrabadoraMensajes grabadora;  // los avisos de los llenados no se muestran
 
+    sqlite3* db = nullptr;
+    if (sqlite3_open(ruta.toUtf8().constData(), &db) != SQLITE_OK) return 1;
+    // Una vuelta de cada lado para calentar las dos cachés.
+    ConsultaDirecta(db);
+    LlenarTablaConsultas(BuscaFiltro({}), false, false);
+    LlenarTablaBalance(true);
     std::vector<double> directo, programa;
     qint64 filas = 0, especies = 0;
+    bool iguales = true;
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         t0 = AhoraNs();
-        if (!llenarDirecto(ruta)) return 1;
+        if (!ConsultaDirecta(db)) return 1;
         directo.push_back(SegundosDesde(t0));
+        GuardarConsultaDirecta(db);
 
         t0 = AhoraNs();
         filas = LlenarTablaConsultas(BuscaFiltro({}), false, false);
         especies = LlenarTablaBalance(true);
         programa.push_back(SegundosDesde(t0));
+        iguales = iguales && IgualConsultaDirecta(db);
     }
+    sqlite3_close(db);
     if (filas == 0 || especies == 0) {
         std::fprintf(stderr, "el llenado no dio filas: %lld, %lld\n", static_cast<long long>(filas),
                      static_cast<long long>(especies));
@@ -95,8 +82,9 @@ int main(int argc, char** argv) {
     const double tDirecto = mediana(directo), tPrograma = mediana(programa);
     std::printf("filas de Consultas: %lld, especies del balance: %lld\n", static_cast<long long>(filas),
                 static_cast<long long>(especies));
-    std::printf("SQLite directo (INSERT … SELECT y GROUP BY): %.3f s\n", tDirecto);
+    std::printf("sentencia a mano en una pasada y GROUP BY: %.3f s\n", tDirecto);
     std::printf("LlenarTablaConsultas + LlenarTablaBalance:   %.3f s\n", tPrograma);
+    std::printf("mismo resultado: %s\n", iguales ? "sí" : "NO");
     std::printf("razón: %.2f (objetivo <= 3)\n", tPrograma / tDirecto);
     std::printf("fichero de listado: %.3f s (%lld bytes)\n", tFichero,
                 static_cast<long long>(QFileInfo(RutaFicheroConsulta(NombreFichero)).size()));

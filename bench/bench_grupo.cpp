@@ -40,66 +40,12 @@ double mediana(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-bool exec(sqlite3* db, const QString& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK) return true;
-    std::fprintf(stderr, "SQLite: %s\n", error);
-    sqlite3_free(error);
-    return false;
-}
-
-qint64 entero(sqlite3* db, const QString& sql) {
-    sqlite3_stmt* st = nullptr;
-    qint64 r = -1;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        r = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return r;
-}
-
-// La consulta escrita a mano: las columnas de Consultas de cada captura cuya hoja es de un
-// código de anillador o de grupo conocido, buscado en la lista de esos códigos; y el balance.
-bool consultaDirecta(sqlite3* db) {
-    const QString programa = SentenciaLlenadoConsultas();
-    const QString columnas = programa.left(programa.indexOf(QStringLiteral(" FROM ANICHO")));
-    return exec(db, QStringLiteral("DELETE FROM Consultas")) &&
-           exec(db, columnas + QStringLiteral(
-                                   " FROM ANICHO JOIN ANIAHO ON ANIAHO.IdCabecera = ANICHO.IdCabecera"
-                                   " JOIN ANILOC ON ANILOC.CodigoLocalidad = ANICHO.CodLocalidad"
-                                   " JOIN ANIBRD ON ANIBRD.IdEspecie = ANIAHO.IdEspecie"
-                                   " JOIN ICAPRO ON ICAPRO.CodigoProvincia = ANILOC.CodigoProvincia"
-                                   " WHERE ANICHO.CodAnillador IN (SELECT CodigoAnillador FROM ANIMAT UNION "
-                                   "SELECT CodigoGrupo FROM ANIMAT)")) &&
-           exec(db, QStringLiteral("DELETE FROM ICABAL")) &&
-           exec(db, QStringLiteral("INSERT INTO ICABAL (IdEspecie, NumPollos, NumVolanderos) SELECT IdEspecie, "
-                                   "SUM(CodigoEdad = '1'), SUM(CodigoEdad <> '1') FROM Consultas "
-                                   "WHERE TipoRegistro = 'A' GROUP BY IdEspecie"));
-}
-
-// Guarda Consultas e ICABAL del lado directo para compararlas después con las del programa.
-bool guardarDirecto(sqlite3* db) {
-    return exec(db, QStringLiteral("DROP TABLE IF EXISTS temp.ConsultasDirecto; DROP TABLE IF EXISTS temp.BalanceDirecto;"
-                                   "CREATE TEMP TABLE ConsultasDirecto AS SELECT * FROM Consultas;"
-                                   "CREATE TEMP TABLE BalanceDirecto AS SELECT * FROM ICABAL"));
-}
-
-bool igualesAlDirecto(sqlite3* db) {
-    const auto diferencias = [&](const char* a, const char* b) {
-        return entero(db, QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %2) + "
-                                         "(SELECT count(*) FROM (SELECT * FROM %1 EXCEPT SELECT * FROM %2)) + "
-                                         "(SELECT count(*) FROM (SELECT * FROM %2 EXCEPT SELECT * FROM %1))")
-                              .arg(QLatin1String(a), QLatin1String(b)));
-    };
-    return diferencias("main.Consultas", "temp.ConsultasDirecto") == 0 &&
-           diferencias("main.ICABAL", "temp.BalanceDirecto") == 0;
-}
-
 void medirConsulta(const QString& ruta) {
     plataforma::GrabadoraMensajes grabadora;
     sqlite3* db = nullptr;
     sqlite3_open(ruta.toUtf8().constData(), &db);
     // Una vuelta de cada lado para calentar las dos cachés.
-    consultaDirecta(db);
+    ConsultaDirecta(db);
     LlenarTablaConsultas(BuscaFiltro({}), false, false);
     LlenarTablaBalance(true);
     std::vector<double> directo, programa;
@@ -107,14 +53,14 @@ void medirConsulta(const QString& ruta) {
     qint64 filas = 0;
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         qint64 t0 = AhoraNs();
-        if (!consultaDirecta(db)) return;
+        if (!ConsultaDirecta(db)) return;
         directo.push_back(SegundosDesde(t0));
-        guardarDirecto(db);
+        GuardarConsultaDirecta(db);
         t0 = AhoraNs();
         filas = LlenarTablaConsultas(BuscaFiltro({}), false, false);
         LlenarTablaBalance(true);
         programa.push_back(SegundosDesde(t0));
-        iguales = iguales && igualesAlDirecto(db);
+        iguales = iguales && IgualConsultaDirecta(db);
     }
     sqlite3_close(db);
     const double d = mediana(directo), p = mediana(programa);
@@ -156,7 +102,7 @@ void medirImportacion(const QString& carpeta, const QString& ruta) {
     {
         sqlite3* db = nullptr;
         sqlite3_open(vacia.toUtf8().constData(), &db);
-        exec(db, QStringLiteral("DELETE FROM ANIAHO; DELETE FROM ANICHO; DELETE FROM ANIMAT; VACUUM"));
+        ExecDirecto(db, QStringLiteral("DELETE FROM ANIAHO; DELETE FROM ANICHO; DELETE FROM ANIMAT; VACUUM"));
         sqlite3_close(db);
     }
     std::vector<double> directo, programa;
@@ -193,16 +139,16 @@ void medirImportacion(const QString& carpeta, const QString& ruta) {
         QHash<QString, QString> extraidos;
         plataforma::ExtraerZip(QDir(CarpetaDatos()).filePath(archivo + QStringLiteral(".ZIP")), CarpetaDatos(), buscados,
                                &extraidos, &error);
-        exec(db, QStringLiteral("BEGIN"));
+        ExecDirecto(db, QStringLiteral("BEGIN"));
         long filas = 0;
         for (const QString& t : kTablasIntercambio)
             if (!InsertarFicheroDirecto(db, t, QDir(CarpetaDatos()).filePath(t + QStringLiteral(".TXT")), &filas)) {
                 std::fprintf(stderr, "SQLite directo falló en %s: %s\n", qPrintable(t), sqlite3_errmsg(db));
                 return;
             }
-        exec(db, QStringLiteral("COMMIT"));
+        ExecDirecto(db, QStringLiteral("COMMIT"));
         directo.push_back(SegundosDesde(t0));
-        capturasDirecto = entero(db, QStringLiteral("SELECT count(*) FROM ANIAHO"));
+        capturasDirecto = EnteroDirecto(db, QStringLiteral("SELECT count(*) FROM ANIAHO"));
         sqlite3_close(db);
         BorrarFicheros(CarpetaDatos(), QStringLiteral("ANI*.TXT"));
     }
@@ -216,7 +162,7 @@ void medirImportacion(const QString& carpeta, const QString& ruta) {
 
 // Directo: cuenta las filas del listado y lee como texto las de la primera pantalla.
 long listadoDirecto(sqlite3* db, const ConsultaCapturas& c, QStringList* pantalla) {
-    const long filas = entero(db, QStringLiteral("SELECT count(*) FROM (") + c.sql + QLatin1Char(')'));
+    const long filas = EnteroDirecto(db, QStringLiteral("SELECT count(*) FROM (") + c.sql + QLatin1Char(')'));
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, c.sql.toUtf8().constData(), -1, &st, nullptr);
     pantalla->clear();

@@ -1,5 +1,7 @@
 #include "comun/directo.h"
 
+#include "queries/consultas.h"
+
 #include <QFile>
 #include <cstdio>
 #include <cstring>
@@ -81,5 +83,60 @@ bool InsertarFicheroDirecto(sqlite3* db, const QString& tabla, const QString& ru
     if (st) sqlite3_finalize(st);
     std::fclose(f);
     return ok;
+}
+
+
+bool ExecDirecto(sqlite3* db, const QString& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK) return true;
+    std::fprintf(stderr, "SQLite: %s\n", error);
+    sqlite3_free(error);
+    return false;
+}
+
+qint64 EnteroDirecto(sqlite3* db, const QString& sql) {
+    sqlite3_stmt* st = nullptr;
+    qint64 r = -1;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        r = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return r;
+}
+
+// La consulta escrita a mano: las columnas de Consultas de cada captura cuya hoja es de un
+// código de anillador o de grupo conocido, buscado en la lista de esos códigos; y el balance.
+bool ConsultaDirecta(sqlite3* db) {
+    const QString programa = SentenciaLlenadoConsultas();
+    const QString columnas = programa.left(programa.indexOf(QStringLiteral(" FROM ANICHO")));
+    return ExecDirecto(db, QStringLiteral("DELETE FROM Consultas")) &&
+           ExecDirecto(db, columnas + QStringLiteral(
+                                   " FROM ANICHO JOIN ANIAHO ON ANIAHO.IdCabecera = ANICHO.IdCabecera"
+                                   " JOIN ANILOC ON ANILOC.CodigoLocalidad = ANICHO.CodLocalidad"
+                                   " JOIN ANIBRD ON ANIBRD.IdEspecie = ANIAHO.IdEspecie"
+                                   " JOIN ICAPRO ON ICAPRO.CodigoProvincia = ANILOC.CodigoProvincia"
+                                   " WHERE ANICHO.CodAnillador IN (SELECT CodigoAnillador FROM ANIMAT UNION "
+                                   "SELECT CodigoGrupo FROM ANIMAT)")) &&
+           ExecDirecto(db, QStringLiteral("DELETE FROM ICABAL")) &&
+           ExecDirecto(db, QStringLiteral("INSERT INTO ICABAL (IdEspecie, NumPollos, NumVolanderos) SELECT IdEspecie, "
+                                   "SUM(ifnull(CodigoEdad = '1', 0)), SUM(ifnull(CodigoEdad <> '1', 0)) FROM Consultas "
+                                   "WHERE TipoRegistro = 'A' GROUP BY IdEspecie"));
+}
+
+// Guarda Consultas e ICABAL del lado directo para compararlas después con las del programa.
+bool GuardarConsultaDirecta(sqlite3* db) {
+    return ExecDirecto(db, QStringLiteral("DROP TABLE IF EXISTS temp.ConsultasDirecto; DROP TABLE IF EXISTS temp.BalanceDirecto;"
+                                   "CREATE TEMP TABLE ConsultasDirecto AS SELECT * FROM Consultas;"
+                                   "CREATE TEMP TABLE BalanceDirecto AS SELECT * FROM ICABAL"));
+}
+
+bool IgualConsultaDirecta(sqlite3* db) {
+    const auto diferencias = [&](const char* a, const char* b) {
+        return EnteroDirecto(db, QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %2) + "
+                                         "(SELECT count(*) FROM (SELECT * FROM %1 EXCEPT SELECT * FROM %2)) + "
+                                         "(SELECT count(*) FROM (SELECT * FROM %2 EXCEPT SELECT * FROM %1))")
+                              .arg(QLatin1String(a), QLatin1String(b)));
+    };
+    return diferencias("main.Consultas", "temp.ConsultasDirecto") == 0 &&
+           diferencias("main.ICABAL", "temp.BalanceDirecto") == 0;
 }
 

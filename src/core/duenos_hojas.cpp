@@ -15,10 +15,10 @@ QString CondicionHojaDeGrupo(const QString& hoja) {
 }
 
 bool CrearIndicesConsultas(QSqlDatabase db, QSqlError* error) {
-    // Con un índice en cada lado, "CodAnillador = ? OR Anillador = ?" busca en los dos en lugar de
-    // recorrer todas las hojas.
+    // Las dos búsquedas del dueño de cada hoja. Una base enviada ya los trae con estos nombres.
     static const char* const kIndices[] = {
-        "CREATE INDEX IF NOT EXISTS ANICHO_Anillador ON ANICHO (Anillador)",
+        "CREATE INDEX IF NOT EXISTS ANIMAT_CodigoAnillador ON ANIMAT (CodigoAnillador)",
+        "CREATE INDEX IF NOT EXISTS ANIMAT_CodigoGrupo ON ANIMAT (CodigoGrupo)",
     };
     QSqlQuery q(db);
     for (const char* sql : kIndices)

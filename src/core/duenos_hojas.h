@@ -14,6 +14,6 @@ QString CondicionHojaConDueno(const QString& hoja = QStringLiteral("ANICHO"));
 // de la hoja es de ese grupo. Es la condición "ANIMAT.CodigoGrupo = ?" de la unión por dueño.
 QString CondicionHojaDeGrupo(const QString& hoja = QStringLiteral("ANICHO"));
 
-// Los índices que piden las búsquedas de hojas por anillador (CodAnillador o Anillador) y de
-// capturas por anilla; no hace nada con los que ya existen.
+// Los índices de ANIMAT por código de anillador y de grupo que piden esas búsquedas; no hace nada
+// si ya existen.
 bool CrearIndicesConsultas(QSqlDatabase db, QSqlError* error = nullptr);

@@ -102,7 +102,11 @@ ConsultaCapturas SentenciaCapturas(ModoCapturas modo, qint64 idCabecera, bool es
         c.sql = QStringLiteral("SELECT ") + ListaSelect(true) + QStringLiteral(" FROM Datos_Duplicados");
         return c;
     }
+    // El listado de todas las anillas puede ser muy largo: lleva la clave de cada captura para que la
+    // lista lea sus filas al mostrarlas. Es el orden en que SQLite ya recorre las capturas.
+    const bool todas = modo == ModoCapturas::TodasAnillas;
     c.sql = QStringLiteral("SELECT ") + ListaSelect(false) +
+            (todas ? QStringLiteral(", ANIAHO.rowid AS ClaveLista") : QString()) +
             QStringLiteral(" FROM ANICHO INNER JOIN ANIAHO ON ANICHO.IdCabecera = ANIAHO.IdCabecera"
                            " INNER JOIN ANIBRD AS BRD ON ANIAHO.IdEspecie = BRD.IdEspecie");
     switch (modo) {
@@ -115,6 +119,7 @@ ConsultaCapturas SentenciaCapturas(ModoCapturas modo, qint64 idCabecera, bool es
             c.sql += QStringLiteral(" WHERE ") + kPropiedad;
             c.valores << codigoAnillador << codigoAnillador;
         }
+        c.sql += QStringLiteral(" ORDER BY ANIAHO.rowid");
         break;
     case ModoCapturas::Seleccion:
         c.sql += QStringLiteral(" WHERE ") + criterio;

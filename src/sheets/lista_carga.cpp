@@ -13,7 +13,9 @@
 #include <QVariant>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -92,6 +94,149 @@ void anadirCelda(ModeloLista::Fila& fila, sqlite3_stmt* s, int columna, bool rec
     fila.fin.push_back(static_cast<quint32>(fila.textos.size()));
 }
 
+// La fila del registro en curso: la clave (columna 0) rellenada o tal cual, y las demás recortadas.
+ModeloLista::Fila leerFila(sqlite3_stmt* s, const std::vector<int>& columnas, bool rellenar, int anchoRelleno) {
+    ModeloLista::Fila fila;
+    fila.fin.reserve(columnas.size());
+    if (rellenar) {
+        const QString clave = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, columnas[0])),
+                                                sqlite3_column_bytes(s, columnas[0]));
+        fila.textos = RellenoClave(clave, true, anchoRelleno);
+        fila.fin.push_back(static_cast<quint32>(fila.textos.size()));
+    } else {
+        anadirCelda(fila, s, columnas[0], false);
+    }
+    for (size_t j = 1; j < columnas.size(); ++j)
+        anadirCelda(fila, s, columnas[j], true);
+    return fila;
+}
+
+// Posición de cada campo (y de la clave, la última) entre las columnas de la sentencia; vacío si
+// falta alguno.
+std::vector<int> columnasDe(sqlite3_stmt* s, QStringList campos) {
+    std::vector<int> columnas;
+    const int total = sqlite3_column_count(s);
+    for (const QString& campo : campos) {
+        int encontrada = -1;
+        for (int c = 0; c < total && encontrada < 0; ++c)
+            if (campo.compare(QString::fromUtf8(sqlite3_column_name(s, c)), Qt::CaseInsensitive) == 0)
+                encontrada = c;
+        if (encontrada < 0)
+            return {};
+        columnas.push_back(encontrada);
+    }
+    return columnas;
+}
+
+const QString kClaveLista = QStringLiteral("ClaveLista");
+
+// Carga perezosa de una sentencia que trae ClaveLista, la clave (rowid) de cada fila en orden
+// creciente: solo se leen las claves, y las filas se piden por bloques (un tramo de claves) al
+// mostrarse. Sin esa columna, con claves que no crecen o con la lista ya ordenada por una
+// columna, no hace nada (nullopt) y la lista se carga entera. Devuelve lo mismo que LlenarListView.
+std::optional<int> cargarPerezosa(ListaDetalle* lista, QSqlDatabase db, const QString& sentencia,
+                                  const QStringList& titulos, const QStringList& campos, const QList<int>& anchos,
+                                  bool rellenar, int anchoRelleno, bool& cargando, const QVariantList& valores) {
+    if (lista->Modelo()->Ordenada() || !sentencia.contains(kClaveLista, Qt::CaseInsensitive))
+        return std::nullopt;
+    QPointer<ListaDetalle> vigilada(lista);
+    sqlite3* conexion = ManejadorSqlite(db);
+    if (!conexion || campos.isEmpty())
+        return std::nullopt;
+    // Un bloque: las filas de un tramo de claves (SQLite lo busca por el rowid).
+    const QByteArray sqlBloque = (QStringLiteral("SELECT * FROM (") + sentencia +
+                                  QStringLiteral(") WHERE ") + kClaveLista + QStringLiteral(" BETWEEN ? AND ?"))
+                                     .toUtf8();
+    Sentencia bloque;
+    {
+        sqlite3_stmt* p = nullptr;
+        if (sqlite3_prepare_v2(conexion, sqlBloque.constData(), -1, &p, nullptr) != SQLITE_OK)
+            return std::nullopt;
+        bloque.reset(p);
+    }
+    if (columnasDe(bloque.get(), campos + QStringList{kClaveLista}).empty())
+        return std::nullopt;
+    bloque.reset();
+
+    Sentencia claves;
+    {
+        plataforma::CursorEspera espera;
+        cargando = true;
+        lista->EstablecerEstilos();
+        sqlite3_stmt* p = nullptr;
+        const QByteArray sql = (QStringLiteral("SELECT ") + kClaveLista + QStringLiteral(" FROM (") + sentencia +
+                                QLatin1Char(')'))
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(conexion, sql.constData(), -1, &p, nullptr) != SQLITE_OK)
+            return std::nullopt;
+        claves.reset(p);
+        if (!enlazar(p, valores)) {
+            cargando = false;
+            return -1;
+        }
+    }
+    std::vector<qint64> leidas;
+    const int intervalo = IntervaloCesionLista();
+    QElapsedTimer reloj;
+    reloj.start();
+    int rc;
+    while ((rc = sqlite3_step(claves.get())) == SQLITE_ROW && cargando) {
+        const qint64 clave = sqlite3_column_int64(claves.get(), 0);
+        if (!leidas.empty() && clave <= leidas.back())
+            return std::nullopt;  // una captura repetida (dos hojas con su clave): la lista entera
+        leidas.push_back(clave);
+        if (reloj.elapsed() >= intervalo) {
+            QCoreApplication::processEvents();
+            if (!vigilada)
+                return 0;  // la ventana se cerró con su lista
+            reloj.restart();
+        }
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        cargando = false;
+        return -1;
+    }
+    claves.reset();
+
+    const QString nombreConexion = db.connectionName();
+    lista->Limpiar();
+    lista->DefinirColumnas(titulos, anchos);
+    const int filas = static_cast<int>(leidas.size());
+    lista->Modelo()->DefinirPerezosa(
+        std::move(leidas),
+        [nombreConexion, sqlBloque, valores, campos, rellenar, anchoRelleno](const qint64* claves, size_t n,
+                                                                            std::vector<ModeloLista::Fila>* filas) {
+            filas->assign(n, ModeloLista::Fila{});
+            // Sin conexión (cerrada para compactar) las filas quedan en blanco hasta la próxima carga.
+            sqlite3* h = ManejadorSqlite(QSqlDatabase::database(nombreConexion, false));
+            sqlite3_stmt* p = nullptr;
+            if (!h || n == 0 || sqlite3_prepare_v2(h, sqlBloque.constData(), -1, &p, nullptr) != SQLITE_OK)
+                return;
+            Sentencia s(p);
+            const std::vector<int> columnas = columnasDe(p, campos + QStringList{kClaveLista});
+            if (columnas.empty() || !enlazar(p, valores))
+                return;
+            const int base = static_cast<int>(valores.size());
+            sqlite3_bind_int64(p, base + 1, claves[0]);
+            sqlite3_bind_int64(p, base + 2, claves[n - 1]);
+            const std::vector<int> deLista(columnas.begin(), columnas.end() - 1);
+            while (sqlite3_step(p) == SQLITE_ROW) {
+                const qint64 clave = sqlite3_column_int64(p, columnas.back());
+                const qint64* pos = std::lower_bound(claves, claves + n, clave);
+                // Una fila nueva del tramo no es de la lista.
+                if (pos != claves + n && *pos == clave)
+                    (*filas)[static_cast<size_t>(pos - claves)] = leerFila(p, deLista, rellenar, anchoRelleno);
+            }
+        });
+    if (!cargando)
+        return 0;
+    if (filas > 0)
+        lista->SeleccionarFila(0);
+    if (lista->isVisible())
+        lista->setFocus(Qt::OtherFocusReason);
+    return filas;
+}
+
 } // namespace
 
 int& IntervaloCesionLista() {
@@ -108,6 +253,9 @@ QString RellenoClave(const QString& clave, bool rellenar, int ancho) {
 int LlenarListView(ListaDetalle* lista, QSqlDatabase db, const QString& sentencia, const QStringList& titulos,
                    const QStringList& campos, const QList<int>& anchos, bool rellenar, int anchoRelleno,
                    bool& cargando, const QVariantList& valores) {
+    if (const std::optional<int> perezosa = cargarPerezosa(lista, db, sentencia, titulos, campos, anchos, rellenar,
+                                                           anchoRelleno, cargando, valores))
+        return *perezosa;
     QPointer<ListaDetalle> vigilada(lista);
     Sentencia consulta;
     int rc = SQLITE_ERROR;
@@ -136,17 +284,9 @@ int LlenarListView(ListaDetalle* lista, QSqlDatabase db, const QString& sentenci
         rc = sqlite3_step(preparada);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             return fallo();
-        const int total = sqlite3_column_count(preparada);
-        for (const QString& campo : campos) {
-            int encontrada = -1;
-            for (int c = 0; c < total && encontrada < 0; ++c)
-                if (campo.compare(QString::fromUtf8(sqlite3_column_name(preparada, c)),
-                                  Qt::CaseInsensitive) == 0)
-                    encontrada = c;
-            if (encontrada < 0)
-                return fallo();
-            columnas.push_back(encontrada);
-        }
+        columnas = columnasDe(preparada, campos);
+        if (columnas.empty())
+            return fallo();
 
         lista->Limpiar();
         lista->DefinirColumnas(titulos, anchos);
@@ -162,20 +302,7 @@ int LlenarListView(ListaDetalle* lista, QSqlDatabase db, const QString& sentenci
     while (rc == SQLITE_ROW && cargando) {
         if (rellenar && sqlite3_column_type(s, columnas[0]) == SQLITE_NULL)
             break; // clave nula: error
-        ModeloLista::Fila fila;
-        fila.fin.reserve(columnas.size());
-        if (rellenar) {
-            const QString clave =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, columnas[0])),
-                                  sqlite3_column_bytes(s, columnas[0]));
-            fila.textos = RellenoClave(clave, true, anchoRelleno);
-            fila.fin.push_back(static_cast<quint32>(fila.textos.size()));
-        } else {
-            anadirCelda(fila, s, columnas[0], false);
-        }
-        for (size_t j = 1; j < columnas.size(); ++j)
-            anadirCelda(fila, s, columnas[j], true);
-        lote.push_back(std::move(fila));
+        lote.push_back(leerFila(s, columnas, rellenar, anchoRelleno));
         ++contador;
         rc = sqlite3_step(s);
         if (reloj.elapsed() >= intervalo) {

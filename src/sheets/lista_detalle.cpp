@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 QStringView ModeloLista::Fila::Celda(int columna) const {
@@ -15,7 +16,8 @@ QStringView ModeloLista::Fila::Celda(int columna) const {
 ModeloLista::ModeloLista(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ModeloLista::rowCount(const QModelIndex& padre) const {
-    return padre.isValid() ? 0 : static_cast<int>(filas_.size());
+    if (padre.isValid()) return 0;
+    return static_cast<int>(perezosa_ ? claves_.size() : filas_.size());
 }
 
 int ModeloLista::columnCount(const QModelIndex& padre) const {
@@ -23,7 +25,11 @@ int ModeloLista::columnCount(const QModelIndex& padre) const {
 }
 
 QVariant ModeloLista::data(const QModelIndex& indice, int rol) const {
-    if (rol != Qt::DisplayRole || !indice.isValid())
+    if (!indice.isValid())
+        return QVariant();
+    if (rol == Qt::UserRole) // la clave de la fila: su primera columna sin el relleno
+        return Texto(indice.row(), 0).trimmed();
+    if (rol != Qt::DisplayRole)
         return QVariant();
     return Texto(indice.row(), indice.column());
 }
@@ -37,6 +43,11 @@ QVariant ModeloLista::headerData(int seccion, Qt::Orientation orientacion, int r
 void ModeloLista::DefinirColumnas(const QStringList& titulos) {
     beginResetModel();
     filas_.clear();
+    perezosa_ = false;
+    claves_ = {};
+    lector_ = nullptr;
+    leidas_.clear();
+    cambiadas_.clear();
     titulos_ = titulos;
     endResetModel();
 }
@@ -56,9 +67,80 @@ ModeloLista::Fila ModeloLista::HacerFila(const QStringList& textos) {
 }
 
 QString ModeloLista::Texto(int fila, int columna) const {
-    if (fila < 0 || static_cast<size_t>(fila) >= filas_.size())
+    if (fila < 0 || fila >= rowCount())
         return QString();
+    if (perezosa_)
+        return filaPerezosa(fila).Celda(columna).toString();
     return filas_[static_cast<size_t>(fila)].Celda(columna).toString();
+}
+
+void ModeloLista::DefinirPerezosa(std::vector<qint64>&& claves, LectorFilas lector) {
+    beginResetModel();
+    filas_.clear();
+    leidas_.clear();
+    cambiadas_.clear();
+    claves_ = std::move(claves);
+    lector_ = std::move(lector);
+    perezosa_ = true;
+    endResetModel();
+}
+
+void ModeloLista::leerTramo(int desde, int hasta) const {
+    // Las claves de la base crecen con la posición: el tramo se lee de una vez.
+    std::vector<qint64> faltan;
+    for (int f = desde; f < hasta; ++f) {
+        const qint64 clave = claves_[static_cast<size_t>(f)];
+        if (clave >= 0 && !cambiadas_.count(clave) && !leidas_.count(clave))
+            faltan.push_back(clave);
+    }
+    if (faltan.empty())
+        return;
+    std::vector<Fila> filas;
+    lector_(faltan.data(), faltan.size(), &filas);
+    filas.resize(faltan.size());
+    for (size_t i = 0; i < faltan.size(); ++i)
+        leidas_[faltan[i]] = std::move(filas[i]);
+}
+
+const ModeloLista::Fila& ModeloLista::filaPerezosa(int fila) const {
+    // Unos miles de filas leídas en memoria: las de la pantalla y las de alrededor.
+    constexpr size_t kFilasGuardadas = 32 * kFilasBloque;
+    const qint64 clave = claves_[static_cast<size_t>(fila)];
+    if (auto c = cambiadas_.find(clave); c != cambiadas_.end())
+        return c->second;
+    auto it = leidas_.find(clave);
+    if (it == leidas_.end()) {
+        if (leidas_.size() >= kFilasGuardadas)
+            leidas_.clear();
+        const int desde = fila / kFilasBloque * kFilasBloque;
+        leerTramo(desde, std::min(desde + kFilasBloque, rowCount()));
+        it = leidas_.find(clave);
+    }
+    return it->second;
+}
+
+void ModeloLista::leerTodas() {
+    if (!perezosa_)
+        return;
+    std::vector<Fila> filas;
+    filas.reserve(claves_.size());
+    for (int desde = 0; desde < rowCount(); desde += kFilasBloque) {
+        const int hasta = std::min(desde + kFilasBloque, rowCount());
+        leerTramo(desde, hasta);
+        for (int f = desde; f < hasta; ++f) {
+            const qint64 clave = claves_[static_cast<size_t>(f)];
+            auto c = cambiadas_.find(clave);
+            filas.push_back(c != cambiadas_.end() ? std::move(c->second) : std::move(leidas_[clave]));
+        }
+        leidas_.clear();
+    }
+    // Mismas filas y mismos textos: la vista no cambia.
+    filas_ = std::move(filas);
+    perezosa_ = false;
+    claves_ = {};
+    lector_ = nullptr;
+    leidas_.clear();
+    cambiadas_.clear();
 }
 
 bool ModeloLista::antes(const Fila& a, const Fila& b) const {
@@ -89,6 +171,7 @@ void ModeloLista::aplicarPermutacion(const std::vector<int>& permutacion) {
 void ModeloLista::AnadirFilas(std::vector<Fila>&& lote) {
     if (lote.empty())
         return;
+    leerTodas();
     const int antes0 = static_cast<int>(filas_.size());
     beginInsertRows(QModelIndex(), antes0, antes0 + static_cast<int>(lote.size()) - 1);
     filas_.insert(filas_.end(), std::make_move_iterator(lote.begin()), std::make_move_iterator(lote.end()));
@@ -112,6 +195,15 @@ void ModeloLista::AnadirFilas(std::vector<Fila>&& lote) {
 }
 
 int ModeloLista::AnadirFila(const QStringList& textos) {
+    if (perezosa_ && !ordenada_) {
+        const int fila = rowCount();
+        beginInsertRows(QModelIndex(), fila, fila);
+        claves_.push_back(--ultimaAnadida_);
+        cambiadas_[ultimaAnadida_] = HacerFila(textos);
+        endInsertRows();
+        return fila;
+    }
+    leerTodas();
     Fila f = HacerFila(textos);
     auto pos = filas_.end();
     if (ordenada_)
@@ -125,6 +217,15 @@ int ModeloLista::AnadirFila(const QStringList& textos) {
 }
 
 void ModeloLista::QuitarFila(int fila) {
+    if (perezosa_) {
+        if (fila < 0 || fila >= rowCount())
+            return;
+        beginRemoveRows(QModelIndex(), fila, fila);
+        cambiadas_.erase(claves_[static_cast<size_t>(fila)]);
+        claves_.erase(claves_.begin() + fila);
+        endRemoveRows();
+        return;
+    }
     if (fila < 0 || static_cast<size_t>(fila) >= filas_.size())
         return;
     beginRemoveRows(QModelIndex(), fila, fila);
@@ -133,16 +234,20 @@ void ModeloLista::QuitarFila(int fila) {
 }
 
 void ModeloLista::PonerTexto(int fila, int columna, const QString& texto) {
-    if (fila < 0 || static_cast<size_t>(fila) >= filas_.size() || columna < 0 || columna >= columnCount())
+    if (fila < 0 || fila >= rowCount() || columna < 0 || columna >= columnCount())
         return;
     QStringList textos;
     for (int c = 0; c < columnCount(); ++c) textos << Texto(fila, c);
     textos[columna] = texto;
-    filas_[static_cast<size_t>(fila)] = HacerFila(textos);
+    if (perezosa_)
+        cambiadas_[claves_[static_cast<size_t>(fila)]] = HacerFila(textos);
+    else
+        filas_[static_cast<size_t>(fila)] = HacerFila(textos);
     emit dataChanged(index(fila, columna), index(fila, columna));
 }
 
 void ModeloLista::Ordenar(int columna, Qt::SortOrder orden) {
+    leerTodas();
     ordenada_ = true;
     columnaOrden_ = columna;
     orden_ = orden;

@@ -4,6 +4,11 @@
 // las columnas de ancho 0 van ocultas pero sirven para ordenar. Una vez ordenada, la lista sigue
 // ordenada: las filas que se añaden después ocupan su sitio en el orden.
 //
+// Una lista larga puede ser perezosa (DefinirPerezosa): guarda solo la clave de cada fila y lee
+// los textos de la base por bloques cuando se piden (al verse o al buscarse), con unos pocos miles
+// de filas leídas en memoria. Las filas añadidas y los textos cambiados se guardan aparte; quitar
+// una fila quita su clave. Ordenarla la lee entera primero y sigue como una lista normal.
+//
 // El orden es por texto sin distinguir mayúsculas, carácter a carácter (un blanco va antes que
 // un dígito, así que las claves rellenadas por la izquierda quedan en orden numérico); nunca
 // una comparación de idioma que pase por alto los blancos.
@@ -11,6 +16,8 @@
 #include <QStringList>
 #include <QTreeView>
 
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 class ModeloLista : public QAbstractTableModel {
@@ -22,6 +29,11 @@ public:
         std::vector<quint32> fin;
         QStringView Celda(int columna) const;
     };
+
+    // Lee las filas de esas claves (n, en orden) en *filas: una por clave, vacía si la clave ya
+    // no está en la base.
+    using LectorFilas = std::function<void(const qint64* claves, size_t n, std::vector<Fila>* filas)>;
+    static constexpr int kFilasBloque = 128;
 
     explicit ModeloLista(QObject* parent = nullptr);
 
@@ -40,6 +52,9 @@ public:
     // Cambia el texto de una celda; la fila no se mueve aunque la lista esté ordenada.
     void PonerTexto(int fila, int columna, const QString& texto);
     void Ordenar(int columna, Qt::SortOrder orden);
+    // Sustituye las filas por las de esas claves, que se leerán con el lector al pedirlas.
+    void DefinirPerezosa(std::vector<qint64>&& claves, LectorFilas lector);
+    bool Perezosa() const { return perezosa_; }
 
     QString Texto(int fila, int columna) const;
     QString Titulo(int columna) const { return titulos_.value(columna); }
@@ -51,6 +66,11 @@ public:
 
 private:
     bool antes(const Fila& a, const Fila& b) const;
+    const Fila& filaPerezosa(int fila) const;
+    // Lee las filas de la base que faltan entre las posiciones [desde, hasta).
+    void leerTramo(int desde, int hasta) const;
+    // Deja de ser perezosa: lee todas las filas.
+    void leerTodas();
     void aplicarPermutacion(const std::vector<int>& permutacion);
 
     QStringList titulos_;
@@ -58,6 +78,13 @@ private:
     bool ordenada_ = false;
     int columnaOrden_ = 0;
     Qt::SortOrder orden_ = Qt::AscendingOrder;
+
+    bool perezosa_ = false;
+    std::vector<qint64> claves_;                  // por posición; negativas: filas añadidas
+    LectorFilas lector_;
+    mutable std::unordered_map<qint64, Fila> leidas_;  // de la base, las últimas pedidas
+    std::unordered_map<qint64, Fila> cambiadas_;       // añadidas o con un texto cambiado
+    qint64 ultimaAnadida_ = 0;
 };
 
 class ListaDetalle : public QTreeView {

@@ -46,6 +46,8 @@ private slots:
     void ordenPorTexto_data();
     void ordenPorTexto();
     void ordenadaSigueOrdenada();
+    void perezosaComoEntera_data();
+    void perezosaComoEntera();
 
 private:
     std::unique_ptr<CarpetaPrueba> carpeta_;
@@ -287,3 +289,80 @@ void tst_lista_carga::ordenadaSigueOrdenada() {
 
 QTEST_MAIN(tst_lista_carga)
 #include "tst_lista_carga.moc"
+
+namespace {
+
+// Todos los textos de la lista, fila a fila.
+QStringList textos(const ListaDetalle& lista) {
+    QStringList r;
+    for (int f = 0; f < lista.Filas(); ++f) {
+        QStringList fila;
+        for (int c = 0; c < lista.Columnas(); ++c)
+            fila << lista.Texto(f, c);
+        r << fila.join(u'|');
+    }
+    return r;
+}
+
+} // namespace
+
+void tst_lista_carga::perezosaComoEntera_data() {
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<bool>("sigue");  // sigue perezosa después
+    QTest::newRow("carga") << "" << true;
+    QTest::newRow("leída de abajo arriba") << "arriba" << true;
+    QTest::newRow("quitar una fila") << "quitar" << true;
+    QTest::newRow("añadir una fila") << "anadir" << true;
+    QTest::newRow("cambiar un texto") << "cambiar" << true;
+    QTest::newRow("ordenar por una columna") << "ordenar" << false;
+    QTest::newRow("claves repetidas: entera") << "repetidas" << false;
+}
+
+// La lista perezosa enseña lo mismo que la entera (filas, orden, textos, cuenta, selección y
+// búsqueda), también tras los cambios que hace la ventana de capturas, con más filas de las que
+// guarda leídas.
+void tst_lista_carga::perezosaComoEntera() {
+    QFETCH(QString, operacion);
+    QFETCH(bool, sigue);
+    QVERIFY(EjecutarScript("CREATE TABLE GRANDE (Num INTEGER, Especie TEXT, Fecha TEXT, Dias INTEGER, Nota TEXT);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                           "INSERT INTO GRANDE SELECT i, 'Especie ' || (i % 37), '01/01/2024', 45290 + i % 11, "
+                           "CASE WHEN i % 5 = 0 THEN NULL ELSE ' nota ' || i END FROM n;"));
+    const QStringList campos{"Num", "Especie", "Fecha", "Dias", "Nota"};
+    const QString columnas = QStringLiteral("SELECT Num, Especie, Fecha, Dias, Nota");
+    const QString desde = operacion == QLatin1String("repetidas")
+                              ? QStringLiteral(" FROM GRANDE JOIN (SELECT 1 UNION ALL SELECT 2) WHERE Num % 2 = ?")
+                              : QStringLiteral(" FROM GRANDE WHERE Num % 2 = ?");
+    const QString orden = QStringLiteral(" ORDER BY GRANDE.rowid");
+    ListaDetalle entera, perezosa;
+    bool cargando = false;
+    QCOMPARE(LlenarListView(&entera, Conexion(), columnas + desde + orden, kTitulos, campos, kAnchos, true, 7,
+                            cargando, {1}),
+             operacion == QLatin1String("repetidas") ? 20000 : 10000);
+    QCOMPARE(LlenarListView(&perezosa, Conexion(), columnas + QStringLiteral(", GRANDE.rowid AS ClaveLista") + desde + orden,
+                            kTitulos, campos, kAnchos, true, 7, cargando, {1}),
+             entera.Filas());
+    QVERIFY(perezosa.Modelo()->Perezosa() || operacion == QLatin1String("repetidas"));
+
+    for (ListaDetalle* l : {&entera, &perezosa}) {
+        if (operacion == QLatin1String("arriba")) {
+            for (int f = l->Filas() - 1; f >= 0; --f) l->Texto(f, 1);
+        } else if (operacion == QLatin1String("quitar")) {
+            l->QuitarFila(l->BuscarFila(RellenoClave(QStringLiteral("19999"), true, 7)));
+        } else if (operacion == QLatin1String("anadir")) {
+            l->AgregarFila({RellenoClave(QStringLiteral("9001"), true, 7), "Nueva", "02/02/2025", "45700", ""});
+        } else if (operacion == QLatin1String("cambiar")) {
+            l->PonerTexto(8000, 0, RellenoClave(QStringLiteral("7"), true, 7));
+        } else if (operacion == QLatin1String("ordenar")) {
+            l->Ordenar(1, Qt::DescendingOrder);
+        }
+    }
+    QCOMPARE(perezosa.Modelo()->Perezosa(), sigue);
+    QCOMPARE(perezosa.Filas(), entera.Filas());
+    QCOMPARE(perezosa.FilaSeleccionada(), entera.FilaSeleccionada());
+    QCOMPARE(perezosa.BuscarFila(RellenoClave(QStringLiteral("14001"), true, 7)),
+             entera.BuscarFila(RellenoClave(QStringLiteral("14001"), true, 7)));
+    QCOMPARE(perezosa.Modelo()->data(perezosa.Modelo()->index(3, 2), Qt::UserRole),
+             entera.Modelo()->data(entera.Modelo()->index(3, 2), Qt::UserRole));
+    QCOMPARE(textos(perezosa), textos(entera));
+}
