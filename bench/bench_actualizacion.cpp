@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
 
     const int repeticiones = 3;
     std::vector<double> copias, actualizaciones;
-    qint64 hojas = 0, capturas = 0, conEspecie = 0, grupoOAnillador = 0;
+    qint64 hojas = 0, capturas = 0, conEspecie = 0, grupoOAnillador = 0, directoConEspecie = -1;
     for (int i = 0; i < repeticiones; ++i) {
         if (!AbrirCopia(base, copia)) return 1;
         {
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
                   "CREATE INDEX x_especie ON x (CodigoEspecie)", "COMMIT"})
                 if (!q.exec(QString::fromLatin1(sql))) return 1;
             copias.push_back(SegundosDesde(t));
+            directoConEspecie = Entero(QStringLiteral("SELECT count(*) FROM x WHERE CodigoEspecie IS NOT NULL"));
         }
 
         if (!AbrirCopia(base, copia)) return 1;
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     std::printf("Mediana de %d repeticiones, cada una sobre una copia nueva de la base:\n", repeticiones);
     std::printf("  SQLite directo: ANIAHO copiada con su especie, clave e índices:  %9.3f ms\n", copiaS * 1e3);
     std::printf("  actualización completa (una transacción):                        %9.3f ms\n", actualizacionS * 1e3);
+    std::printf("mismo resultado (capturas con código de especie): %s\n",
+                conEspecie == directoConEspecie && conEspecie > 0 ? "sí" : "NO");
     std::printf("razón: %.2f (objetivo <= 3)\n", actualizacionS / copiaS);
     std::printf("memoria pico (VmHWM): %ld kB\n", MemoriaPicoKb());
     return 0;

@@ -247,6 +247,8 @@ int main(int argc, char** argv) {
             std::printf("%-58s %10.3f ms  (sin escribir)\n", "  comparación: una consulta LIKE por inscripción",
                         SegundosDesde(t) * 1e3);
         }
+        std::printf("totales: la referencia solo recorre las capturas con su hoja (es el coste mínimo, no calcula "
+                    "los totales): mismo resultado no aplica\n");
         std::printf("razón totales: %.2f (objetivo <= 3)\n", peor / base);
     }
     std::printf("memoria pico (VmHWM): %ld kB\n", MemoriaPicoKb());

@@ -1,7 +1,7 @@
 // Banco de la ventana de capturas: el listado de todas las anillas de un coordinador sobre
-// 200.000 capturas y la lista de una hoja de 500 capturas, cargados por LlenarListView con la
-// sentencia de cada modo, frente a SQLite directo recorriendo la misma consulta (cada columna
-// leída como texto); y 1.000 capturas grabadas una a una por la ventana (comprobaciones, almacén,
+// 200.000 capturas, abierto por LlenarListView hasta su primera pantalla, frente a SQLite directo
+// contando sus filas y leyendo esa pantalla; la lista de una hoja de 500 capturas, cargada entera,
+// frente al recorrido de la misma consulta (cada columna leída como texto); y 1.000 capturas grabadas una a una por la ventana (comprobaciones, almacén,
 // duplicados, alta y fila de la lista) frente a SQLite directo con las mismas consultas y altas.
 #include "comun/generador.h"
 #include "core/anillas.h"
@@ -49,25 +49,57 @@ long recorrerSqlite(sqlite3* db, const ConsultaCapturas& c) {
     return bytes >= 0 ? filas : -1;
 }
 
+constexpr int kPantalla = 40;  // filas de la primera pantalla
+
+// Lo mínimo para abrir una lista que lee sus filas al mostrarlas: contar las filas de la consulta
+// (sin su orden) y leer como texto las de la primera pantalla.
+long contarYPantalla(sqlite3* db, const ConsultaCapturas& c) {
+    const QString sinOrden = c.sql.left(c.sql.lastIndexOf(QStringLiteral(" ORDER BY ")));
+    sqlite3_stmt* st = nullptr;
+    long filas = -1;
+    sqlite3_prepare_v2(db, (QStringLiteral("SELECT count(*) FROM (") + sinOrden + QLatin1Char(')')).toUtf8().constData(),
+                       -1, &st, nullptr);
+    for (int i = 0; i < c.valores.size(); ++i) sqlite3_bind_int64(st, i + 1, c.valores[i].toLongLong());
+    if (sqlite3_step(st) == SQLITE_ROW) filas = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, c.sql.toUtf8().constData(), -1, &st, nullptr);
+    for (int i = 0; i < c.valores.size(); ++i) sqlite3_bind_int64(st, i + 1, c.valores[i].toLongLong());
+    const int columnas = sqlite3_column_count(st);
+    for (int f = 0; f < kPantalla && sqlite3_step(st) == SQLITE_ROW; ++f)
+        for (int col = 0; col < columnas; ++col) sqlite3_column_text(st, col);
+    sqlite3_finalize(st);
+    return filas;
+}
+
 struct Medida {
     double directo = 0, lista = 0;
     long filas = 0;
     bool iguales = false;
 };
 
-Medida medir(sqlite3* db, ListaDetalle* lista, const ConsultaCapturas& c, int vueltas) {
+// perezosa: la lista lee sus filas al mostrarlas; se mide hasta tener la primera pantalla, frente a
+// contarYPantalla. Si no, frente al recorrido entero.
+Medida medir(sqlite3* db, ListaDetalle* lista, const ConsultaCapturas& c, int vueltas, bool perezosa) {
     std::vector<double> directo, cargada;
     long filasDirecto = 0;
     int filasLista = 0;
-    recorrerSqlite(db, c);  // calienta la caché de páginas
+    const auto lado = [&] { return perezosa ? contarYPantalla(db, c) : recorrerSqlite(db, c); };
+    const auto cargar = [&] {
+        bool cargando = false;
+        const int n = LlenarListView(lista, Conexion(), c.sql, TitulosListaCapturas(), CamposListaCapturas(),
+                                     AnchosListaCapturas(), true, 7, cargando, c.valores);
+        for (int f = 0; perezosa && f < kPantalla && f < lista->Filas(); ++f)
+            for (int col = 0; col < lista->Columnas(); ++col) lista->Texto(f, col);
+        return n;
+    };
+    lado();  // calienta las dos cachés
+    cargar();
     for (int v = 0; v < vueltas; ++v) {
         qint64 t0 = AhoraNs();
-        filasDirecto = recorrerSqlite(db, c);
+        filasDirecto = lado();
         directo.push_back(SegundosDesde(t0));
-        bool cargando = false;
         t0 = AhoraNs();
-        filasLista = LlenarListView(lista, Conexion(), c.sql, TitulosListaCapturas(), CamposListaCapturas(),
-                                    AnchosListaCapturas(), true, 7, cargando, c.valores);
+        filasLista = cargar();
         cargada.push_back(SegundosDesde(t0));
     }
     return {mediana(directo), mediana(cargada), filasDirecto, filasDirecto == filasLista};
@@ -107,6 +139,9 @@ double grabarDirecto(const QString& ruta, qint64 hoja, const PartesAnilla& serie
                  "'', '', ?, '', '', '', '10990')",
                  &alta);
     double segundos = -1;
+    // La ventana trabaja sobre la conexión caliente del programa: esta se calienta igual.
+    sqlite3_exec(db, "SELECT count(*), max(Anilla), max(IdCabecera) FROM ANIAHO; SELECT count(*) FROM ALMACEN", nullptr,
+                 nullptr, nullptr);
     if (ok) {
         const QByteArray modelo = serie.modelo.toUtf8(), inscripcion = serie.inscripcion.toUtf8();
         const qint64 t0 = AhoraNs();
@@ -219,9 +254,9 @@ int main(int argc, char** argv) {
     ventana.resize(1200, 800);
 
     const ConsultaCapturas todas = SentenciaCapturas(ModoCapturas::TodasAnillas, 0, true, 0);
-    const Medida listado = medir(db, lista, todas, 3);
+    const Medida listado = medir(db, lista, todas, 3, true);
     const ConsultaCapturas deHoja = SentenciaCapturas(ModoCapturas::Hoja, hojaGrande, false, 0);
-    const Medida hoja = medir(db, lista, deHoja, 30);
+    const Medida hoja = medir(db, lista, deHoja, 30, false);
     sqlite3_close(db);
 
     // Grabación: una hoja vacía para la ventana y otra para SQLite directo, y su serie en el almacén.
@@ -251,6 +286,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::printf("mismo resultado: listado %s, hoja %s\n", listado.iguales ? "sí" : "NO", hoja.iguales ? "sí" : "NO");
     if (!listado.iguales || !hoja.iguales || hoja.filas != 500) {
         std::fprintf(stderr, "filas distintas (listado %ld, hoja %ld)\n", listado.filas, hoja.filas);
         return 1;

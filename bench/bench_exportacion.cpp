@@ -149,6 +149,12 @@ int main(int argc, char** argv) {
 
     std::vector<double> directo, programa;
     long filas[3] = {0, 0, 0};
+    // Una vuelta del programa y una directa sin medir: las dos cachés igual de calientes.
+    ExportarTablas(s, kTablasIntercambio);
+    for (int i = 0; i < kTablasIntercambio.size(); ++i)
+        escribirDirecto(db, ConsultaExportacion(kTablasIntercambio[i], condicion, false), columnas[i],
+                        dir.filePath(QStringLiteral("directo/") + kTablasIntercambio[i] + QStringLiteral(".txt")),
+                        s.hojaFinal, &filas[i]);
     qint64 bytesArchivo = 0;
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         t0 = AhoraNs();
@@ -173,12 +179,15 @@ int main(int argc, char** argv) {
         bytesArchivo = QFileInfo(dir.filePath(QStringLiteral("Datos/900001-") + nombre + QStringLiteral(".ZIP"))).size();
     }
     qint64 bytesTexto = 0;
+    bool iguales = true;
     for (const QString& t : kTablasIntercambio) {
         const QByteArray a = leer(dir.filePath(QStringLiteral("Datos/") + t + QStringLiteral(".txt")));
         const QByteArray b = leer(dir.filePath(QStringLiteral("directo/") + t + QStringLiteral(".txt")));
         bytesTexto += a.size();
         if (a != b) std::fprintf(stderr, "aviso: %s no sale igual por las dos vías\n", qPrintable(t));
+        iguales = iguales && a == b && !a.isEmpty();
     }
+    std::printf("mismo resultado: %s\n", iguales ? "sí" : "NO");
     sqlite3_close(db);
 
     const double tDirecto = mediana(directo), tPrograma = mediana(programa);

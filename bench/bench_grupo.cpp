@@ -160,9 +160,12 @@ void medirImportacion(const QString& carpeta, const QString& ruta) {
     std::printf("razón importación: %.2f (objetivo <= 2)\n", p / d);
 }
 
-// Directo: cuenta las filas del listado y lee como texto las de la primera pantalla.
+// Directo: cuenta las filas del listado (las capturas con su hoja y su especie) y lee como texto
+// las de la primera pantalla.
 long listadoDirecto(sqlite3* db, const ConsultaCapturas& c, QStringList* pantalla) {
-    const long filas = EnteroDirecto(db, QStringLiteral("SELECT count(*) FROM (") + c.sql + QLatin1Char(')'));
+    const long filas = EnteroDirecto(db, QStringLiteral("SELECT count(*) FROM ANICHO INNER JOIN ANIAHO ON "
+                                                        "ANICHO.IdCabecera = ANIAHO.IdCabecera INNER JOIN ANIBRD ON "
+                                                        "ANIAHO.IdEspecie = ANIBRD.IdEspecie"));
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, c.sql.toUtf8().constData(), -1, &st, nullptr);
     pantalla->clear();
@@ -199,11 +202,19 @@ void medirListado(const QString& ruta) {
         programa.push_back(SegundosDesde(t0));
     }
     sqlite3_close(db);
+    const long abierta = MemoriaPicoKb();
+    // Recorrer la lista entera, como quien baja hasta el final: la memoria no crece con las filas.
+    const qint64 t0 = AhoraNs();
+    qint64 letras = 0;
+    for (int f = 0; f < lista.Filas(); ++f) letras += lista.Texto(f, 8).size();
+    const double recorrido = SegundosDesde(t0);
     const double d = mediana(directo), p = mediana(programa);
     std::printf("listado de anillas: %ld filas; contar + primera pantalla %.3f s, LlenarListView + primera pantalla "
-                "%.3f s; mismo resultado: %s; memoria pico %ld kB (antes del listado %ld kB)\n",
-                filasDirecto, d, p, filasDirecto == filasLista && pantallaDirecta == pantallaLista ? "sí" : "NO",
-                MemoriaPicoKb(), antes);
+                "%.3f s; mismo resultado: %s\n",
+                filasDirecto, d, p, filasDirecto == filasLista && pantallaDirecta == pantallaLista ? "sí" : "NO");
+    std::printf("  memoria pico: antes del listado %ld kB, abierto %ld kB, tras recorrerlo entero (%.2f s, %lld letras) "
+                "%ld kB\n",
+                antes, abierta, recorrido, static_cast<long long>(letras), MemoriaPicoKb());
     std::printf("razón listado de anillas: %.2f (objetivo <= 2)\n", p / d);
 }
 

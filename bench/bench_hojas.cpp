@@ -35,11 +35,10 @@ bool ejecutar(const QString& ruta, const char* sql) {
 }
 
 // La consulta de la lista con sus valores, recorrida leyendo cada columna como texto.
-long recorrerSqlite(const QString& ruta) {
+// La conexión es una sola, abierta una vez: su caché está tan caliente como la del programa.
+long recorrerSqlite(sqlite3* db) {
     QVariantList valores;
     const QByteArray sql = ConsultaListaHojas(false, kAnillador, &valores).toUtf8();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     for (int i = 0; i < valores.size(); ++i) sqlite3_bind_int64(st, i + 1, valores[i].toLongLong());
@@ -51,7 +50,6 @@ long recorrerSqlite(const QString& ruta) {
         ++filas;
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
     return bytes > 0 ? filas : -1;
 }
 
@@ -85,13 +83,22 @@ int main(int argc, char** argv) {
     CodigoAnilladorActual = kAnillador;
     DatosAnillador = {QString::number(kAnillador), QStringLiteral("ANILLADOR 1")};
 
-    recorrerSqlite(ruta);  // calienta la caché de páginas del sistema
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    recorrerSqlite(db);  // calienta la caché de las dos conexiones
+    {
+        auto* w = RegistroVentanas::Obtener<frm06_HojasCampo>();
+        w->Form_Activate();
+        RegistroVentanas::CerrarTodas();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ListaHojasCargada = false;
+    }
     std::vector<double> directo, ventana;
     long filasDirecto = 0;
     int filasLista = 0;
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         t0 = AhoraNs();
-        filasDirecto = recorrerSqlite(ruta);
+        filasDirecto = recorrerSqlite(db);
         directo.push_back(SegundosDesde(t0));
 
         t0 = AhoraNs();
@@ -106,6 +113,8 @@ int main(int argc, char** argv) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ListaHojasCargada = false;
     }
+    sqlite3_close(db);
+    std::printf("mismo resultado: %s\n", filasLista == filasDirecto ? "sí" : "NO");
     if (filasLista != filasDirecto || filasLista != hojas) {
         std::fprintf(stderr, "filas distintas: lista %d, directo %ld, esperadas %d\n", filasLista, filasDirecto, hojas);
         return 1;

@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
 
     std::vector<double> directo, programa;
     long filas[3] = {0, 0, 0};
+    bool iguales = true;
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         // El programa: desempaquetar, importar los tres ficheros y numerar las hojas.
+        qint64 capturas = 0;
         if (!copiar(vacia, ruta) || !AbrirConexionSobre(ruta)) return 1;
         t0 = AhoraNs();
         if (!DescomprimirFichero(archivo, &error)) {
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
             if (vuelta == 0)
                 std::printf("importadas: %lld hojas numeradas, %lld capturas\n", q.value(0).toLongLong(),
                             q.value(1).toLongLong());
+            capturas = q.value(1).toLongLong();
         }
         CerrarConexion();
 
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
             }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         directo.push_back(SegundosDesde(t0));
+        iguales = iguales && capturas == filas[2] && capturas > 0;
         sqlite3_close(db);
         BorrarFicheros(CarpetaDatos(), QStringLiteral("ANI*.TXT"));
     }
@@ -135,6 +139,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(QFileInfo(QDir(CarpetaDatos()).filePath(archivo + QStringLiteral(".ZIP"))).size()));
     std::printf("SQLite directo (las filas de los ficheros, una transacción): %.3f s\n", tDirecto);
     std::printf("DescomprimirFichero e ImportarFicheros (con la numeración):  %.3f s\n", tPrograma);
+    std::printf("mismo resultado (capturas importadas): %s\n", iguales ? "sí" : "NO");
     std::printf("razón: %.2f (objetivo <= 3)\n", tPrograma / tDirecto);
     std::printf("memoria pico: %ld kB\n", MemoriaPicoKb());
     return tPrograma / tDirecto <= 3.0 ? 0 : 2;

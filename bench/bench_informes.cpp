@@ -9,6 +9,7 @@
 #include "queries/repHojCam.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -81,8 +82,10 @@ Diseno DisenoBanco() {
 // enlazados si la SELECT los pide).
 long RecorrerSqlite(const QString& ruta, long* bytes, const char* select = kSelect, qint64 desde = 0,
                     qint64 hasta = 0) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // Una conexión por base, abierta una vez: su caché está tan caliente como la del programa.
+    static QHash<QString, sqlite3*> abiertas;
+    sqlite3*& db = abiertas[ruta];
+    if (!db) sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, select, -1, &st, nullptr);
     if (sqlite3_bind_parameter_count(st) == 2) {
@@ -99,7 +102,6 @@ long RecorrerSqlite(const QString& ruta, long* bytes, const char* select = kSele
         }
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
     *bytes = total;
     return filas;
 }
@@ -125,9 +127,10 @@ bool BancoHojasCampo(const QTemporaryDir& dir, double* razon) {
     RecorrerSqlite(ruta, &bytes, select.constData(), 0, std::numeric_limits<qint64>::max());
     std::vector<double> directo, paginado;
     ModeloPaginas modelo;
+    long filas = 0;
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         qint64 t = AhoraNs();
-        RecorrerSqlite(ruta, &bytes, select.constData(), 0, std::numeric_limits<qint64>::max());
+        filas = RecorrerSqlite(ruta, &bytes, select.constData(), 0, std::numeric_limits<qint64>::max());
         directo.push_back(SegundosDesde(t));
         modelo = ModeloPaginas();
         t = AhoraNs();
@@ -139,6 +142,8 @@ bool BancoHojasCampo(const QTemporaryDir& dir, double* razon) {
         paginado.push_back(SegundosDesde(t));
     }
     const int hojas = int(modelo.TextosControl(QStringLiteral("NumHoja")).size());
+    std::printf("hojas de campo: mismo resultado: %s\n",
+                modelo.TextosControl(QStringLiteral("NumRegistro")).size() == filas ? "sí" : "NO");
     const QString pdf = dir.filePath(QStringLiteral("hojas.pdf"));
     const qint64 tPdf = AhoraNs();
     if (hojas == 0 || !ExportarPdf(modelo, pdf)) return false;
@@ -188,6 +193,7 @@ int main(int argc, char** argv) {
         paginado.push_back(SegundosDesde(t));
     }
     const int detalles = int(modelo.TextosControl(QStringLiteral("NumRegistro")).size());
+    std::printf("mismo resultado: %s\n", detalles == filas ? "sí" : "NO");
     if (detalles != filas) {
         std::fprintf(stderr, "filas distintas: informe %d, directo %ld\n", detalles, filas);
         return 1;

@@ -40,9 +40,8 @@ double mediana(std::vector<double> v) {
 }
 
 // Recorre la consulta leyendo cada columna como texto, sin Qt. Devuelve las filas.
-long recorrerSqlite(const QString& ruta, long* bytes) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+// La conexión es una sola, abierta una vez: su caché está tan caliente como la del programa.
+long recorrerSqlite(sqlite3* db, long* bytes) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, kConsulta, -1, &st, nullptr);
     long filas = 0;
@@ -57,7 +56,6 @@ long recorrerSqlite(const QString& ruta, long* bytes) {
         ++filas;
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
     return filas;
 }
 
@@ -83,7 +81,9 @@ int main(int argc, char** argv) {
         return 1;
 
     long bytes = 0;
-    recorrerSqlite(ruta, &bytes); // calienta la caché de páginas del sistema
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    recorrerSqlite(db, &bytes); // calienta la caché de páginas
     std::vector<double> directo, lista, ordenes;
     long filasDirecto = 0;
     int filasLista = 0;
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
 
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         t0 = AhoraNs();
-        filasDirecto = recorrerSqlite(ruta, &bytes);
+        filasDirecto = recorrerSqlite(db, &bytes);
         directo.push_back(SegundosDesde(t0));
 
         bool cargando = false;
@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
                                     CamposListaHojas(), kAnchos, true, 7, cargando);
         lista.push_back(SegundosDesde(t0));
     }
+    sqlite3_close(db);
+    std::printf("mismo resultado: %s\n", filasLista == filasDirecto ? "sí" : "NO");
     if (filasLista != filasDirecto) {
         std::fprintf(stderr, "filas distintas: lista %d, directo %ld\n", filasLista, filasDirecto);
         return 1;
