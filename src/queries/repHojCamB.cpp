@@ -14,7 +14,8 @@ namespace {
 const QString kConexion = QStringLiteral("conHojCamB");
 const QString kTituloAnillamientos = QStringLiteral("BALANCE DE ANILLAMIENTOS");
 const char* const kDesde = " FROM ICABAL, ANIBRD WHERE ICABAL.IdEspecie = ANIBRD.IdEspecie";
-const QString kNumeros = QStringLiteral("#.##0,00");
+// Los números del balance son cuentas de aves: enteros, sin decimales.
+const QString kNumeros;
 }  // namespace
 
 repHojCamB::repHojCamB() : VentanaInforme(QStringLiteral("Balance")) { setObjectName(QStringLiteral("repHojCamB")); }
