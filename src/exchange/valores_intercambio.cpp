@@ -2,7 +2,6 @@
 
 #include "core/formato.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -63,6 +62,40 @@ bool esReal(const QVariant& v) {
     return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
 }
 
+// Las formas de los números y horas de los ficheros, comprobadas carácter a carácter: una
+// expresión regular por valor era la mitad del tiempo de leer una captura. Como "$" de la
+// expresión, admiten un salto de línea final.
+QStringView sinSaltoFinal(QStringView t) { return t.endsWith(u'\n') ? t.chopped(1) : t; }
+
+bool cifras(QStringView t, qsizetype minimo = 1, qsizetype maximo = -1) {
+    if (t.size() < minimo || (maximo >= 0 && t.size() > maximo)) return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+QStringView sinSigno(QStringView t) { return !t.isEmpty() && (t[0] == u'+' || t[0] == u'-') ? t.mid(1) : t; }
+
+// [+-]?[0-9]+
+bool formaEntera(QStringView t) { return cifras(sinSigno(sinSaltoFinal(t))); }
+
+// [+-]?[0-9]+([,.][0-9]+)?
+bool formaReal(QStringView t) {
+    t = sinSigno(sinSaltoFinal(t));
+    qsizetype separador = -1;
+    for (qsizetype i = 0; i < t.size() && separador < 0; ++i)
+        if (t[i] == u',' || t[i] == u'.') separador = i;
+    if (separador < 0) return cifras(t);
+    return cifras(t.left(separador)) && cifras(t.mid(separador + 1));
+}
+
+// [0-9]{1,2}:[0-9]{2}
+bool formaHora(QStringView t) {
+    t = sinSaltoFinal(t);
+    const qsizetype dos = t.indexOf(u':');
+    return dos >= 0 && cifras(t.left(dos), 1, 2) && cifras(t.mid(dos + 1), 2, 2);
+}
+
 }  // namespace
 
 QString TextoIntercambio(const QVariant& valor, ClaseColumna clase) {
@@ -100,17 +133,15 @@ bool ValorIntercambio(const QString& texto, ClaseColumna clase, QVariant* valor)
         *valor = texto;
         return true;
     case ClaseColumna::Entero: {
-        static const QRegularExpression digitos(QStringLiteral("^[+-]?[0-9]+$"));
         bool ok = false;
-        const qint64 n = digitos.match(texto).hasMatch() ? texto.toLongLong(&ok) : 0;
+        const qint64 n = formaEntera(texto) ? texto.toLongLong(&ok) : 0;
         if (!ok) return false;
         *valor = n;
         return true;
     }
     case ClaseColumna::Real: {
-        static const QRegularExpression forma(QStringLiteral("^[+-]?[0-9]+([,.][0-9]+)?$"));
         bool ok = false;
-        const double n = forma.match(texto).hasMatch() ? formato::LeerNumero(texto, &ok) : 0;
+        const double n = formaReal(texto) ? formato::LeerNumero(texto, &ok) : 0;
         if (!ok) return false;
         *valor = n;
         return true;
@@ -122,8 +153,7 @@ bool ValorIntercambio(const QString& texto, ClaseColumna clase, QVariant* valor)
         return true;
     }
     case ClaseColumna::Hora: {
-        static const QRegularExpression forma(QStringLiteral("^[0-9]{1,2}:[0-9]{2}$"));
-        const QString h = forma.match(texto).hasMatch() ? formato::HoraEs(texto) : QString();
+        const QString h = formaHora(texto) ? formato::HoraEs(texto) : QString();
         if (h.isEmpty()) return false;
         *valor = h;
         return true;

@@ -99,6 +99,15 @@ void tst_valores_intercambio::leer_data() {
     QTest::newRow("fecha en forma de la base") << "2024-03-15" << ClaseColumna::Fecha << false << nulo;
     QTest::newRow("hora") << "8:05" << ClaseColumna::Hora << true << QVariant("08:05");
     QTest::newRow("hora imposible") << "25:00" << ClaseColumna::Hora << false << nulo;
+    QTest::newRow("solo el signo") << "-" << ClaseColumna::Entero << false << nulo;
+    QTest::newRow("blanco delante de un entero") << " 12" << ClaseColumna::Entero << false << nulo;
+    QTest::newRow("real sin parte entera") << ",5" << ClaseColumna::Real << false << nulo;
+    QTest::newRow("real sin decimales tras la coma") << "5," << ClaseColumna::Real << false << nulo;
+    QTest::newRow("real con dos comas") << "1,2,3" << ClaseColumna::Real << false << nulo;
+    QTest::newRow("hora de dos cifras") << "18:30" << ClaseColumna::Hora << true << QVariant("18:30");
+    QTest::newRow("hora con un minuto de una cifra") << "8:5" << ClaseColumna::Hora << false << nulo;
+    QTest::newRow("hora de tres cifras") << "108:30" << ClaseColumna::Hora << false << nulo;
+    QTest::newRow("hora con segundos") << "8:05:30" << ClaseColumna::Hora << false << nulo;
     QTest::newRow("booleano cierto") << "-1" << ClaseColumna::Booleano << true << QVariant(1);
     QTest::newRow("booleano falso") << "0" << ClaseColumna::Booleano << true << QVariant(0);
     QTest::newRow("booleano raro") << "sí" << ClaseColumna::Booleano << false << nulo;
