@@ -189,17 +189,16 @@ bool Transaccion::Confirmar() {
     return terminada_;
 }
 
-qint64 CacheTransaccion::KibPara(qint64 bytes) {
-    return std::clamp<qint64>(bytes / 1024 * 3, 2048, 192 * 1024);
-}
-
 CacheTransaccion::CacheTransaccion(QSqlDatabase db, qint64 bytes) : db_(std::move(db)) {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("PRAGMA cache_size")) || !q.next()) return;
     const qint64 antes = q.value(0).toLongLong();
     // Positivo: páginas; negativo: KiB.
-    const qint64 antesKib = antes < 0 ? -antes : antes * 4;
-    const qint64 kib = KibPara(bytes);
+    qint64 pagina = 4096;
+    if (antes > 0 && q.exec(QStringLiteral("PRAGMA page_size")) && q.next()) pagina = q.value(0).toLongLong();
+    const qint64 antesKib = antes < 0 ? -antes : antes * pagina / 1024;
+    // El triple de los datos (filas e índices), como mucho 192 MiB.
+    const qint64 kib = std::min<qint64>(bytes / 1024 * 3, 192 * 1024);
     if (kib <= antesKib) return;
     anterior_ = antes;
     q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));

@@ -78,8 +78,6 @@ public:
     ~CacheTransaccion();
     CacheTransaccion(const CacheTransaccion&) = delete;
     CacheTransaccion& operator=(const CacheTransaccion&) = delete;
-    // Tamaño de caché (en KiB) que se pone para esos bytes: el triple, entre 2 MiB y 192 MiB.
-    static qint64 KibPara(qint64 bytes);
 
 private:
     QSqlDatabase db_;
