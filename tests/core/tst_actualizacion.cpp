@@ -348,9 +348,10 @@ void PruebaActualizacion::codigoEntidadComoTexto() {
     QCOMPARE(columna(QStringLiteral("SELECT IdAni, CodigoAnillador, CodigoEntidad, typeof(CodigoEntidad), UltimoEnvio "
                                     "FROM ANIMAT ORDER BY IdAni")),
              (QStringList{"1|123456|012345|text|3", "2|222222|654321|text|0"}));
+    // Sus índices siguen, y la actualización añade el del código de grupo que buscan los dueños de las hojas.
     QCOMPARE(columna(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='ANIMAT' "
-                                    "AND sql IS NOT NULL")),
-             QStringList{"ANIMAT_CodigoAnillador"});
+                                    "AND sql IS NOT NULL ORDER BY name")),
+             (QStringList{"ANIMAT_CodigoAnillador", "ANIMAT_CodigoGrupo"}));
     // El contador no vuelve atrás: el siguiente anillador no reutiliza el 9 borrado.
     QVERIFY(EjecutarScript(QStringLiteral("INSERT INTO ANIMAT (CodigoAnillador) VALUES (444444);")));
     QCOMPARE(valor(QStringLiteral("SELECT IdAni FROM ANIMAT WHERE CodigoAnillador = 444444")).toInt(), 10);
