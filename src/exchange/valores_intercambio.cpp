@@ -4,6 +4,8 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <charconv>
+#include <cmath>
 
 ClaseColumna ClaseDeColumna(const QString& nombre, const QString& tipoDeclarado) {
     const QString tipo = tipoDeclarado.trimmed().toUpper();
@@ -96,6 +98,21 @@ bool formaHora(QStringView t) {
     return dos >= 0 && cifras(t.left(dos), 1, 2) && cifras(t.mid(dos + 1), 2, 2);
 }
 
+// Un real de forma ya comprobada, con coma o punto decimal, redondeado como strtod.
+bool leerReal(QStringView t, double* n) {
+    t = sinSaltoFinal(t);
+    if (t.startsWith(u'+')) t = t.mid(1);
+    char cifras[64];
+    if (t.size() >= qsizetype(sizeof cifras)) {
+        bool ok = false;
+        *n = formato::LeerNumero(t.toString(), &ok);
+        return ok;
+    }
+    for (qsizetype i = 0; i < t.size(); ++i) cifras[i] = t[i] == u',' ? '.' : static_cast<char>(t[i].unicode());
+    const auto [fin, error] = std::from_chars(cifras, cifras + t.size(), *n);
+    return error == std::errc() && fin == cifras + t.size() && std::isfinite(*n);
+}
+
 }  // namespace
 
 QString TextoIntercambio(const QVariant& valor, ClaseColumna clase) {
@@ -140,9 +157,8 @@ bool ValorIntercambio(const QString& texto, ClaseColumna clase, QVariant* valor)
         return true;
     }
     case ClaseColumna::Real: {
-        bool ok = false;
-        const double n = formaReal(texto) ? formato::LeerNumero(texto, &ok) : 0;
-        if (!ok) return false;
+        double n = 0;
+        if (!formaReal(texto) || !leerReal(texto, &n)) return false;
         *valor = n;
         return true;
     }
@@ -153,9 +169,12 @@ bool ValorIntercambio(const QString& texto, ClaseColumna clase, QVariant* valor)
         return true;
     }
     case ClaseColumna::Hora: {
-        const QString h = formaHora(texto) ? formato::HoraEs(texto) : QString();
-        if (h.isEmpty()) return false;
-        *valor = h;
+        if (!formaHora(texto)) return false;
+        const QStringView t = sinSaltoFinal(texto);
+        const qsizetype dos = t.indexOf(u':');
+        const int horas = t.left(dos).toInt(), minutos = t.mid(dos + 1).toInt();
+        if (horas > 23 || minutos > 59) return false;
+        *valor = QStringLiteral("%1:%2").arg(horas, 2, 10, QLatin1Char('0')).arg(minutos, 2, 10, QLatin1Char('0'));
         return true;
     }
     case ClaseColumna::Booleano:
