@@ -104,7 +104,12 @@ void tst_valores_intercambio::leer_data() {
     QTest::newRow("real sin parte entera") << ",5" << ClaseColumna::Real << false << nulo;
     QTest::newRow("real sin decimales tras la coma") << "5," << ClaseColumna::Real << false << nulo;
     QTest::newRow("real con dos comas") << "1,2,3" << ClaseColumna::Real << false << nulo;
+    QTest::newRow("real que no es exacto en binario") << "0,3" << ClaseColumna::Real << true << QVariant(0.3);
+    QTest::newRow("real negativo") << "-65,25" << ClaseColumna::Real << true << QVariant(-65.25);
     QTest::newRow("hora de dos cifras") << "18:30" << ClaseColumna::Hora << true << QVariant("18:30");
+    QTest::newRow("medianoche") << "0:00" << ClaseColumna::Hora << true << QVariant("00:00");
+    QTest::newRow("último minuto") << "23:59" << ClaseColumna::Hora << true << QVariant("23:59");
+    QTest::newRow("minuto imposible") << "12:60" << ClaseColumna::Hora << false << nulo;
     QTest::newRow("hora con un minuto de una cifra") << "8:5" << ClaseColumna::Hora << false << nulo;
     QTest::newRow("hora de tres cifras") << "108:30" << ClaseColumna::Hora << false << nulo;
     QTest::newRow("hora con segundos") << "8:05:30" << ClaseColumna::Hora << false << nulo;
