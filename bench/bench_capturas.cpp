@@ -116,36 +116,51 @@ bool preparar(sqlite3* db, const char* sql, sqlite3_stmt** st) {
 
 // Lo mismo que una grabación, en SQLite directo con sentencias preparadas una vez: las dos consultas
 // del almacén, la de anillamiento repetido, la búsqueda por clave y el alta de la fila.
-double grabarDirecto(const QString& ruta, qint64 hoja, const PartesAnilla& serie, int primera) {
+struct GrabacionDirecta {
     sqlite3* db = nullptr;
-    sqlite3_open(ruta.toUtf8().constData(), &db);
     sqlite3_stmt *recibida = nullptr, *salida = nullptr, *repetida = nullptr, *clave = nullptr, *alta = nullptr;
-    const char* almacen = "SELECT * FROM ALMACEN WHERE Modelo=? AND Inscripcion=? AND CAST(NumInicial AS INTEGER)<=? "
-                          "AND CAST(NumFinal AS INTEGER)>=? ";
-    const bool ok =
-        preparar(db, (QByteArray(almacen) + "AND TipoMovimiento='A'").constData(), &recibida) &&
-        preparar(db, (QByteArray(almacen) + "AND (TipoMovimiento='D' OR TipoMovimiento='T')").constData(), &salida) &&
-        preparar(db, "SELECT 1 FROM ANIAHO WHERE CodigoCentro=? AND Anilla=? AND TipoRegistro='A' LIMIT 1",
-                 &repetida) &&
-        preparar(db, "SELECT * FROM ANIAHO WHERE IdCabecera=? AND NumRegistro=?", &clave) &&
-        preparar(db,
-                 "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, InfoAnilla, "
-                 "AnillaSustituida, IdEspecie, CodigoEdad, TamañoNidada, CodigoSexo, CodigoManipulacion, "
-                 "CodigoTransporte, CodigoCircunstancia, CodigoCondicion, Ala, F8, Peso, Tarso, CodigoPlaca, "
-                 "CodigoGrasa, CodigoMusculo, HoraCaptura, PrecisionFecha, CodigoEstado, CodigoEstatus, CodigoMuda, "
-                 "CodigoReclamo, IniAnillador, Parentesco, Observaciones, Dato1, Dato2, Dato3, Anilla, Dato4, Dato5, "
-                 "Dato6, CodigoEspecie) VALUES (?, ?, 'A', 'ESI', ?, '2', '', 372, '3', '', 'M', 'N', '0', NULL, "
-                 "NULL, NULL, NULL, NULL, NULL, '9', '9', '9', '00:00', '0', 'B', 'U', '0', 'N', '', '', '', '', "
-                 "'', '', ?, '', '', '', '10990')",
-                 &alta);
-    double segundos = -1;
-    // La ventana trabaja sobre la conexión caliente del programa: esta se calienta igual.
-    sqlite3_exec(db, "SELECT count(*), max(Anilla), max(IdCabecera) FROM ANIAHO; SELECT count(*) FROM ALMACEN", nullptr,
-                 nullptr, nullptr);
-    if (ok) {
-        const QByteArray modelo = serie.modelo.toUtf8(), inscripcion = serie.inscripcion.toUtf8();
+    qint64 hoja = 0;
+    int primera = 0, hechas = 0;
+    QByteArray modelo, inscripcion;
+
+    bool Abrir(const QString& ruta, qint64 h, const PartesAnilla& serie, int desde) {
+        hoja = h;
+        primera = desde;
+        modelo = serie.modelo.toUtf8();
+        inscripcion = serie.inscripcion.toUtf8();
+        sqlite3_open(ruta.toUtf8().constData(), &db);
+        const char* almacen = "SELECT * FROM ALMACEN WHERE Modelo=? AND Inscripcion=? AND CAST(NumInicial AS INTEGER)<=? "
+                              "AND CAST(NumFinal AS INTEGER)>=? ";
+        const bool ok =
+            preparar(db, (QByteArray(almacen) + "AND TipoMovimiento='A'").constData(), &recibida) &&
+            preparar(db, (QByteArray(almacen) + "AND (TipoMovimiento='D' OR TipoMovimiento='T')").constData(), &salida) &&
+            preparar(db, "SELECT 1 FROM ANIAHO WHERE CodigoCentro=? AND Anilla=? AND TipoRegistro='A' LIMIT 1",
+                     &repetida) &&
+            preparar(db, "SELECT * FROM ANIAHO WHERE IdCabecera=? AND NumRegistro=?", &clave) &&
+            preparar(db,
+                     "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, InfoAnilla, "
+                     "AnillaSustituida, IdEspecie, CodigoEdad, TamañoNidada, CodigoSexo, CodigoManipulacion, "
+                     "CodigoTransporte, CodigoCircunstancia, CodigoCondicion, Ala, F8, Peso, Tarso, CodigoPlaca, "
+                     "CodigoGrasa, CodigoMusculo, HoraCaptura, PrecisionFecha, CodigoEstado, CodigoEstatus, CodigoMuda, "
+                     "CodigoReclamo, IniAnillador, Parentesco, Observaciones, Dato1, Dato2, Dato3, Anilla, Dato4, Dato5, "
+                     "Dato6, CodigoEspecie) VALUES (?, ?, 'A', 'ESI', ?, '2', '', 372, '3', '', 'M', 'N', '0', NULL, "
+                     "NULL, NULL, NULL, NULL, NULL, '9', '9', '9', '00:00', '0', 'B', 'U', '0', 'N', '', '', '', '', "
+                     "'', '', ?, '', '', '', '10990')",
+                     &alta);
+        // La ventana trabaja sobre la conexión caliente del programa: esta se calienta igual.
+        sqlite3_exec(db, "SELECT count(*), max(Anilla), max(IdCabecera) FROM ANIAHO; SELECT count(*) FROM ALMACEN",
+                     nullptr, nullptr, nullptr);
+        return ok;
+    }
+    ~GrabacionDirecta() {
+        for (sqlite3_stmt* st : {recibida, salida, repetida, clave, alta}) sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    // n grabaciones más; sus segundos, o -1 si una falla.
+    double Tanda(int n) {
         const qint64 t0 = AhoraNs();
-        for (int i = 0; i < kGrabaciones; ++i) {
+        for (int k = 0; k < n; ++k, ++hechas) {
+            const int i = hechas;
             const int numero = primera + i;
             for (sqlite3_stmt* st : {recibida, salida}) {
                 sqlite3_bind_text(st, 1, modelo.constData(), -1, SQLITE_STATIC);
@@ -171,44 +186,45 @@ double grabarDirecto(const QString& ruta, qint64 hoja, const PartesAnilla& serie
             sqlite3_bind_text(alta, 4, anilla.constData(), -1, SQLITE_STATIC);
             if (sqlite3_step(alta) != SQLITE_DONE) {
                 std::fprintf(stderr, "alta directa: %s\n", sqlite3_errmsg(db));
-                break;
+                return -1;
             }
             sqlite3_reset(alta);
         }
-        segundos = SegundosDesde(t0);
+        return SegundosDesde(t0);
     }
-    for (sqlite3_stmt* st : {recibida, salida, repetida, clave, alta}) sqlite3_finalize(st);
-    sqlite3_close(db);
-    return segundos;
-}
+};
 
 // Las grabaciones por la ventana: una captura nueva y después cada una con Grabar, que deja
 // propuesta la anilla siguiente con la misma especie, edad y sexo.
-double grabarVentana(qint64 hoja, int primera) {
+struct GrabacionVentana {
     plataforma::GrabadoraMensajes grabadora;  // un cuadro sería una grabación rechazada
     frm07_DetallesHojasCampo ventana;
-    ventana.RecibirHoja(hoja, QStringLiteral("999000001"));
-    ventana.Form_Activate();
-    ventana.cmdNuevo_Click();
-    auto combo = [&](const char* nombre) { return ventana.findChild<QComboBox*>(QString::fromLatin1(nombre)); };
-    ventana.findChild<QLineEdit*>(QStringLiteral("txtNumAnilla"))->setText(QStringLiteral("V%1").arg(primera));
-    ventana.txtNumAnilla_LostFocus();
-    QComboBox* especie = combo("dbcboEspecie");
-    especie->setCurrentIndex(especie->findText(QStringLiteral("10990"), Qt::MatchEndsWith));
-    ventana.dbcboEspecie_LostFocus();
-    SeleccionarCombo(combo("cboEdad"), QStringLiteral("3"));
-    SeleccionarCombo(combo("cboSexo"), QStringLiteral("M"));
-    const qint64 t0 = AhoraNs();
-    for (int i = 0; i < kGrabaciones; ++i) ventana.cmdGrabar_Click();
-    const double segundos = SegundosDesde(t0);
-    if (!grabadora.Mensajes().isEmpty()) {
-        std::fprintf(stderr, "grabación rechazada: %s\n", qPrintable(grabadora.Mensajes().first().texto));
-        return -1;
+
+    void Abrir(qint64 hoja, int primera) {
+        ventana.RecibirHoja(hoja, QStringLiteral("999000001"));
+        ventana.Form_Activate();
+        ventana.cmdNuevo_Click();
+        auto combo = [&](const char* nombre) { return ventana.findChild<QComboBox*>(QString::fromLatin1(nombre)); };
+        ventana.findChild<QLineEdit*>(QStringLiteral("txtNumAnilla"))->setText(QStringLiteral("V%1").arg(primera));
+        ventana.txtNumAnilla_LostFocus();
+        QComboBox* especie = combo("dbcboEspecie");
+        especie->setCurrentIndex(especie->findText(QStringLiteral("10990"), Qt::MatchEndsWith));
+        ventana.dbcboEspecie_LostFocus();
+        SeleccionarCombo(combo("cboEdad"), QStringLiteral("3"));
+        SeleccionarCombo(combo("cboSexo"), QStringLiteral("M"));
     }
-    if (ventana.findChild<ListaDetalle*>(QStringLiteral("lstDetallesCabecerasHoja"))->Filas() != kGrabaciones)
-        return -1;
-    return segundos;
-}
+    double Tanda(int n) {
+        const qint64 t0 = AhoraNs();
+        for (int i = 0; i < n; ++i) ventana.cmdGrabar_Click();
+        const double segundos = SegundosDesde(t0);
+        if (!grabadora.Mensajes().isEmpty()) {
+            std::fprintf(stderr, "grabación rechazada: %s\n", qPrintable(grabadora.Mensajes().first().texto));
+            return -1;
+        }
+        return segundos;
+    }
+    int Filas() { return ventana.findChild<ListaDetalle*>(QStringLiteral("lstDetallesCabecerasHoja"))->Filas(); }
+};
 
 }  // namespace
 
@@ -279,8 +295,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     DatosAnillador = {QStringLiteral("1"), QStringLiteral("Banco")};
-    const double grabacion = grabarVentana(hojaVentana, kPrimeraAnilla);
-    const double directa = grabarDirecto(ruta, hojaDirecta, serie, kPrimeraAnilla + kGrabaciones);
+    // Las dos grabaciones por tandas alternas: la escritura en disco de cada alta, que es casi todo su
+    // tiempo, varía con la carga de la máquina y así le toca igual a los dos lados.
+    double grabacion = 0, directa = 0;
+    {
+        GrabacionVentana ventana;
+        ventana.Abrir(hojaVentana, kPrimeraAnilla);
+        GrabacionDirecta directo;
+        if (!directo.Abrir(ruta, hojaDirecta, serie, kPrimeraAnilla + kGrabaciones)) return 1;
+        constexpr int kTanda = 50;
+        for (int hechas = 0; hechas < kGrabaciones && grabacion >= 0 && directa >= 0; hechas += kTanda) {
+            const double v = ventana.Tanda(kTanda);
+            const double d = directo.Tanda(kTanda);
+            grabacion = v < 0 ? -1 : grabacion + v;
+            directa = d < 0 ? -1 : directa + d;
+        }
+        if (ventana.Filas() != kGrabaciones) grabacion = -1;
+    }
     if (grabacion < 0 || directa <= 0) {
         std::fprintf(stderr, "grabación fallida\n");
         return 1;
