@@ -29,6 +29,7 @@
 #include "stock/frm17_GestionAnillas.h"
 
 #include <QApplication>
+#include <utility>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDialog>
@@ -476,35 +477,35 @@ void frm03_Principal::mnuNuevaHoja_Click() {
     });
 }
 
-void frm03_Principal::MostrarListadoAnillas(bool duplicadas) {
+void frm03_Principal::MostrarListadoAnillas(ModoCapturas modo, const CriterioSeleccion& criterio) {
+    const bool duplicadas = modo == ModoCapturas::Duplicados;
     // Cerrarla antes devuelve a la ventana de hojas la hoja cuyas capturas se veían.
     RegistroVentanas::Cerrar<frm07_DetallesHojasCampo>();
     EscribirMensaje(duplicadas ? kCargandoDuplicadas : kCargandoAnillas);
     setCursor(Qt::WaitCursor);
-    ListadoDuplicadas = duplicadas;
-    ListadoAnillas = true;
     QPointer<frm07_DetallesHojasCampo> captura = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
+    captura->AbrirListado(modo, criterio);
     MostrarEnMarco(captura);  // su activación carga el listado
     unsetCursor();
     EscribirMensaje(QString());
     if (!captura || !RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>()) return;
-    if (auto* otros = captura->findChild<QWidget*>(QStringLiteral("PicOtrosDatos"))) otros->hide();
-    if (duplicadas)
-        if (auto* lista = captura->findChild<QWidget*>(QStringLiteral("lstDetallesCabecerasHoja"))) lista->raise();
-    captura->setWindowTitle(duplicadas ? QStringLiteral("Listado de anillas duplicadas")
-                                       : QStringLiteral("Listado de anillas"));
+    captura->MostrarComoListado();
 }
 
-void frm03_Principal::mnuListadoAnillasTodas_Click() { MostrarListadoAnillas(false); }
+void frm03_Principal::mnuListadoAnillasTodas_Click() { MostrarListadoAnillas(ModoCapturas::TodasAnillas); }
 
 void frm03_Principal::mnuListadoAnillasSeleccion_Click() {
     MostrarModal(RegistroVentanas::Obtener<frm18_SeleccionAnillas>());
     RegistroVentanas::Cerrar<frm18_SeleccionAnillas>();
-    MostrarListadoAnillas(false);
+    // El criterio es de este listado: se toma y no queda para otro.
+    CriterioSeleccion criterio;
+    criterio.texto = std::exchange(CriterioSeleccionAnillas, QString());
+    criterio.valores = std::exchange(ValoresSeleccionAnillas, QVariantList());
+    MostrarListadoAnillas(ModoCapturas::Seleccion, criterio);
     unsetCursor();
 }
 
-void frm03_Principal::mnuAnillasDuplicadas_Click() { MostrarListadoAnillas(true); }
+void frm03_Principal::mnuAnillasDuplicadas_Click() { MostrarListadoAnillas(ModoCapturas::Duplicados); }
 
 void frm03_Principal::mnuAlmacenAnillas_Click() {
     AbrirVentana(QString(), false, false, [] { MostrarModal(RegistroVentanas::Obtener<frm15_AlmacenAnillas>()); });

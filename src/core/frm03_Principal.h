@@ -1,6 +1,8 @@
 #pragma once
 // Ventana principal: el marco MDI con los menús, la barra de herramientas y la barra de estado
 // desde los que se abre todo lo demás, y las órdenes de mantenimiento.
+#include "sheets/capturas.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -75,7 +77,7 @@ private:
     QAction* Orden(const QString& nombre) const { return acciones_.value(nombre); }
     // Los pasos de apertura de una ventana, en su orden: texto, reloj, mostrar, quitar reloj, limpiar.
     void AbrirVentana(const QString& texto, bool reloj, bool limpiar, const std::function<void()>& mostrar);
-    void MostrarListadoAnillas(bool duplicadas);
+    void MostrarListadoAnillas(ModoCapturas modo, const CriterioSeleccion& criterio = {});
     bool ExportacionPermitida();
 
     // Cambio de hija activa del marco: corre la activación de la nueva (no la de la misma otra vez).

@@ -4,6 +4,7 @@
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "core/frm03_Principal.h"
+#include "core/hojas.h"
 #include "core/ventanas.h"
 #include "fixtures/escena.h"
 #include "platform/mensajes.h"
@@ -279,7 +280,7 @@ void tst_frm06_HojasCampo::hojaNueva() {
         QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
         QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000003"));
         QCOMPARE(w->ListaHojas()->Filas(), filasAntes);
-        QVERIFY(!HojaNueva);
+        QVERIFY(!w->HojaNuevaGrabada());
         return;
     }
     QCOMPARE(e.Textos(), QStringList());
@@ -304,7 +305,7 @@ void tst_frm06_HojasCampo::hojaNueva() {
     QCOMPARE(q.value(11).toString(), QStringLiteral("11:00"));
     QCOMPARE(q.value(12).toString(), QStringLiteral("Verano"));
     QVERIFY(!q.next());
-    QVERIFY(HojaNueva);
+    QVERIFY(w->HojaNuevaGrabada());
     // La hoja sigue a la vista; sus capturas se alcanzan desde su fila de la lista.
     QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000003"));
     QVERIFY(Control(w, "cmdNuevo")->isEnabled());
@@ -337,7 +338,8 @@ void tst_frm06_HojasCampo::buscar_data() {
         << int(Quien::Anillador2) << delGrupoAAna << "900100000001" << false << ajena << "";
     QTest::newRow("la coordinadora, cualquiera")
         << int(Quien::Coordinador) << "" << "234567000001" << true << QStringList() << "EJ003";
-    QTest::newRow("número que no existe") << int(Quien::Anillador1) << "" << "123456000099" << true
+    // Sin hoja hallada nada queda permitido: Eliminar no pregunta.
+    QTest::newRow("número que no existe") << int(Quien::Anillador1) << "" << "123456000099" << false
                                           << QStringList{" No se ha encontrado el Nº de hoja"} << "";
 }
 
@@ -357,14 +359,11 @@ void tst_frm06_HojasCampo::buscar() {
     w->PonerIdCabecera(QString());
     w->B_Buscar_Click();
     QCOMPARE(w->HojaPermitida(), permitida);
-    if (!permitida) {
-        w->cmdEliminar_Click();
-        QCOMPARE(e.base.grabadora.Mensajes().at(0).titulo, QStringLiteral("Buscar Hoja"));
-        QCOMPARE(e.base.grabadora.Mensajes().at(0).icono, Icono::Stop);
-        QCOMPARE(e.base.grabadora.Mensajes().at(1).icono, Icono::Stop);
-    } else if (!cuadros.isEmpty()) {
-        QCOMPARE(e.base.grabadora.Mensajes().at(0).titulo, QStringLiteral("Buscar hoja"));
-        QCOMPARE(e.base.grabadora.Mensajes().at(0).icono, Icono::Informacion);
+    if (!permitida) w->cmdEliminar_Click();
+    for (const auto& m : e.base.grabadora.Mensajes()) {
+        const bool noHallada = m.texto.startsWith(QStringLiteral(" No se ha encontrado"));
+        QCOMPARE(m.titulo, noHallada ? QStringLiteral("Buscar hoja") : QStringLiteral("Buscar Hoja"));
+        QCOMPARE(m.icono, noHallada ? Icono::Informacion : Icono::Stop);
     }
     QCOMPARE(e.Textos(), cuadros);
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), localidad);
@@ -424,6 +423,11 @@ void tst_frm06_HojasCampo::eliminar() {
         // Tras borrar se vuelve a la lista.
         QVERIFY(w->ListaVisible());
         QCOMPARE(Columna(w->ListaHojas(), 1), QStringList{"123456000002"});
+        // Eliminar otra vez sin fila elegida: no hay hoja a la vista, nada que preguntar.
+        w->ListaHojas()->selectionModel()->clearSelection();
+        w->cmdEliminar_Click();
+        QCOMPARE(e.base.grabadora.Mensajes().size(), cuadros);
+        QCOMPARE(NumerosHoja().size(), 3);
     }
 }
 
@@ -462,7 +466,7 @@ void tst_frm06_HojasCampo::modificarComoCoordinador() {
     QVERIFY(!w->ListaVisible());
     QVERIFY(Control(w, "cmdGrabar")->isEnabled());
     QVERIFY(!Control(w, "cmdNuevo")->isEnabled());
-    QVERIFY(VolverListaHojas);
+    QVERIFY(w->VolverALista());
     Control<QLineEdit>(w, "txtCampaña")->setText(QStringLiteral("Otoño"));
     w->cmdGrabar_Click();
     QCOMPARE(e.Textos(), QStringList());
@@ -475,13 +479,20 @@ void tst_frm06_HojasCampo::modificarComoCoordinador() {
     QCOMPARE(q.value(2).isNull(), anillador.isNull());
     if (!anillador.isNull()) QCOMPARE(q.value(2).toLongLong(), anillador.toLongLong());
     QVERIFY(w->ListaVisible());
-    QVERIFY(!VolverListaHojas);
+    QVERIFY(!w->VolverALista());
     ListaDetalle* lista = w->ListaHojas();
     QCOMPARE(lista->Filas(), filas);
     const int fila = lista->BuscarFila(Clave(id));
     QVERIFY(fila >= 0);
     QCOMPARE(lista->Texto(fila, 12), QStringLiteral("Otoño"));
     QCOMPARE(lista->Texto(fila, 29), QStringLiteral("P"));
+    // El número que da el bloque del dueño de antes no es el de ninguna hoja guardada.
+    QVERIFY(EjecutarSentencia(q, "SELECT NumHoja / 1000000 FROM ANICHO WHERE IdCabecera = ?", {id.toLongLong()}));
+    QVERIFY(q.next());
+    const qint64 bloque = q.value(0).toLongLong();
+    const QString siguiente = ObtenerSiguienteNumHoja(bloque, QString::number(bloque));
+    QVERIFY(!siguiente.isEmpty());
+    QVERIFY2(!NumerosHoja().contains(siguiente), qPrintable(siguiente));
 }
 
 void tst_frm06_HojasCampo::listaDeHojas_data() {
@@ -558,13 +569,18 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     p->mnuListadoHojas_Click();
     auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
     QVERIFY(w);
+    if (hojaNueva) {
+        // Una hoja nueva grabada: Ver Capturas empieza una captura, sea cual sea la hoja que entrega.
+        w->cmdNuevo_Click();
+        LlenarHoja(w, kTrampa, QString(), QString(), QDate(2024, 6, 7));
+        w->cmdGrabar_Click();
+        QVERIFY(w->HojaNuevaGrabada());
+        w->cmdVerListaHojas_Click();
+    }
     QVERIFY(PulsarFila(w, H2));
     QVERIFY(Control(w, "cmdMostrarDetalle")->isEnabled());
-    HojaNueva = hojaNueva;
-    ListadoAnillas = ListadoDuplicadas = true;
     w->cmdMostrarDetalle_Click();
-    QVERIFY(!ListadoAnillas && !ListadoDuplicadas);
-    QVERIFY(!HojaNueva);
+    QVERIFY(!w->HojaNuevaGrabada());
     auto* capturas = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
     QVERIFY(capturas);
     QVERIFY(capturas->isVisible());
