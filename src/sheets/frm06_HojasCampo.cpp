@@ -787,15 +787,20 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
 }
 
 void frm06_HojasCampo::Mostrar() {
+    // Su activación cede el paso: la ventana puede no seguir ahí después.
+    QPointer<frm06_HojasCampo> yo(this);
     if (auto* principal = RegistroVentanas::SiExiste<frm03_Principal>()) {
         principal->MostrarEnMarco(this);
     } else {
         show();
     }
-    repaint();
+    if (yo) repaint();
 }
 
-void frm06_HojasCampo::VolverDeCapturas(const HojaActual& hoja) {
+void frm06_HojasCampo::VolverDeCapturas(const HojaActual& devuelta) {
+    // Una ventana que ya se está descargando no vuelve a mostrarse.
+    if (RegistroVentanas::SiExiste<frm06_HojasCampo>() != this) return;
+    const HojaActual hoja = devuelta;  // copia: la ventana de capturas se está cerrando
     ui->txtNumHoja->setText(hoja.numHoja);
     MostrarClave(hoja.idCabecera);
     QPointer<frm06_HojasCampo> yo(this);

@@ -12,6 +12,8 @@
 #include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/lista_detalle.h"
 #include "sheets/prueba_hojas.h"
+#include "sheets/lista_carga.h"
+#include "robustez/capturas_abiertas.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <utility>
 
 using plataforma::Botones;
 using plataforma::Icono;
@@ -120,6 +124,10 @@ private slots:
     void listaUnaVezPorCarga();
     void verCapturasYVuelta_data();
     void verCapturasYVuelta();
+    void borradaDuranteLaCarga_data();
+    void borradaDuranteLaCarga();
+    void hojaNuevaConCapturasAbiertas_data();
+    void hojaNuevaConCapturasAbiertas();
     void teclado_data();
     void teclado();
     void introEnUnaHojaNueva();
@@ -604,6 +612,81 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     QVERIFY(w->HojaPermitida());
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("EJ002"));
     QCOMPARE(e.Textos(), QStringList());
+}
+
+void tst_frm06_HojasCampo::borradaDuranteLaCarga_data() {
+    QTest::addColumn<int>("cesion");  // la cesión de paso en que la ventana desaparece
+    QTest::newRow("antes de la carga") << 1;
+    QTest::newRow("tras la primera fila") << 2;
+    QTest::newRow("tras la tercera fila") << 4;
+}
+
+// La ventana se borra mientras su activación cede el paso (se abre "Borrar hojas", llega un
+// Salir): la activación no vuelve a tocarla y el programa sigue.
+void tst_frm06_HojasCampo::borradaDuranteLaCarga() {
+    QFETCH(int, cesion);
+    Escena e(Quien::Coordinador);
+    const int intervalo = std::exchange(IntervaloCesionLista(), 0);  // cede tras cada fila
+    QPointer<frm06_HojasCampo> w = RegistroVentanas::Obtener<frm06_HojasCampo>();
+    w->show();
+    int cesiones = 0;
+    QTimer reloj;
+    reloj.setInterval(0);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (++cesiones == cesion) delete w.data();
+    });
+    reloj.start();
+    w->Form_Activate();
+    reloj.stop();
+    IntervaloCesionLista() = intervalo;
+    QVERIFY(!w);
+    QVERIFY(!RegistroVentanas::SiExiste<frm06_HojasCampo>());
+    // El programa sigue: la ventana se vuelve a abrir con su lista.
+    frm06_HojasCampo* otra = AbrirHojas();
+    QCOMPARE(otra->ListaHojas()->Filas(), 4);
+    QCOMPARE(e.Textos(), QStringList());
+}
+
+void tst_frm06_HojasCampo::hojaNuevaConCapturasAbiertas_data() {
+    QTest::addColumn<bool>("grabarHoja");  // la hoja nueva se graba antes de grabar la captura
+    QTest::newRow("hoja nueva sin grabar") << false;
+    QTest::newRow("hoja nueva grabada") << true;
+}
+
+// Con las capturas de una hoja abiertas, "Nueva hoja de campo" (y su grabación): la ventana de
+// capturas sigue en su hoja, con lo tecleado, y la captura se guarda en ella y nunca con la clave -1.
+void tst_frm06_HojasCampo::hojaNuevaConCapturasAbiertas() {
+    QFETCH(bool, grabarHoja);
+    Escena e;
+    frm03_Principal* p = Principal();
+    p->mnuListadoHojas_Click();
+    auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    QVERIFY(PulsarFila(w, H2));
+    w->cmdMostrarDetalle_Click();
+    QPointer<frm07_DetallesHojasCampo> v = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+    QVERIFY(v);
+    p->mnuNuevaHoja_Click();
+    QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
+    // Nuevo en la ventana de capturas mientras la de hojas tiene la clave provisional.
+    QApplication::setActiveWindow(v);
+    TeclearAnillamiento(v, QStringLiteral("D12350"));
+    if (grabarHoja) {
+        LlenarHoja(w, kTrampa, QString(), QString(), QDate(2024, 6, 7));
+        w->cmdGrabar_Click();
+        QVERIFY(w->IdCabecera() > 0);
+    }
+    QVERIFY(v);
+    QCOMPARE(Control<QLineEdit>(v, "txtNumAnilla")->text(), QStringLiteral("D12350"));
+    QCOMPARE(v->windowTitle(), QStringLiteral("Detalle Hoja de Campo nº 123456000002"));
+    QCOMPARE(Control<QLabel>(v, "lblTxtNumHoja")->text(), QStringLiteral("123456000002"));
+    v->cmdGrabar_Click();
+    QCOMPARE(e.Textos(), QStringList());
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera NOT IN (SELECT IdCabecera FROM ANICHO)")),
+             0);
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja2}), 2);
+    ListaDetalle* lista = Control<ListaDetalle>(v, "lstDetallesCabecerasHoja");
+    QCOMPARE(Columna(lista, 37), (QStringList{"123456000002", "123456000002"}));
 }
 
 void tst_frm06_HojasCampo::teclado_data() {
