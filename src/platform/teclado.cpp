@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -375,10 +376,36 @@ void TeclasFuncion::Siempre(int tecla, std::function<void()> accion) {
     destinos_.insert(tecla, {nullptr, std::move(accion)});
 }
 
+QAbstractButton* TeclasFuncion::BotonDeAcceso(const QKeyEvent* tecla) const {
+    if ((tecla->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
+    if (tecla->key() < Qt::Key_A || tecla->key() > Qt::Key_Z) return nullptr;
+    QAbstractButton* hallado = nullptr;
+    for (QAbstractButton* b : ventana_->findChildren<QAbstractButton*>()) {
+        if (!b->isEnabled() || !b->isVisibleTo(ventana_)) continue;
+        const QKeySequence acceso = QKeySequence::mnemonic(b->text());
+        if (acceso.isEmpty() || acceso[0].key() != Qt::Key(tecla->key())) continue;
+        if (hallado) return nullptr;
+        hallado = b;
+    }
+    return hallado;
+}
+
 bool TeclasFuncion::eventFilter(QObject* objeto, QEvent* evento) {
     const QEvent::Type tipo = evento->type();
     if (tipo != QEvent::KeyPress && tipo != QEvent::ShortcutOverride) return false;
     auto* k = static_cast<QKeyEvent*>(evento);
+    if (k->modifiers() & Qt::AltModifier) {
+        if (!dentroDe(ventana_, qobject_cast<QWidget*>(objeto))) return false;
+        QAbstractButton* boton = BotonDeAcceso(k);
+        if (!boton) return false;
+        // Que el atajo del menú del marco no se la quede: la pulsación llega a la ventana.
+        if (tipo == QEvent::ShortcutOverride) {
+            evento->accept();
+            return true;
+        }
+        boton->click();
+        return true;
+    }
     if (k->key() < Qt::Key_F1 || k->key() > Qt::Key_F12) return false;
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) return false;
     if (!dentroDe(ventana_, qobject_cast<QWidget*>(objeto))) return false;

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -124,6 +126,8 @@ private slots:
     void listaUnaVezPorCarga();
     void verCapturasYVuelta_data();
     void verCapturasYVuelta();
+    void accesoDeLaVentanaGanaAlMenu_data();
+    void accesoDeLaVentanaGanaAlMenu();
     void borradaDuranteLaCarga_data();
     void borradaDuranteLaCarga();
     void hojaNuevaConCapturasAbiertas_data();
@@ -612,6 +616,58 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     QVERIFY(w->HojaPermitida());
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("EJ002"));
     QCOMPARE(e.Textos(), QStringList());
+}
+
+void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu_data() {
+    QTest::addColumn<bool>("capturas");  // la ventana de capturas, si no la de hojas
+    QTest::addColumn<QString>("letra");
+    QTest::addColumn<QString>("boton");
+    // Cada letra de acceso que la ventana comparte con el menú del marco.
+    QTest::newRow("hojas, Alt+N") << false << "N" << "cmdNuevo";
+    QTest::newRow("hojas, Alt+H") << false << "H" << "cmdVerHoja";
+    QTest::newRow("hojas, Alt+S") << false << "S" << "cmdSalir";
+    QTest::newRow("capturas, Alt+N") << true << "N" << "cmdNuevo";
+    QTest::newRow("capturas, Alt+S") << true << "S" << "cmdSalir";
+}
+
+// Alt+letra en la ventana activa pulsa su botón, no la orden del menú del marco con la misma letra
+// (Alt+S es "&Salir (F7)" de la ventana, no el fin del programa).
+void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu() {
+    QFETCH(bool, capturas);
+    QFETCH(QString, letra);
+    QFETCH(QString, boton);
+    Escena e;
+    FinProgramaGrabado fin;
+    frm03_Principal* p = Principal();
+    QApplication::setActiveWindow(p);
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    p->mnuListadoHojas_Click();
+    auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    QVERIFY(PulsarFila(w, H2));
+    QWidget* ventana = w;
+    if (capturas) {
+        w->cmdMostrarDetalle_Click();
+        ventana = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+        QVERIFY(ventana);
+    }
+    const int tecla = Qt::Key_A + (letra.at(0).unicode() - 'A');
+    // La letra la tienen el menú y un botón a la vista de la ventana.
+    bool enMenu = false;
+    for (QAction* a : p->menuBar()->actions())
+        enMenu = enMenu || QKeySequence::mnemonic(a->text()) == QKeySequence(Qt::ALT | Qt::Key(tecla));
+    QVERIFY(enMenu);
+    auto* b = Control<QAbstractButton>(ventana, boton.toUtf8().constData());
+    QVERIFY(b->isVisibleTo(ventana) && b->isEnabled());
+    QCOMPARE(QKeySequence::mnemonic(b->text()), QKeySequence(Qt::ALT | Qt::Key(tecla)));
+    QSignalSpy pulsado(b, &QAbstractButton::clicked);
+    QSignalSpy menu(p->menuBar(), &QMenuBar::triggered);
+    QWidget* foco = ventana->focusWidget() ? ventana->focusWidget() : ventana;
+    QTest::keyClick(foco, Qt::Key(tecla), Qt::AltModifier);
+    QCOMPARE(pulsado.count(), 1);
+    QCOMPARE(menu.count(), 0);
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(fin.Veces(), 0);
 }
 
 void tst_frm06_HojasCampo::borradaDuranteLaCarga_data() {
