@@ -1478,6 +1478,77 @@ private slots:
         QCOMPARE(Control<QLineEdit>(v, "TxtObservaciones")->text(), QString());
     }
 
+    // Tras grabar una captura con medidas, Modificar otra que no las tiene: sus cajas quedan vacías
+    // y su grabación no le copia las de la anterior.
+    void modificarTrasGrabarNoCopiaValores() {
+        Escena e;
+        HojasFalsa hojas;
+        QVERIFY(EjecutarScript(QStringLiteral("UPDATE ANIAHO SET Ala = NULL, Peso = NULL, IniAnillador = NULL "
+                                              "WHERE IdCabecera = %1 AND NumRegistro = 2").arg(kHoja1)));
+        const QVariantMap antes = Guardada(kHoja1, 2);
+        Ventana* v = Nueva(hojas);
+        Anillamiento(v, "D12350");
+        Teclear(v, "txtAla", "65");
+        Teclear(v, "txtPeso", "16,25");
+        Teclear(v, "txtIniciales", "apg");
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+        v->cmdVerListaCapturas_Click();
+        Lista(v)->SeleccionarFila(FilaDe(Lista(v), 2));
+        v->cmdModificar_Click();
+        QVERIFY(v->Modificando());
+        for (const char* caja : {"txtAla", "txtPeso", "txtIniciales"})
+            QVERIFY2(Control<QLineEdit>(v, caja)->text().isEmpty(), caja);
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+        QCOMPARE(Guardada(kHoja1, 2), antes);
+    }
+
+    // En el listado de duplicados quien no coordina ve las capturas de otro, pero no las cambia.
+    void duplicadosDeOtroSoloSeVen_data() {
+        QTest::addColumn<qint64>("hoja");
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QStringList>("cuadros");
+        const QString ajena = "No tiene permisos para %1 Hojas que no sean suyas";
+        QTest::newRow("ajena, ver") << kHoja3 << "ver" << QStringList();
+        QTest::newRow("ajena, modificar") << kHoja3 << "modificar" << QStringList{ajena.arg("modificar")};
+        QTest::newRow("ajena, eliminar") << kHoja3 << "eliminar" << QStringList{ajena.arg("eliminar")};
+        QTest::newRow("ajena, captura nueva") << kHoja3 << "nueva" << QStringList{ajena.arg("modificar")};
+        QTest::newRow("propia, modificar") << kHoja1 << "modificar" << QStringList();
+    }
+    void duplicadosDeOtroSoloSeVen() {
+        QFETCH(qint64, hoja);
+        QFETCH(QString, accion);
+        QFETCH(QStringList, cuadros);
+        Escena e;  // Ana, que no coordina
+        QVERIFY(CrearDuplicado());
+        const QVariantMap antes = Guardada(kHoja3, 3);
+        frm03_Principal* p = Principal();
+        p->mnuAnillasDuplicadas_Click();
+        QPointer<Ventana> v = RegistroVentanas::SiExiste<Ventana>();
+        QVERIFY(v);
+        QApplication::setActiveWindow(v);
+        const int registro = hoja == kHoja3 ? 3 : 1;
+        Lista(v)->SeleccionarFila(FilaDe(Lista(v), registro, hoja));
+        e.base.grabadora.Responder({plataforma::Si});
+        if (accion == "ver") v->cmdVerCaptura_Click();
+        if (accion == "modificar") v->cmdModificar_Click();
+        if (accion == "eliminar") v->cmdEliminar_Click();
+        if (accion == "nueva") {
+            v->cmdVerCaptura_Click();
+            v->cmdNuevo_Click();
+            Grabar(v);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(e.base.grabadora.Textos(), cuadros);
+        QCOMPARE(Guardada(kHoja3, 3), antes);
+        QCOMPARE(Capturas(kHoja3), 3);
+        QCOMPARE(Capturas(kHoja1), 3);
+        QVERIFY(v);
+        QCOMPARE(v->Modificando(), accion == "modificar" && cuadros.isEmpty());
+        if (accion == "ver") QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), antes.value("Anilla").toString());
+    }
+
     // En un listado: modificar deja el título del listado; borrar termina en el listado de todas
     // las anillas recargado, con la hoja del borrado renumerada.
     void grabarYBorrarEnUnListado() {
