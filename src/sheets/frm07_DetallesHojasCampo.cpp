@@ -137,6 +137,11 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     ui->lblNombreGrupo->setText(DatosGrupo[1]);
     ui->lblNombreEntidad->setText(DatosEntidad[1]);
 
+    // "Otros datos" se abre delante de los demás controles, sin quitarles sitio: fuera de la
+    // rejilla del detalle, con Observaciones con sitio para una frase.
+    ui->gridDetalle->removeWidget(ui->PicOtrosDatos);
+    ui->TxtObservaciones->setMinimumWidth(ui->TxtObservaciones->fontMetrics().averageCharWidth() * 45);
+
     CargarListas();
     mantenimiento_->ControlesEnabledDisable(false);
     CentrarFormulario(this);
@@ -1114,8 +1119,14 @@ void frm07_DetallesHojasCampo::RenumerarFilasLista(qint64 idCabecera, qint64 num
 // --- Otros datos ---
 
 void frm07_DetallesHojasCampo::cmdOtrosDatos_Click() {
-    ui->PicOtrosDatos->show();
-    ui->PicOtrosDatos->raise();
+    // Abajo a la derecha del detalle, con su tamaño: tapa, no aprieta.
+    QWidget* panel = ui->PicOtrosDatos;
+    const QRect zona = ui->fraCabeceras->contentsRect();
+    const QSize tam = panel->sizeHint().boundedTo(zona.size()).expandedTo(panel->minimumSizeHint());
+    panel->setGeometry(qMax(zona.left(), zona.right() - tam.width()), qMax(zona.top(), zona.bottom() - tam.height()),
+                       tam.width(), tam.height());
+    panel->show();
+    panel->raise();
 }
 
 void frm07_DetallesHojasCampo::cmdGrabarOtrosDatos_Click() { ui->PicOtrosDatos->hide(); }

@@ -1454,6 +1454,35 @@ private slots:
     }
 
     // Otros datos: Grabar guarda lo tecleado para la captura, Cancelar lo vacía.
+    // Con "Otros datos >>" abierto, en el marco de la ventana principal, cada texto se ve entero y
+    // Observaciones tiene sitio para una frase.
+    void otrosDatosSinTextosCortados() {
+        Escena e;
+        frm03_Principal* p = Principal();
+        p->resize(1024, 768);
+        Ventana* v = RegistroVentanas::Obtener<Ventana>();
+        v->RecibirHoja(kHoja1, kNumHoja1);
+        p->MostrarEnMarco(v);
+        v->cmdNuevo_Click();
+        QTest::mouseClick(Control<QPushButton>(v, "cmdOtrosDatos"), Qt::LeftButton);
+        QVERIFY(!Control(v, "PicOtrosDatos")->isHidden());
+        QCoreApplication::processEvents();
+        QStringList cortados;
+        for (QLabel* l : v->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(v) || l->text().isEmpty() || l->wordWrap()) continue;
+            if (l->contentsRect().width() < l->fontMetrics().horizontalAdvance(l->text()) ||
+                l->contentsRect().height() < l->fontMetrics().height())
+                cortados << l->text();
+        }
+        for (QAbstractButton* b : v->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(v) && (b->width() < b->minimumSizeHint().width() ||
+                                      b->height() < b->minimumSizeHint().height()))
+                cortados << b->text();
+        QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join(QLatin1Char('|'))));
+        auto* obs = Control<QLineEdit>(v, "TxtObservaciones");
+        QVERIFY2(obs->width() >= obs->fontMetrics().averageCharWidth() * 40, qPrintable(QString::number(obs->width())));
+    }
+
     void otrosDatos() {
         Escena e;
         HojasFalsa hojas;
