@@ -1,6 +1,7 @@
 #include "core/frm03_Principal.h"
 
 #include "core/actualizacion.h"
+#include "core/anilladores.h"
 #include "core/arranque.h"
 #include "core/compactacion.h"
 #include "core/conexion.h"
@@ -181,13 +182,10 @@ frm03_Principal::~frm03_Principal() {
 void frm03_Principal::Cargar() {
     ++cargas_;
     if (auto* matricula = RegistroVentanas::SiExiste<frm02_Matricula>()) {
-        auto nombre = [matricula](const char* caja) {
-            auto* c = matricula->findChild<QLineEdit*>(QString::fromLatin1(caja));
-            return c ? c->text() : QString();
-        };
-        DatosAnillador[1] = nombre("txtAnillador");
-        DatosGrupo[1] = nombre("txtGrupo");
-        DatosEntidad[1] = nombre("txtEntidad");
+        const FichaAnillador ficha = matricula->Ficha();
+        DatosAnillador[1] = ficha.nombreAnillador;
+        DatosGrupo[1] = ficha.nombreGrupo;
+        DatosEntidad[1] = ficha.nombreEntidad;
     }
     pbVersion_->setText(VersionAplicacion);
 }
