@@ -413,7 +413,13 @@ bool frm07_DetallesHojasCampo::PermitidoCambiar(const HojaActual& hoja, const QS
 }
 
 bool frm07_DetallesHojasCampo::HojaGrabada() {
-    if (hoja_.Valida() && LeerHojaActual(hoja_.idCabecera)) return true;
+    if (hoja_.Valida()) {
+        QSqlQuery q(Conexion());
+        q.setForwardOnly(true);
+        if (EjecutarSentencia(q, QStringLiteral("SELECT 1 FROM ANICHO WHERE IdCabecera=? LIMIT 1"), {hoja_.idCabecera}) &&
+            q.next())
+            return true;
+    }
     plataforma::MostrarMensaje(QStringLiteral("La captura necesita una hoja de campo grabada: grabe primero la hoja."),
                                Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Hoja de campo"));
     return false;
