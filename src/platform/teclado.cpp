@@ -422,6 +422,26 @@ bool TeclasFuncion::eventFilter(QObject* objeto, QEvent* evento) {
     return true;
 }
 
+GuardaFoco::GuardaFoco(QWidget* ventana, std::initializer_list<QWidget*> candidatos) : ventana_(ventana) {
+    for (QWidget* c : candidatos) candidatos_ << c;
+    dentro_ = Dentro();
+}
+
+GuardaFoco::~GuardaFoco() {
+    // Una ventana que se cerró (o se ocultó) no recupera el foco.
+    if (!ventana_ || !ventana_->isVisible() || !dentro_ || Dentro()) return;
+    for (const QPointer<QWidget>& c : candidatos_)
+        if (c && c->isEnabled() && c->isVisibleTo(ventana_)) {
+            c->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+bool GuardaFoco::Dentro() const {
+    QWidget* foco = QApplication::focusWidget();
+    return foco && ventana_ && (foco == ventana_ || ventana_->isAncestorOf(foco));
+}
+
 void AlSalir(QWidget* control, std::function<void()> regla) {
     auto* r = control->findChild<ReglaSalida*>(QStringLiteral("reglaSalida"), Qt::FindDirectChildrenOnly);
     if (r) {

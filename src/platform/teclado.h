@@ -3,6 +3,7 @@
 // función, reglas al dejar un control y el estado de las teclas de bloqueo.
 #include <QAbstractButton>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -96,6 +97,21 @@ private:
     };
     QWidget* ventana_;
     QHash<int, Destino> destinos_;
+};
+
+// Las órdenes que ocultan la lista o deshabilitan los datos pueden dejar el foco fuera de la
+// ventana, y con él las teclas de función: si estaba dentro al empezar la orden y al acabar ya no,
+// vuelve al primero de los candidatos activo y a la vista.
+class GuardaFoco {
+public:
+    GuardaFoco(QWidget* ventana, std::initializer_list<QWidget*> candidatos);
+    ~GuardaFoco();
+
+private:
+    bool Dentro() const;
+    QPointer<QWidget> ventana_;
+    QList<QPointer<QWidget>> candidatos_;
+    bool dentro_;
 };
 
 // Regla al dejar un control (lo que en las ventanas se llama LostFocus): corre cuando el foco pasa

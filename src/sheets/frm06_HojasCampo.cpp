@@ -50,30 +50,7 @@ void PonerColorSistema(QWidget* w) {
     if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(false);
 }
 
-// Las órdenes que ocultan la lista o deshabilitan los datos pueden dejar el foco fuera de la
-// ventana, y con él las teclas de función: si estaba dentro, vuelve a un control a la vista.
-class GuardaFoco {
-public:
-    GuardaFoco(QWidget* ventana, std::initializer_list<QWidget*> candidatos)
-        : ventana_(ventana), candidatos_(candidatos), dentro_(Dentro()) {}
-    ~GuardaFoco() {
-        if (!ventana_ || !dentro_ || Dentro()) return;
-        for (QWidget* c : candidatos_)
-            if (c && c->isEnabled() && c->isVisibleTo(ventana_)) {
-                c->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-    }
-
-private:
-    bool Dentro() const {
-        QWidget* foco = QApplication::focusWidget();
-        return foco && ventana_ && (foco == ventana_ || ventana_->isAncestorOf(foco));
-    }
-    QPointer<QWidget> ventana_;
-    QList<QWidget*> candidatos_;
-    bool dentro_;
-};
+using plataforma::GuardaFoco;
 
 // El número de hoja (doce cifras) se ve entero aunque la letra sea más ancha que la de los anchos
 // en twips.

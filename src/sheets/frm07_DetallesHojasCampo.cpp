@@ -562,7 +562,13 @@ void frm07_DetallesHojasCampo::cmdVerListaCapturas_Click() {
     update();
 }
 
+plataforma::GuardaFoco frm07_DetallesHojasCampo::GuardarFoco() {
+    return plataforma::GuardaFoco(this, {ui->lstDetallesCabecerasHoja, ui->cmdVerListaCapturas, ui->cmdVerCaptura,
+                                         ui->cmdNuevo, ui->cmdSalir});
+}
+
 void frm07_DetallesHojasCampo::cmdVerCaptura_Click() {
+    const auto foco = GuardarFoco();
     if (ui->lstDetallesCabecerasHoja->Filas() == 0) return;
     AbrirCapturaDeFila(false);
 }
@@ -601,6 +607,7 @@ void frm07_DetallesHojasCampo::lstDetallesCabecerasHoja_Click() {
 }
 
 void frm07_DetallesHojasCampo::lstDetallesCabecerasHoja_DblClick() {
+    const auto foco = GuardarFoco();
     ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
     if (lista->Filas() == 0) return;
     if (EsListado(modo_)) TomarHojaDeFila();
@@ -618,6 +625,7 @@ void frm07_DetallesHojasCampo::lstDetallesCabecerasHoja_DblClick() {
 }
 
 void frm07_DetallesHojasCampo::cmdModificar_Click() {
+    const auto foco = GuardarFoco();
     ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
     if (lista->Filas() == 0) return;
     // En un listado, la hoja de la fila puede ser de otro: verla sí, cambiarla no.
@@ -994,6 +1002,7 @@ bool frm07_DetallesHojasCampo::ComprobarDuplicados(const QString& tipo, const QS
 }
 
 void frm07_DetallesHojasCampo::cmdGrabar_Click() {
+    const auto foco = GuardarFoco();
     // Pulsado con su tecla de acceso o con F3 el foco no se mueve: la regla del control va antes.
     plataforma::AplicarReglaSalida(this);
     if (ListaVisible()) cmdVerCaptura_Click();
@@ -1075,6 +1084,7 @@ void frm07_DetallesHojasCampo::AgregarCapturaLista() {
 // --- Borrado ---
 
 void frm07_DetallesHojasCampo::cmdEliminar_Click() {
+    const auto foco = GuardarFoco();
     if (ListaVisible()) cmdVerCaptura_Click();
     LeerControles();
     const QString numero = ui->txtNumRegistro->text().trimmed();

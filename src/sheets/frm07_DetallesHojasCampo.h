@@ -8,6 +8,7 @@
 // se le dice al abrirla (EntregarHoja, AbrirListado); ninguna variable global lo lleva.
 #include "core/clsClassMantenimientos.h"
 #include "core/ventanas.h"
+#include "platform/teclado.h"
 #include "sheets/capturas.h"
 
 #include <QSqlDatabase>
@@ -156,6 +157,8 @@ private:
     void DevolverHoja();
     bool ListaVisible() const;
     QString TextoFilaSeleccionada(int columna) const;
+    // Que una orden que deshabilita los datos u oculta la lista no deje el foco fuera de la ventana.
+    plataforma::GuardaFoco GuardarFoco();
 
     std::unique_ptr<clsClassMantenimientos> mantenimiento_;
     QSqlDatabase especies_;  // conexión propia de la lista de especies

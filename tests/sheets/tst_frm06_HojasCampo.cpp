@@ -590,6 +590,8 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
         w->cmdVerListaHojas_Click();
     }
     QVERIFY(PulsarFila(w, H2));
+    w->lstCabecerasHoja_DblClick();
+    QVERIFY(!w->ListaVisible());
     QVERIFY(Control(w, "cmdMostrarDetalle")->isEnabled());
     w->cmdMostrarDetalle_Click();
     QVERIFY(!w->HojaNuevaGrabada());
@@ -615,6 +617,7 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     QCOMPARE(w->TextoIdCabecera(), H2);
     QVERIFY(w->HojaPermitida());
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("EJ002"));
+    QVERIFY(!w->ListaVisible());
     QCOMPARE(e.Textos(), QStringList());
 }
 
