@@ -87,10 +87,16 @@ QString ConsultaExportacion(const QString& tabla, const QString& condicion, bool
 
 namespace {
 
-bool tieneSeparador(QStringView texto) {
-    for (QChar c : texto)
-        if (c == u';' || c == u'\r' || c == u'\n') return true;
-    return false;
+// Lo que un valor no puede llevar al fichero: ";" o un carácter de control (un salto de línea)
+// descolocarían los campos al leerlo; un carácter que windows-1252 no tiene llegaría como "?".
+// Da ese carácter, o "" si el valor se puede escribir.
+QString caracterNoAdmitido(QStringView texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c == u';' || c.unicode() < 0x20 || !plataforma::EnWindows1252(c))
+            return texto.mid(i, c.isHighSurrogate() && i + 1 < texto.size() ? 2 : 1).toString();
+    }
+    return QString();
 }
 
 // De qué hoja (o anillador) es la fila, para decirlo en el cuadro.
@@ -200,11 +206,16 @@ ResultadoExportacion ExportarTablas(const SeleccionExportacion& seleccion, const
                 if (i > 0) bufer.append(';');
                 const QString texto =
                     i == columnaSustituida ? codigoGrupo : TextoIntercambio(q.value(i), columnas[i].clase);
-                if (tieneSeparador(texto))
+                if (const QString malo = caracterNoAdmitido(texto); !malo.isEmpty()) {
+                    const QString cual = malo == QLatin1String(";") || malo.front().unicode() < 0x20
+                                             ? QStringLiteral("\";\", un salto de línea u otro carácter de control")
+                                             : QStringLiteral("el carácter \"%1\", que los ficheros de intercambio "
+                                                              "(windows-1252) no pueden llevar")
+                                                   .arg(malo);
                     return fallo(QStringLiteral("No se puede exportar: el valor de la columna %1 de la tabla %2 %3 "
-                                                "contiene \";\" o un salto de línea.\rCorrija el dato y vuelva a "
-                                                "exportar.")
-                                     .arg(columnas[i].nombre, tabla, origenFila(tabla, q, columnas)));
+                                                "contiene %4.\rCorrija el dato y vuelva a exportar.")
+                                     .arg(columnas[i].nombre, tabla, origenFila(tabla, q, columnas), cual));
+                }
                 plataforma::AnadirWindows1252(bufer, texto);
             }
             bufer.append("\r\n");

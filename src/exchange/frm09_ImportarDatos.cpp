@@ -183,6 +183,7 @@ bool frm09_ImportarDatos::ImportarArchivo(const QString& nombre) {
         MostrarMensaje(QStringLiteral("No se han podido numerar las hojas recibidas."), Botones::Aceptar,
                        Icono::Exclamacion, windowTitle());
     else
-        MostrarMensaje(QStringLiteral("Problemas con el archivo ") + r.tabla);
+        MostrarMensaje(QStringLiteral("Problemas con el archivo ") + r.tabla +
+                       (r.aviso.isEmpty() ? QString() : QLatin1Char('\r') + r.aviso));
     return false;
 }

@@ -40,21 +40,16 @@ QStringList ArchivosRecibidos() {
 }
 
 bool DescomprimirFichero(const QString& nombre, QString* error, qint64 limite) {
-    const QDir datos(CarpetaDatos());
     const QString archivo = ArchivoRecibido(nombre);
     if (archivo.isEmpty()) {
         if (error) *error = QStringLiteral("El archivo no existe. Compruebe que está en el directorio Datos.");
         return false;
     }
-    const QString temporal = datos.filePath(QStringLiteral("Temp.zip"));
-    QFile::remove(temporal);
-    if (!QFile::copy(archivo, temporal)) {
-        if (error) *error = QStringLiteral("No se puede copiar el archivo %1.").arg(QFileInfo(archivo).fileName());
-        return false;
-    }
+    // Se lee el archivo del usuario, sin copia de trabajo: los mensajes lo nombran y no queda
+    // ningún "Temp.zip" en la lista de archivos. Cada entrada, por su nombre base.
     QHash<QString, QString> extraidos;
-    return plataforma::ExtraerZip(temporal, datos.path(), FicherosIntercambio(), &extraidos, error, limite,
-                                  plataforma::NombresEntrada::SoloNombreBase);
+    return plataforma::ExtraerZip(archivo, CarpetaDatos(), FicherosIntercambio(), &extraidos, error, limite,
+                                  plataforma::NombresEntrada::QuitarCarpetas);
 }
 
 namespace {
@@ -89,21 +84,51 @@ struct Fallo {
     QString detalle;
 };
 
-// Lector de las líneas CRLF de un fichero windows-1252.
+// Bytes que puede ocupar en un fichero válido un valor de cada clase: un texto de la base es de
+// 255 caracteres como mucho; un real, su forma más corta sin exponente.
+qint64 largoMaximo(ClaseColumna clase) {
+    switch (clase) {
+    case ClaseColumna::Entero: return 20;
+    case ClaseColumna::Real: return 330;
+    case ClaseColumna::Fecha: return 10;
+    case ClaseColumna::Hora: return 5;
+    case ClaseColumna::Booleano: return 2;
+    case ClaseColumna::Texto: break;
+    }
+    return 255;
+}
+
+// La línea más larga que admite un fichero de la tabla: la de un fichero válido, con holgura.
+qint64 largoLinea(const QList<ColumnaIntercambio>& catalogo) {
+    qint64 largo = 0;
+    for (const auto& c : catalogo) largo += largoMaximo(c.clase) + 1;
+    return 2 * largo + 1024;
+}
+
+// Lector de las líneas CRLF de un fichero windows-1252. Una línea nunca se lee más allá del
+// límite: la de un fichero hostil puede ocupar un giga.
 class Lineas {
 public:
-    explicit Lineas(QFile* f) : f_(f) {}
-    bool Siguiente(QString* linea) {
-        if (f_->atEnd()) return false;
-        QByteArray b = f_->readLine();
+    enum Lectura { Linea, Fin, Larga };
+    Lineas(QFile* f, qint64 limite) : f_(f), limite_(limite) {}
+    Lectura Siguiente(QString* linea) {
+        if (f_->atEnd()) return Fin;
+        QByteArray b = f_->readLine(limite_ + 2);
+        if (!b.endsWith('\n') && !f_->atEnd()) return Larga;
         while (b.endsWith('\n') || b.endsWith('\r')) b.chop(1);
+        if (b.size() > limite_) return Larga;
         *linea = plataforma::DesdeWindows1252(b);
-        return true;
+        return Linea;
     }
 
 private:
     QFile* f_;
+    qint64 limite_;
 };
+
+bool tieneControl(QStringView texto) {
+    return std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
 
 // Líneas del fichero (la última puede no acabar en salto), leído por trozos.
 qint64 contarLineas(QFile* f) {
@@ -202,29 +227,36 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
             r.detalle = detalle;
             return r;
         };
+        // El fallo de una línea del fichero: el cuadro dice cuál y por qué; `tecnico`, el error de
+        // la base, va solo al detalle.
+        const auto falloEnLinea = [&](qint64 numero, const QString& motivo, const QString& tecnico = QString()) {
+            r.aviso = QStringLiteral("Línea %1: %2.").arg(numero).arg(motivo);
+            return fallo(QStringLiteral("línea %1: %2").arg(numero).arg(tecnico.isEmpty() ? motivo : tecnico));
+        };
         if (!fichero.open(QIODevice::ReadOnly)) return fallo(fichero.errorString());
         if (avisos.lineas) {
             avisos.lineas(contarLineas(&fichero) - 1);
             fichero.seek(0);
         }
-        Lineas lineas(&fichero);
 
         // Cabecera: cada nombre, una columna de la tabla (con el nombre del catálogo), sin repetir,
         // con las claves presentes. Ningún nombre llega al SQL sin pasar por aquí.
         QList<ColumnaIntercambio> catalogo;
         QString motivo;
         if (!ColumnasIntercambio(db, tabla, &catalogo, &motivo)) return fallo(motivo);
+        Lineas lineas(&fichero, largoLinea(catalogo));
+        const QString kLarga = QStringLiteral("es demasiado larga para un fichero de %1").arg(tabla);
         QString cabecera;
-        lineas.Siguiente(&cabecera);
+        if (lineas.Siguiente(&cabecera) == Lineas::Larga) return falloEnLinea(1, kLarga);
         const QStringList nombres = cabecera.split(QLatin1Char(';'));
         QList<ColumnaIntercambio> campos;
         for (const QString& n : nombres) {
             const auto it = std::find_if(catalogo.cbegin(), catalogo.cend(), [&](const ColumnaIntercambio& c) {
                 return c.nombre.compare(n, Qt::CaseInsensitive) == 0;
             });
-            if (it == catalogo.cend()) return fallo(QStringLiteral("columna desconocida: %1").arg(n));
+            if (it == catalogo.cend()) return falloEnLinea(1, QStringLiteral("columna desconocida: %1").arg(n));
             for (const auto& c : campos)
-                if (c.nombre == it->nombre) return fallo(QStringLiteral("columna repetida: %1").arg(n));
+                if (c.nombre == it->nombre) return falloEnLinea(1, QStringLiteral("columna repetida: %1").arg(n));
             campos << *it;
         }
         const auto posicion = [&](const QString& columna) {
@@ -237,7 +269,7 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
         const QStringList obligatorias =
             claves + (tabla == QLatin1String("ANICHO") ? QStringList{QStringLiteral("CodAnillador")} : QStringList{});
         for (const QString& k : obligatorias)
-            if (posicion(k) < 0) return fallo(QStringLiteral("falta la columna clave %1").arg(k));
+            if (posicion(k) < 0) return falloEnLinea(1, QStringLiteral("falta la columna clave %1").arg(k));
         const int n = campos.size();
         const bool capturas = tabla == QLatin1String("ANIAHO");
         const bool cuarenta = capturas && n == 40 && posicion(QStringLiteral("CodigoEspecie")) < 0;
@@ -267,13 +299,16 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
                                               : QStringLiteral("SELECT IdEspecie FROM ANIBRD WHERE CodigoEspecie = ?"));
         Sentencia existe(manejador, QStringLiteral("SELECT 1 FROM ") + tabla + QStringLiteral(" WHERE ") +
                                         condiciones.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"));
+        Sentencia hojaGuardada(manejador, QStringLiteral("SELECT 1 FROM ANICHO WHERE IdCabecera = ? LIMIT 1"));
         Sentencia guarda(manejador, QStringLiteral("SAVEPOINT linea"));
         Sentencia suelta(manejador, QStringLiteral("RELEASE linea"));
         Sentencia deshace(manejador, QStringLiteral("ROLLBACK TO linea"));
-        for (const Sentencia* s : {&borrar, &insertar, &especie, &existe, &guarda, &suelta, &deshace})
+        for (const Sentencia* s : {&borrar, &insertar, &especie, &existe, &hojaGuardada, &guarda, &suelta, &deshace})
             if (!s->Valida()) return fallo(manejador ? QString::fromUtf8(sqlite3_errmsg(manejador)) : QString());
         // Especie de cada código (o código de cada IdEspecie) ya buscada.
         QHash<QString, QVariant> especies;
+        // Hoja de la última captura, ya encontrada (las capturas llegan juntas por hoja).
+        QVariant hojaVista;
 
         Transaccion t(db);
         if (!t.Iniciada()) return fallo(db.lastError().text());
@@ -286,25 +321,33 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
         QStringList valores;
         QVariantList datos;  // por campo, ya convertido
         qint64 numeroLinea = 1;
-        while (lineas.Siguiente(&linea)) {
+        for (Lineas::Lectura leida; (leida = lineas.Siguiente(&linea)) != Lineas::Fin;) {
             ++numeroLinea;
-            if (linea.isEmpty()) continue;
             // El punto de guarda solo hace falta cuando la línea sustituye una fila guardada.
             bool conGuarda = false;
-            const auto falloLinea = [&](const QString& detalle) {
+            const auto falloLinea = [&](const QString& motivo, const QString& tecnico = QString()) {
                 if (conGuarda) {
                     deshace.Ejecutar();
                     suelta.Ejecutar();
                 }
                 confirmar();  // las líneas anteriores quedan
-                return fallo(QStringLiteral("línea %1: %2").arg(numeroLinea).arg(detalle));
+                return falloEnLinea(numeroLinea, motivo, tecnico);
             };
+            const auto falloBase = [&](const QString& tecnico) {
+                return falloLinea(QStringLiteral("la base de datos no la admite"), tecnico);
+            };
+            if (leida == Lineas::Larga) return falloLinea(kLarga);
+            if (linea.isEmpty()) continue;
             if (!partir(linea, n, &valores)) return falloLinea(QStringLiteral("faltan campos"));
 
             datos.clear();
             for (int i = 0; i < n; ++i) {
                 const QString& nombre = campos[i].nombre;
                 QString texto = valores[i];
+                // Ni un NUL ni un retorno de carro suelto llegan a la base: el siguiente envío de
+                // la fila no podría escribirse.
+                if (tieneControl(texto))
+                    return falloLinea(QStringLiteral("la columna %1 tiene un carácter de control").arg(nombre));
                 if (tabla == QLatin1String("ANICHO") && (nombre == QLatin1String("Anillador") || nombre == QLatin1String("Grupo")) &&
                     texto.isEmpty())
                     texto = QStringLiteral("0");
@@ -318,7 +361,7 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
                 // El código de sexo de los ficheros antiguos es texto aunque la columna fuera numérica.
                 const ClaseColumna clase = nombre == QLatin1String("CodigoSexo") ? ClaseColumna::Texto : campos[i].clase;
                 if (!ValorIntercambio(texto, clase, &v))
-                    return falloLinea(QStringLiteral("%1 no es %2: %3").arg(nombre, NombreClase(clase), texto));
+                    return falloLinea(QStringLiteral("%1 no es %2: %3").arg(nombre, NombreClase(clase), texto.left(40)));
                 datos << v;
             }
             // La especie se reconoce por su código: el IdEspecie del remitente puede ser otra aquí.
@@ -332,7 +375,7 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
                         bool ok = false;
                         especie.Enlazar(1, buscado);
                         const QVariant hallada = especie.Primero(&ok);
-                        if (!ok) return falloLinea(especie.Error());
+                        if (!ok) return falloBase(especie.Error());
                         it = especies.insert(clave, hallada);
                     }
                     if (it->isNull()) return falloLinea(QStringLiteral("especie desconocida: %1").arg(clave));
@@ -342,26 +385,40 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
             }
             for (const QString& k : obligatorias)
                 if (datos.value(posicion(k)).isNull()) return falloLinea(QStringLiteral("falta el valor de %1").arg(k));
+            bool ok = false;
+            // Una captura sin su hoja no se vería en ninguna lista: su hoja viene antes en el
+            // fichero de hojas o ya estaba guardada.
+            if (capturas) {
+                const QVariant hoja = datos.value(posicion(QStringLiteral("IdCabecera")));
+                if (hoja != hojaVista) {
+                    hojaGuardada.Enlazar(1, hoja);
+                    const bool hallada = !hojaGuardada.Primero(&ok).isNull();
+                    if (!ok) return falloBase(hojaGuardada.Error());
+                    if (!hallada)
+                        return falloLinea(
+                            QStringLiteral("la hoja %1 no está en el archivo ni guardada").arg(hoja.toString()));
+                    hojaVista = hoja;
+                }
+            }
             int marca = 0;
             for (const QString& k : claves) existe.Enlazar(++marca, datos.value(posicion(k)));
-            bool ok = false;
             const bool guardada = !existe.Primero(&ok).isNull();
-            if (!ok) return falloLinea(existe.Error());
+            if (!ok) return falloBase(existe.Error());
             // Una línea nueva es un alta sola, que entra entera o no entra; la que sustituye una
             // fila borra e inserta juntas, en su punto de guarda.
             if (guardada) {
-                if (!guarda.Ejecutar()) return falloLinea(guarda.Error());
+                if (!guarda.Ejecutar()) return falloBase(guarda.Error());
                 conGuarda = true;
                 marca = 0;
                 for (const QString& k : claves) borrar.Enlazar(++marca, datos.value(posicion(k)));
-                if (!borrar.Ejecutar()) return falloLinea(borrar.Error());
+                if (!borrar.Ejecutar()) return falloBase(borrar.Error());
             }
             marca = 0;
             for (int i = 0; i < n; ++i)
                 if (!esContador(campos[i].nombre)) insertar.Enlazar(++marca, datos[i]);
             if (cuarenta) insertar.Enlazar(++marca, codigoEspecie);
-            if (!insertar.Ejecutar()) return falloLinea(insertar.Error());
-            if (conGuarda && !suelta.Ejecutar()) return falloLinea(suelta.Error());
+            if (!insertar.Ejecutar()) return falloBase(insertar.Error());
+            if (conGuarda && !suelta.Ejecutar()) return falloBase(suelta.Error());
             if (avisos.avance) avisos.avance();
         }
         if (!confirmar()) return fallo(db.lastError().text());

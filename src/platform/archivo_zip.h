@@ -29,10 +29,11 @@ enum class NombresEntrada {
 };
 
 // Extrae de rutaZip las entradas cuyo nombre base casa, sin distinguir mayúsculas, con uno de los
-// buscados, y las escribe en la carpeta con el nombre buscado (nada fuera de ella). Cada entrada se
-// lee hasta el final y se comprueba su cierre (CRC). En *extraidos queda buscado -> ruta escrita
-// (los no presentes no aparecen). Ante cualquier fallo (archivo dañado, nombres repetidos, más de
-// `limite` bytes) no deja ninguno de los ficheros que iba a escribir y devuelve false con el motivo.
+// buscados, y las escribe en la carpeta con el nombre buscado (nada fuera de ella); las demás no
+// se leen. Cada entrada se lee hasta el final y se comprueba su cierre (CRC). En *extraidos queda
+// buscado -> ruta escrita (los no presentes no aparecen). Ante cualquier fallo (archivo dañado,
+// dos entradas buscadas con un mismo nombre base, más de `limite` bytes) no deja ninguno de los
+// ficheros que iba a escribir y devuelve false con el motivo, en español.
 bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringList& buscados,
                 QHash<QString, QString>* extraidos, QString* error = nullptr,
                 qint64 limite = kLimiteDesempaquetadoZip,
