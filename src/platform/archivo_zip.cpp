@@ -321,13 +321,15 @@ bool LeerEntradaZip(const QString& rutaZip, const QString& buscado, QByteArray* 
                     qint64 limite) {
     datos->clear();
     std::vector<Entrada> entradas;
+    // Como al extraer: la entrada por su nombre base, las demás no cuentan.
+    const auto buscada = [&](const Entrada& e) {
+        return !e.base.isEmpty() && e.base.compare(buscado, Qt::CaseInsensitive) == 0;
+    };
     ZipAbierto za = abrirLectura(rutaZip, &entradas, error);
-    if (!za || !nombresAdmitidos(entradas, NombresEntrada::SoloNombreBase, rutaZip, error) ||
-        !sinRepetidos(entradas, rutaZip, error, todas))
-        return false;
+    if (!za || !sinRepetidos(entradas, rutaZip, error, buscada)) return false;
     const QString archivo = QFileInfo(rutaZip).fileName();
     for (const Entrada& e : entradas) {
-        if (e.base.compare(buscado, Qt::CaseInsensitive) != 0) continue;
+        if (!buscada(e)) continue;
         qint64 leidos = 0;
         const QString fallo = leerEntrada(za.get(), e, limite, &leidos, [&](const char* d, qint64 n) {
             datos->append(d, n);

@@ -39,9 +39,9 @@ bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringLis
                 qint64 limite = kLimiteDesempaquetadoZip,
                 NombresEntrada nombres = NombresEntrada::QuitarCarpetas);
 
-// Lee en memoria la entrada de nombre base `buscado` (sin distinguir mayúsculas), hasta el final y
-// con su CRC comprobado; como mucho `limite` bytes. Las entradas con carpeta, "." o ".." y los
-// nombres base repetidos rechazan el archivo. false con el motivo si falta o algo falla.
+// Lee en memoria la entrada de nombre base `buscado` (sin distinguir mayúsculas, esté o no en una
+// carpeta), hasta el final y con su CRC comprobado; como mucho `limite` bytes. Dos entradas con
+// ese nombre base rechazan el archivo; las demás no se leen. false con el motivo si falta o algo falla.
 bool LeerEntradaZip(const QString& rutaZip, const QString& buscado, QByteArray* datos, QString* error = nullptr,
                     qint64 limite = kLimiteDesempaquetadoZip);
 

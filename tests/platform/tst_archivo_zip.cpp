@@ -192,8 +192,10 @@ void tst_archivo_zip::leerEnMemoria_data() {
     QTest::addColumn<QByteArray>("esperado");  // vacío: falla
     QTest::newRow("sin distinguir mayúsculas") << "normal" << "animat.txt" << animat;
     QTest::newRow("no está") << "normal" << "ANIAHO.TXT" << QByteArray();
-    QTest::newRow("con carpetas") << "carpetas" << "ANIMAT.TXT" << QByteArray();
-    QTest::newRow("recorrido") << "recorrido" << "ANIMAT.TXT" << QByteArray();
+    QTest::newRow("con carpetas, por su nombre base") << "carpetas" << "ANIMAT.TXT" << animat;
+    QTest::newRow("recorrido, por su nombre base") << "recorrido" << "ANIMAT.TXT" << animat;
+    QTest::newRow("repetido") << "repetidos" << "ANIMAT.TXT" << QByteArray();
+    QTest::newRow("repetidos que no se buscan") << "repetidos ajenos" << "ANIMAT.TXT" << animat;
     QTest::newRow("truncado") << "truncado" << "ANICHO.TXT" << QByteArray();
     QTest::newRow("byte cambiado") << "cambiado" << "ANICHO.TXT" << QByteArray();
     QTest::newRow("bomba") << "bomba" << "ANIAHO.TXT" << QByteArray();
