@@ -1,6 +1,6 @@
 #include "core/mensajes_estado.h"
 
-#include "core/frm03_Principal.h"
+#include "app/frm03_Principal.h"
 #include "core/ventanas.h"
 
 void EscribirMensajeEstado(const QString& texto) {

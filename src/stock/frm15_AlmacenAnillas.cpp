@@ -6,7 +6,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/formato.h"
+#include "platform/formato.h"
 #include "core/mensajes_estado.h"
 #include "core/ventanas.h"
 #include "platform/cursor_espera.h"

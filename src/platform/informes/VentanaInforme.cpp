@@ -1,7 +1,7 @@
 #include "platform/informes/VentanaInforme.h"
 
 #include "core/conexion.h"
-#include "core/frm03_Principal.h"
+#include "app/frm03_Principal.h"
 #include "core/ventanas.h"
 #include "platform/cursor_espera.h"
 #include "platform/dialogos_fichero.h"
