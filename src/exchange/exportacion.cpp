@@ -2,7 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/formato.h"
+#include "platform/formato.h"
 #include "exchange/ficheros.h"
 #include "exchange/valores_intercambio.h"
 #include "platform/archivo_zip.h"

@@ -1,6 +1,6 @@
 #include "exchange/valores_intercambio.h"
 
-#include "core/formato.h"
+#include "platform/formato.h"
 
 #include <QLocale>
 #include <QRegularExpression>

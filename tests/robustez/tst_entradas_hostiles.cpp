@@ -6,7 +6,7 @@
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "core/combos.h"
-#include "core/frm02_Matricula.h"
+#include "app/frm02_Matricula.h"
 #include "core/ventanas.h"
 #include "exchange/exportacion.h"
 #include "exchange/importacion.h"
