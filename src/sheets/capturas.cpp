@@ -3,7 +3,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/formato.h"
+#include "platform/formato.h"
 #include "sheets/hojas_campo.h"
 #include "sheets/lista_carga.h"
 

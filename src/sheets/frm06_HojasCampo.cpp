@@ -6,8 +6,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm03_Principal.h"
-#include "core/mensajes_estado.h"
+#include "platform/marco.h"
 #include "core/ventanas.h"
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
@@ -586,7 +585,7 @@ void frm06_HojasCampo::Form_Activate() {
     // cesión, si ya no existe, nada más se escribe en ella.
     QPointer<frm06_HojasCampo> yo(this);
     activando_ = true;
-    EscribirMensajeEstado(QStringLiteral("Cargando Vista..."));
+    plataforma::EscribirMensajeEstado(QStringLiteral("Cargando Vista..."));
     QCoreApplication::processEvents();
     if (!yo) return;
     QVariantList valores;
@@ -612,7 +611,7 @@ void frm06_HojasCampo::Form_Activate() {
         ui->txtNumHoja->setFocus();
     }
     ListaHojasCargada = true;
-    LimpiarMensajeEstado();
+    plataforma::LimpiarMensajeEstado();
 }
 
 void frm06_HojasCampo::cmdVerListaHojas_Click() {
@@ -746,10 +745,7 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
             Qt::UniqueConnection);
     capturas->EntregarHoja(hoja, nueva);
     // Su activación carga las capturas y cede el paso: después, cualquiera de las dos puede no estar.
-    if (auto* principal = RegistroVentanas::SiExiste<frm03_Principal>())
-        principal->MostrarEnMarco(capturas);
-    else
-        capturas->show();
+    plataforma::MostrarEnMarco(capturas);
     if (capturas) {
         if (nueva)
             capturas->cmdNuevo_Click();
@@ -766,11 +762,7 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
 void frm06_HojasCampo::Mostrar() {
     // Su activación cede el paso: la ventana puede no seguir ahí después.
     QPointer<frm06_HojasCampo> yo(this);
-    if (auto* principal = RegistroVentanas::SiExiste<frm03_Principal>()) {
-        principal->MostrarEnMarco(this);
-    } else {
-        show();
-    }
+    plataforma::MostrarEnMarco(this);
     if (yo) repaint();
 }
 

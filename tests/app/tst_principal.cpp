@@ -3,9 +3,9 @@
 #include "core/compactacion.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm02_Matricula.h"
-#include "core/frm03_Principal.h"
-#include "core/mensajes_estado.h"
+#include "app/frm02_Matricula.h"
+#include "app/frm03_Principal.h"
+#include "platform/marco.h"
 #include "core/ventanas.h"
 #include "exchange/ficheros.h"
 #include "exchange/frm10_ExportarDatos.h"
@@ -31,8 +31,10 @@
 
 #include "fixtures/ventanas_principales.h"
 
+using plataforma::EscribirMensajeEstado;
 using plataforma::GrabadoraMensajes;
 using plataforma::Icono;
+using plataforma::MensajeEstado;
 
 namespace {
 
@@ -558,11 +560,16 @@ void tst_principal::ayuda() {
     plataforma::VentanaAyuda* ayuda = plataforma::VentanaAyudaAbierta();
     QVERIFY(ayuda && ayuda->isVisible());
     QVERIFY(ayuda->Navegador()->toPlainText().contains(QStringLiteral("Nidora: manual de uso")));
-    // Los enlaces del índice llevan a páginas que existen.
+    // Los enlaces del índice llevan a páginas que existen; ninguna página habla de partes que el
+    // programa aún no tendría, ni escribe un botón con la marca de su tecla de acceso ("&Cancelar").
     for (const QString& f : origen.entryList({"*.html"}, QDir::Files)) {
         QFile pagina(origen.filePath(f));
         QVERIFY(pagina.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(pagina.readAll());
+        const QString texto = QString(html).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        for (const char* viejo : {"todavía no incluye", "aún no incluye", "esta versión todavía"})
+            QVERIFY2(!texto.contains(QString::fromUtf8(viejo), Qt::CaseInsensitive), qPrintable(f + ": " + viejo));
+        QVERIFY2(!QRegularExpression(QStringLiteral("<b>&amp;\\w")).match(html).hasMatch(), qPrintable(f));
         auto it = QRegularExpression(QStringLiteral("href=\"([^\"#:]+)")).globalMatch(html);
         while (it.hasNext()) {
             const QString destino = it.next().captured(1);
