@@ -123,7 +123,6 @@ private slots:
     void claveVaciaOIlegibleEsError();
     void eliminarFallidoNoCambiaNada_data();
     void eliminarFallidoNoCambiaNada();
-    void eliminarSinFilaEsFallo();
     void renumerarSuelto();
     void buscar_data();
     void buscar();
@@ -319,43 +318,39 @@ void tst_mantenimientos::claveVaciaOIlegibleEsError() {
 }
 
 void tst_mantenimientos::eliminarFallidoNoCambiaNada_data() {
-    QTest::addColumn<QString>("disparador");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QStringList>("quedan");
+    const QStringList todas{"1:A1", "2:A2", "3:A3", "4:A4", "5:A5"};
     QTest::newRow("falla el borrado")
-        << "CREATE TRIGGER t BEFORE DELETE ON ANIAHO BEGIN SELECT RAISE(ABORT, 'bloqueado'); END";
+        << "CREATE TRIGGER t BEFORE DELETE ON ANIAHO BEGIN SELECT RAISE(ABORT, 'bloqueado'); END" << todas;
     QTest::newRow("falla la renumeración a mitad")
         << "CREATE TRIGGER t BEFORE UPDATE ON ANIAHO WHEN OLD.NumRegistro = 5 "
-           "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END";
+           "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END"
+        << todas;
+    // La captura ya no está (otra sesión la borró): ninguna fila borrada es un fallo y las
+    // siguientes no bajan su número.
+    QTest::newRow("ninguna fila con esa clave")
+        << "DELETE FROM ANIAHO WHERE IdCabecera = 12 AND NumRegistro = 3"
+        << QStringList{"1:A1", "2:A2", "4:A4", "5:A5"};
 }
 
 void tst_mantenimientos::eliminarFallidoNoCambiaNada() {
-    QFETCH(QString, disparador);
+    QFETCH(QString, antes);
+    QFETCH(QStringList, quedan);
     capturas(12, 5);
-    QVERIFY(EjecutarScript(disparador));
+    QVERIFY(EjecutarScript(antes));
     VentanaCapturas v;
     v.Valores({"12", "3"});
     GrabadoraMensajes grabadora;
     QVERIFY(!v.m.EliminarRegistro(false));
     QCOMPARE(grabadora.Mensajes().size(), 1);
     QCOMPARE(grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
-    QCOMPARE(anillasDeLaHoja(12), (QStringList{"1:A1", "2:A2", "3:A3", "4:A4", "5:A5"}));
+    QCOMPARE(anillasDeLaHoja(12), quedan);
+    if (!antes.startsWith(QLatin1String("CREATE TRIGGER"))) return;
     // La conexión queda sin transacción abierta: lo siguiente se escribe con normalidad.
     QVERIFY(EjecutarScript("DROP TRIGGER t"));
     QVERIFY(v.m.EliminarRegistro(false));
     QCOMPARE(anillasDeLaHoja(12), (QStringList{"1:A1", "2:A2", "3:A4", "4:A5"}));
-}
-
-// La clave de una captura que ya no está (otra sesión la borró): ninguna fila borrada es un fallo
-// y las capturas siguientes no bajan su número.
-void tst_mantenimientos::eliminarSinFilaEsFallo() {
-    capturas(12, 5);
-    QVERIFY(EjecutarScript("DELETE FROM ANIAHO WHERE IdCabecera = 12 AND NumRegistro = 3"));
-    VentanaCapturas v;
-    v.Valores({"12", "3"});
-    GrabadoraMensajes grabadora;
-    QVERIFY(!v.m.EliminarRegistro(false));
-    QCOMPARE(grabadora.Mensajes().size(), 1);
-    QCOMPARE(grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
-    QCOMPARE(anillasDeLaHoja(12), (QStringList{"1:A1", "2:A2", "4:A4", "5:A5"}));
 }
 
 void tst_mantenimientos::renumerarSuelto() {
