@@ -636,10 +636,10 @@ void frm07_DetallesHojasCampo::cmdModificar_Click() {
     }
     abierta_ = {};
     abierta_.modificando = true;
-    abierta_.tipo = TextoFilaSeleccionada(1);
-    abierta_.anilla = TextoFilaSeleccionada(5);
-    abierta_.centro = TextoFilaSeleccionada(2);
-    abierta_.hora = TextoFilaSeleccionada(21);
+    abierta_.tipo = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("TipoRegistro")));
+    abierta_.anilla = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("Anilla")));
+    abierta_.centro = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("CodigoCentro")));
+    abierta_.hora = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("HoraCaptura")));
     AbrirCapturaDeFila(true);
 }
 
@@ -735,8 +735,8 @@ void frm07_DetallesHojasCampo::cmdNuevo_Click() {
     // PrepararNuevaCaptura vació la etiqueta enlazada de la hoja.
     MostrarHoja();
     if (EsListado(modo_)) {
-        ui->lblTxtFecha->setText(TextoFilaSeleccionada(3).isEmpty() ? ui->lblTxtFecha->text()
-                                                                    : TextoFilaSeleccionada(3));
+        const QString fecha = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("FechaCaptura")));
+        if (!fecha.isEmpty()) ui->lblTxtFecha->setText(fecha);
         ui->lstDetallesCabecerasHoja->hide();
     }
 
