@@ -403,6 +403,8 @@ QMdiSubWindow* frm03_Principal::MostrarEnMarco(QWidget* ventana) {
     if (!ventana) return nullptr;
     auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
     if (!marco || marco->mdiArea() != mdi_) marco = mdi_->addSubWindow(ventana);
+    // Las teclas de acceso de sus botones ganan a las del menú del marco (Alt+S no sale del programa).
+    plataforma::TeclasFuncion::Instalar(ventana);
     {
         // Qt activa la hija cuando le parece (a veces después): la activación corre aquí, una vez.
         const bool antes = mostrandoEnMarco_;

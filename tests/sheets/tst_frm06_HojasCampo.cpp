@@ -5,6 +5,7 @@
 #include "core/estado.h"
 #include "app/frm03_Principal.h"
 #include "core/hojas.h"
+#include "exchange/frm04_ActualizarLocalidades.h"
 #include "core/ventanas.h"
 #include "fixtures/escena.h"
 #include "platform/mensajes.h"
@@ -622,21 +623,23 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
 }
 
 void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu_data() {
-    QTest::addColumn<bool>("capturas");  // la ventana de capturas, si no la de hojas
+    QTest::addColumn<QString>("ventana");
     QTest::addColumn<QString>("letra");
     QTest::addColumn<QString>("boton");
-    // Cada letra de acceso que la ventana comparte con el menú del marco.
-    QTest::newRow("hojas, Alt+N") << false << "N" << "cmdNuevo";
-    QTest::newRow("hojas, Alt+H") << false << "H" << "cmdVerHoja";
-    QTest::newRow("hojas, Alt+S") << false << "S" << "cmdSalir";
-    QTest::newRow("capturas, Alt+N") << true << "N" << "cmdNuevo";
-    QTest::newRow("capturas, Alt+S") << true << "S" << "cmdSalir";
+    // Cada letra de acceso que una ventana del marco comparte con el menú.
+    QTest::newRow("hojas, Alt+N") << "hojas" << "N" << "cmdNuevo";
+    QTest::newRow("hojas, Alt+H") << "hojas" << "H" << "cmdVerHoja";
+    QTest::newRow("hojas, Alt+S") << "hojas" << "S" << "cmdSalir";
+    QTest::newRow("capturas, Alt+N") << "capturas" << "N" << "cmdNuevo";
+    QTest::newRow("capturas, Alt+S") << "capturas" << "S" << "cmdSalir";
+    QTest::newRow("localidades, Alt+I") << "localidades" << "I" << "cmdImportar";
+    QTest::newRow("localidades, Alt+S") << "localidades" << "S" << "cmdSalir";
 }
 
 // Alt+letra en la ventana activa pulsa su botón, no la orden del menú del marco con la misma letra
 // (Alt+S es "&Salir (F7)" de la ventana, no el fin del programa).
 void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu() {
-    QFETCH(bool, capturas);
+    QFETCH(QString, ventana);
     QFETCH(QString, letra);
     QFETCH(QString, boton);
     Escena e;
@@ -644,15 +647,25 @@ void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu() {
     frm03_Principal* p = Principal();
     QApplication::setActiveWindow(p);
     QVERIFY(QTest::qWaitForWindowActive(p));
-    p->mnuListadoHojas_Click();
-    auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
-    QVERIFY(w);
-    QVERIFY(PulsarFila(w, H2));
-    QWidget* ventana = w;
-    if (capturas) {
-        w->cmdMostrarDetalle_Click();
-        ventana = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
-        QVERIFY(ventana);
+    QWidget* v = nullptr;
+    if (ventana == "localidades") {
+        p->mnuActualizacionLocalidades_Click();
+        v = RegistroVentanas::SiExiste<frm04_ActualizarLocalidades>();
+        QVERIFY(v);
+        Control<QLineEdit>(v, "txtRuta")->setText(QStringLiteral("no_existe.zip"));
+        Control(v, "cmdImportar")->setEnabled(true);
+        Control(v, "txtRuta")->setFocus();
+    } else {
+        p->mnuListadoHojas_Click();
+        auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+        QVERIFY(w);
+        QVERIFY(PulsarFila(w, H2));
+        v = w;
+        if (ventana == "capturas") {
+            w->cmdMostrarDetalle_Click();
+            v = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+            QVERIFY(v);
+        }
     }
     const int tecla = Qt::Key_A + (letra.at(0).unicode() - 'A');
     // La letra la tienen el menú y un botón a la vista de la ventana.
@@ -660,12 +673,12 @@ void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu() {
     for (QAction* a : p->menuBar()->actions())
         enMenu = enMenu || QKeySequence::mnemonic(a->text()) == QKeySequence(Qt::ALT | Qt::Key(tecla));
     QVERIFY(enMenu);
-    auto* b = Control<QAbstractButton>(ventana, boton.toUtf8().constData());
-    QVERIFY(b->isVisibleTo(ventana) && b->isEnabled());
+    auto* b = Control<QAbstractButton>(v, boton.toUtf8().constData());
+    QVERIFY(b->isVisibleTo(v) && b->isEnabled());
     QCOMPARE(QKeySequence::mnemonic(b->text()), QKeySequence(Qt::ALT | Qt::Key(tecla)));
     QSignalSpy pulsado(b, &QAbstractButton::clicked);
     QSignalSpy menu(p->menuBar(), &QMenuBar::triggered);
-    QWidget* foco = ventana->focusWidget() ? ventana->focusWidget() : ventana;
+    QWidget* foco = v->focusWidget() ? v->focusWidget() : v;
     QTest::keyClick(foco, Qt::Key(tecla), Qt::AltModifier);
     QCOMPARE(pulsado.count(), 1);
     QCOMPARE(menu.count(), 0);
