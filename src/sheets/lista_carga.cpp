@@ -2,7 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/formato.h"
+#include "platform/formato.h"
 #include "platform/cursor_espera.h"
 
 #include <QCoreApplication>
@@ -102,6 +102,7 @@ ModeloLista::Fila leerFila(sqlite3_stmt* s, const std::vector<int>& columnas, bo
         const QString clave = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, columnas[0])),
                                                 sqlite3_column_bytes(s, columnas[0]));
         fila.textos = RellenoClave(clave, true, anchoRelleno);
+        fila.clave = sqlite3_column_int64(s, columnas[0]);
         fila.fin.push_back(static_cast<quint32>(fila.textos.size()));
     } else {
         anadirCelda(fila, s, columnas[0], false);

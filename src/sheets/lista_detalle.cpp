@@ -44,11 +44,9 @@ int ModeloLista::columnCount(const QModelIndex& padre) const {
 }
 
 QVariant ModeloLista::data(const QModelIndex& indice, int rol) const {
-    if (!indice.isValid())
-        return QVariant();
-    if (rol == Qt::UserRole) // la clave de la fila: su primera columna sin el relleno
-        return Texto(indice.row(), 0).trimmed();
-    if (rol != Qt::DisplayRole)
+    if (rol == Qt::UserRole && indice.isValid())
+        return ClaveFila(indice.row());
+    if (rol != Qt::DisplayRole || !indice.isValid())
         return QVariant();
     return Texto(indice.row(), indice.column());
 }
@@ -75,8 +73,9 @@ void ModeloLista::Vaciar() {
     DefinirColumnas({});
 }
 
-ModeloLista::Fila ModeloLista::HacerFila(const QStringList& textos) {
+ModeloLista::Fila ModeloLista::HacerFila(const QStringList& textos, qint64 clave) {
     Fila f;
+    f.clave = clave;
     f.fin.reserve(static_cast<size_t>(textos.size()));
     for (const QString& t : textos) {
         f.textos += t;
@@ -213,17 +212,17 @@ void ModeloLista::AnadirFilas(std::vector<Fila>&& lote) {
     aplicarPermutacion(permutacion);
 }
 
-int ModeloLista::AnadirFila(const QStringList& textos) {
+int ModeloLista::AnadirFila(const QStringList& textos, qint64 clave) {
     if (perezosa_ && !ordenada_) {
         const int fila = rowCount();
         beginInsertRows(QModelIndex(), fila, fila);
         claves_.push_back(--ultimaAnadida_);
-        cambiadas_[ultimaAnadida_] = HacerFila(textos);
+        cambiadas_[ultimaAnadida_] = HacerFila(textos, clave);
         endInsertRows();
         return fila;
     }
     leerTodas();
-    Fila f = HacerFila(textos);
+    Fila f = HacerFila(textos, clave);
     auto pos = filas_.end();
     if (ordenada_)
         pos = std::upper_bound(filas_.begin(), filas_.end(), f,
@@ -259,10 +258,28 @@ void ModeloLista::PonerTexto(int fila, int columna, const QString& texto) {
     for (int c = 0; c < columnCount(); ++c) textos << Texto(fila, c);
     textos[columna] = texto;
     if (perezosa_)
-        cambiadas_[claves_[static_cast<size_t>(fila)]] = HacerFila(textos);
+        cambiadas_[claves_[static_cast<size_t>(fila)]] = HacerFila(textos, ClaveFila(fila));
     else
-        filas_[static_cast<size_t>(fila)] = HacerFila(textos);
+        filas_[static_cast<size_t>(fila)] = HacerFila(textos, filas_[static_cast<size_t>(fila)].clave);
     emit dataChanged(index(fila, columna), index(fila, columna));
+}
+
+qint64 ModeloLista::ClaveFila(int fila) const {
+    if (fila < 0 || fila >= rowCount()) return 0;
+    if (perezosa_) return filaPerezosa(fila).clave;
+    return filas_[static_cast<size_t>(fila)].clave;
+}
+
+void ModeloLista::PonerClave(int fila, qint64 clave) {
+    if (fila < 0 || fila >= rowCount()) return;
+    if (perezosa_) {
+        Fila f = filaPerezosa(fila);
+        f.clave = clave;
+        cambiadas_[claves_[static_cast<size_t>(fila)]] = std::move(f);
+    } else {
+        filas_[static_cast<size_t>(fila)].clave = clave;
+    }
+    emit dataChanged(index(fila, 0), index(fila, 0), {Qt::UserRole});
 }
 
 void ModeloLista::Ordenar(int columna, Qt::SortOrder orden) {
@@ -323,8 +340,14 @@ void ListaDetalle::Limpiar() {
     modelo_->Vaciar();
 }
 
-int ListaDetalle::AgregarFila(const QStringList& textos) {
-    return modelo_->AnadirFila(textos);
+int ListaDetalle::AgregarFila(const QStringList& textos, qint64 clave) {
+    return modelo_->AnadirFila(textos, clave);
+}
+
+int ListaDetalle::BuscarClave(qint64 clave) const {
+    for (int f = 0; f < Filas(); ++f)
+        if (modelo_->ClaveFila(f) == clave) return f;
+    return -1;
 }
 
 void ListaDetalle::QuitarFila(int fila) {
