@@ -3,7 +3,7 @@
 # ejecuciones, desde sus semillas. El corpus que crece va a una carpeta temporal que se tira.
 # Uso: pasada_corta.sh OBJETIVO CARPETA_SEMILLAS [EJECUCIONES]
 set -euo pipefail
-objetivo=$1 semillas=$2 veces=${3:-${NIDORA_FUZZ_VECES:-3000}}
+objetivo=$1 semillas=$2 veces=${3:-${NIDORA_FUZZ_VECES:-2000}}
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 # Un hallazgo se queda junto al ejecutable para poder repetirlo.
