@@ -224,6 +224,7 @@ FichaAnillador frm02_Matricula::LeerCajas() const {
 
 void frm02_Matricula::TomarUsuarioDeCajas() {
     const FichaAnillador f = LeerCajas();
+    CodigoAnilladorActual = f.codigoAnillador.toLongLong();
     DatosAnillador = {f.codigoAnillador, f.nombreAnillador};
     DatosGrupo = {f.codigoGrupo, f.nombreGrupo};
     DatosEntidad = {f.codigoEntidad, f.nombreEntidad};
@@ -242,25 +243,21 @@ bool frm02_Matricula::BuscarAnillador() {
         MostrarErrorSQL(error);
         return false;
     case ResultadoBusqueda::Encontrado:
-        CoordinadorGrupoActual = fila.coordinadorGrupo;
         existe_ = true;
-        CodigoAnilladorActual = fila.codigoAnillador.toLongLong();
         txtAnillador_->setText(fila.nombreAnillador);
         txtCodGrupo_->setText(fila.codigoGrupo);
         txtGrupo_->setText(fila.nombreGrupo);
         txtCodEntidad_->setText(fila.codigoEntidad);
         txtEntidad_->setText(fila.nombreEntidad);
-        chkCoordinador_->setChecked(CoordinadorGrupoActual == 1);
+        chkCoordinador_->setChecked(fila.coordinadorGrupo == 1);
         if (tecleado_) cmdAceptar_->setFocus(Qt::OtherFocusReason);
         break;
     case ResultadoBusqueda::NoEncontrado:
         txtAnillador_->setFocus(Qt::OtherFocusReason);
-        CodigoAnilladorActual = 0;
         for (QLineEdit* c : {txtAnillador_, txtCodGrupo_, txtGrupo_, txtCodEntidad_, txtEntidad_}) c->clear();
         break;
     }
     codigoBuscado_ = codigo;
-    TomarUsuarioDeCajas();
     return true;
 }
 
@@ -292,7 +289,9 @@ void frm02_Matricula::cmdAceptar_Click() {
         MostrarErrorSQL(error);
         return;
     }
+    // Solo una ficha grabada cambia el usuario actual: cancelar deja el anterior.
     BuscarAnillador();
+    TomarUsuarioDeCajas();
     InicioAplicacion = false;
     aceptando_ = true;
     close();

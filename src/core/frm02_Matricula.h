@@ -21,7 +21,8 @@ public:
 public slots:
     void cmdAceptar_Click();
     void cmdCancelar_Click();
-    // Busca el código de txtCodAnillador y rellena las cajas; false si la base falló.
+    // Busca el código de txtCodAnillador y rellena las cajas (el usuario actual no cambia hasta
+    // que se graba); false si la base falló.
     bool BuscarAnillador();
 
 protected:

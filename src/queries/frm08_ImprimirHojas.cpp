@@ -50,11 +50,16 @@ void frm08_ImprimirHojas::cmdAceptar_Click() {
         plataforma::MostrarMensaje(QStringLiteral("La hoja 'Inicial' debe ser menor que la 'Final'"));
         return;
     }
-    hide();
-    FiltroConsulta.clear();
-    if (HojaInicial && HojaFinal) {
-        FiltroConsulta = LeyendaRangoHojas(*HojaInicial, *HojaFinal);
-        MostrarHojasCampo();
+    if (!HojaInicial || !HojaFinal) {
+        // Un extremo en blanco y ninguna hoja con el código del usuario: nunca cerrar sin decir
+        // nada; la ventana sigue abierta para elegir las hojas en las listas.
+        plataforma::MostrarMensaje(QStringLiteral("No hay hojas de campo con su código que imprimir.\n"
+                                                  "Elija la hoja inicial y la final en las listas."),
+                                   plataforma::Botones::Aceptar, plataforma::Icono::Informacion);
+        return;
     }
+    hide();
+    FiltroConsulta = LeyendaRangoHojas(*HojaInicial, *HojaFinal);
+    MostrarHojasCampo();
     Cerrar();
 }

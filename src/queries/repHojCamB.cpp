@@ -14,7 +14,6 @@ namespace {
 const QString kConexion = QStringLiteral("conHojCamB");
 const QString kTituloAnillamientos = QStringLiteral("BALANCE DE ANILLAMIENTOS");
 const char* const kDesde = " FROM ICABAL, ANIBRD WHERE ICABAL.IdEspecie = ANIBRD.IdEspecie";
-const QString kNumeros = QStringLiteral("#.##0,00");
 }  // namespace
 
 repHojCamB::repHojCamB() : VentanaInforme(QStringLiteral("Balance")) { setObjectName(QStringLiteral("repHojCamB")); }
@@ -52,9 +51,10 @@ Diseno repHojCamB::DisenoPorDefecto() {
         const QString campo = QLatin1String(c.campo);
         d.cabeceraPagina.controles << Etiqueta(QStringLiteral("lbl") + campo, QRect(c.x, 0, c.ancho, 300),
                                                QString::fromUtf8(c.titulo), 9, true, der);
-        d.detalle.controles << Campo(campo, QRect(c.x, 0, c.ancho, 280), campo, kNumeros, der);
+        // Cuentas de aves: enteros tal cual, sin decimales.
+        d.detalle.controles << Campo(campo, QRect(c.x, 0, c.ancho, 280), campo, QString(), der);
         d.pieInforme.controles << Suma(QStringLiteral("Suma") + campo, QRect(c.x, 100, c.ancho, 280), campo,
-                                       Ambito::Informe, kNumeros, der);
+                                       Ambito::Informe, QString(), der);
     }
     d.cabeceraPagina.controles << Linea(QStringLiteral("linCabecera"), 0, 380, ancho);
     d.pieInforme.controles << Linea(QStringLiteral("linSumas"), 5000, 40, ancho);

@@ -1,9 +1,28 @@
 #include "sheets/lista_detalle.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <numeric>
+
+namespace {
+
+// Ancho en que cabe entero el título, con sitio para la flecha del orden (las listas se ordenan
+// pulsando la cabecera): los anchos en twips se pensaron para otra letra y cortaban títulos.
+int AnchoTitulo(const QHeaderView* cabecera, const QString& titulo) {
+    QStyleOptionHeader opcion;
+    opcion.initFrom(cabecera);
+    opcion.orientation = Qt::Horizontal;
+    opcion.text = titulo;
+    opcion.sortIndicator = QStyleOptionHeader::SortDown;
+    const QSize tamano = cabecera->style()->sizeFromContents(QStyle::CT_HeaderSection, &opcion, QSize(), cabecera);
+    const int margen = cabecera->style()->pixelMetric(QStyle::PM_HeaderMargin, &opcion, cabecera);
+    return std::max(tamano.width(), opcion.fontMetrics.horizontalAdvance(titulo) + 2 * margen + tamano.height());
+}
+
+}  // namespace
 
 QStringView ModeloLista::Fila::Celda(int columna) const {
     if (columna < 0 || static_cast<size_t>(columna) >= fin.size())
@@ -191,7 +210,7 @@ void ListaDetalle::DefinirColumnas(const QStringList& titulos, const QList<int>&
         const int twips = anchosTwips.value(i);
         setColumnHidden(i, twips <= 0);
         if (twips > 0)
-            setColumnWidth(i, twips * ppp / 1440);
+            setColumnWidth(i, std::max(twips * ppp / 1440, AnchoTitulo(header(), titulos.at(i))));
     }
 }
 

@@ -70,7 +70,7 @@ public:
     // Selección de fila entera, cabeceras que se arrastran para reordenar, y selección al pasar
     // el puntero por encima.
     void EstablecerEstilos();
-    // Columnas con su título y su ancho en twips (0: oculta).
+    // Columnas con su título y su ancho en twips (0: oculta); nunca más estrechas que su título.
     void DefinirColumnas(const QStringList& titulos, const QList<int>& anchosTwips);
     void Limpiar();
     int AgregarFila(const QStringList& textos);

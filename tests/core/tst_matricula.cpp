@@ -218,14 +218,18 @@ void tst_matricula::codigoConocidoActualiza() {
     QCOMPARE(caja(w, QStringLiteral("txtCodGrupo"))->text(), QStringLiteral("900001"));
     QCOMPARE(caja(w, QStringLiteral("txtEntidad"))->text(), QStringLiteral("SEO"));
     QVERIFY(w->findChild<QCheckBox*>(QStringLiteral("chkCoordinador"))->isChecked());
-    QCOMPARE(CodigoAnilladorActual, 123456);
-    QCOMPARE(DatosAnillador, (ParTextos{"123456", "ANA PÉREZ"}));
-    QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR"}));
-    QVERIFY(EsCoordinador);
+    // Buscar no cambia el usuario actual: solo grabar.
+    QCOMPARE(CodigoAnilladorActual, 0);
+    QCOMPARE(DatosAnillador, (ParTextos{}));
+    QVERIFY(!EsCoordinador);
 
     caja(w, QStringLiteral("txtGrupo"))->setText(QStringLiteral("GRUPO SUR-ESTE"));
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
     QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(e.grabadora.Textos().join('|')));
+    QCOMPARE(CodigoAnilladorActual, 123456);
+    QCOMPARE(DatosAnillador, (ParTextos{"123456", "ANA PÉREZ"}));
+    QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR-ESTE"}));
+    QVERIFY(EsCoordinador);
     QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT")), filas);
     QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE CodigoAnillador = 123456 AND IdAnillador = 7 "
                                    "AND NombreGrupo = 'GRUPO SUR-ESTE'")),
@@ -250,10 +254,10 @@ void tst_matricula::aceptarCorreLasReglasDeSalida_data() {
 
     const QStringList intactas{"123456|ANA PÉREZ|GRUPO SUR", "222222|LUIS GIL|GRUPO SUR"};
     for (const char* camino : {"clic", "Alt+A", "Intro en el botón"}) {
-        // Un código nuevo: la búsqueda vacía las cajas y faltan datos; nada se graba.
+        // Un código nuevo: la búsqueda vacía las cajas y faltan datos; nada se graba ni hay usuario.
         QTest::addRow("%s, código nuevo", camino)
             << camino << "txtCodAnillador" << "777001" << "El campo Código de Grupo es obligatorio" << intactas
-            << QStringList{"777001", ""} << qint64(0);
+            << QStringList{"", ""} << qint64(0);
         // El código de otro anillador guardado: se busca y se muestra el suyo, sin pisarlo.
         QTest::addRow("%s, código de otro anillador", camino)
             << camino << "txtCodAnillador" << "222222" << "" << intactas << QStringList{"222222", "LUIS GIL"}
@@ -376,6 +380,8 @@ void tst_matricula::codigoEntidadConCeros() {
     Teclear(w, QStringLiteral("txtCodAnillador"), codigo);
     Salir();
     QCOMPARE(caja(w, QStringLiteral("txtCodEntidad"))->text(), QStringLiteral("012345"));
+    // Y el usuario grabado la conserva.
+    w->cmdAceptar_Click();
     QCOMPARE(DatosEntidad[0], QStringLiteral("012345"));
 }
 
@@ -390,7 +396,7 @@ void tst_matricula::anilladorNuevoConClaveDefinitiva() {
     QVERIFY(!w->Existe());
     QCOMPARE(Foco(), QStringLiteral("txtAnillador"));
     QCOMPARE(CodigoAnilladorActual, 0);
-    QCOMPARE(DatosAnillador[0], QStringLiteral("777001"));
+    QCOMPARE(DatosAnillador[0], QString());  // aún sin grabar: no es el usuario
 
     Escribir(QApplication::focusWidget(), QStringLiteral("o'brien ñandú"));
     Salir();
@@ -470,15 +476,21 @@ void tst_matricula::datosObligatorios() {
 void tst_matricula::salirEnElArranque_data() {
     QTest::addColumn<bool>("arranque");
     QTest::addColumn<bool>("conBotonCancelar");
-    QTest::newRow("Cancelar en el arranque") << true << true;
-    QTest::newRow("cierre de la ventana en el arranque") << true << false;
-    QTest::newRow("Cancelar tras cambio de usuario") << false << true;
-    QTest::newRow("cierre de la ventana tras cambio de usuario") << false << false;
+    QTest::addColumn<QString>("codigo");    // tecleado antes de salir
+    QTest::addColumn<bool>("intentaAceptar"); // Aceptar antes, rechazado por faltar datos
+    QTest::newRow("Cancelar en el arranque") << true << true << "777002" << false;
+    QTest::newRow("cierre de la ventana en el arranque") << true << false << "777002" << false;
+    QTest::newRow("Cancelar tras buscar otro anillador") << false << true << "222222" << false;
+    QTest::newRow("cierre de la ventana tras buscar otro anillador") << false << false << "222222" << false;
+    QTest::newRow("Cancelar tras un código sin grabar") << false << true << "777002" << true;
+    QTest::newRow("cierre de la ventana tras un código sin grabar") << false << false << "777002" << true;
 }
 
 void tst_matricula::salirEnElArranque() {
     QFETCH(bool, arranque);
     QFETCH(bool, conBotonCancelar);
+    QFETCH(QString, codigo);
+    QFETCH(bool, intentaAceptar);
     EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
     QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
@@ -486,13 +498,22 @@ void tst_matricula::salirEnElArranque() {
     if (!arranque) {
         // Hay usuario y ventana principal; la matrícula vuelve a abrirse para cambiarlo.
         DatosAnillador = {"123456", "ANA PÉREZ"};
+        DatosGrupo = {"900001", "GRUPO SUR"};
+        DatosEntidad = {"654321", "SEO"};
+        CoordinadorGrupoActual = 1;
+        EsCoordinador = true;
+        CodigoAnilladorActual = 123456;
         RegistroVentanas::Obtener<frm03_Principal>();
     }
     const qint64 filas = Contar(QStringLiteral("SELECT count(*) FROM ANIMAT"));
     frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     caja(w, QStringLiteral("txtCodAnillador"))->clear();
-    Teclear(w, QStringLiteral("txtCodAnillador"), arranque ? QStringLiteral("777002") : QStringLiteral("222222"));
+    Teclear(w, QStringLiteral("txtCodAnillador"), codigo);
     Salir();
+    if (intentaAceptar) {
+        w->cmdAceptar_Click();
+        QCOMPARE(e.grabadora.Textos(), QStringList{"El campo Código de Grupo es obligatorio"});
+    }
     if (conBotonCancelar) QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
     else w->close();
 
@@ -504,8 +525,18 @@ void tst_matricula::salirEnElArranque() {
     } else {
         QVERIFY(principal && principal->isVisible());
         QVERIFY(!w->isVisible());
-        QCOMPARE(DatosAnillador, (ParTextos{"222222", "LUIS GIL"}));  // la búsqueda ya lo cambió
+        // Sin grabar, el usuario sigue siendo el de antes.
+        QCOMPARE(DatosAnillador, (ParTextos{"123456", "ANA PÉREZ"}));
+        QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR"}));
+        QCOMPARE(DatosEntidad, (ParTextos{"654321", "SEO"}));
+        QCOMPARE(CodigoAnilladorActual, 123456);
+        QCOMPARE(CoordinadorGrupoActual, 1);
+        QVERIFY(EsCoordinador);
         QVERIFY(!InicioAplicacion);
+        // Al volver a abrirse muestra al usuario actual.
+        principal->mnuUsuario_Click();
+        QCOMPARE(caja(w, QStringLiteral("txtCodAnillador"))->text(), QStringLiteral("123456"));
+        QCOMPARE(caja(w, QStringLiteral("txtAnillador"))->text(), QStringLiteral("ANA PÉREZ"));
     }
 }
 

@@ -558,11 +558,16 @@ void tst_principal::ayuda() {
     plataforma::VentanaAyuda* ayuda = plataforma::VentanaAyudaAbierta();
     QVERIFY(ayuda && ayuda->isVisible());
     QVERIFY(ayuda->Navegador()->toPlainText().contains(QStringLiteral("Nidora: manual de uso")));
-    // Los enlaces del índice llevan a páginas que existen.
+    // Los enlaces del índice llevan a páginas que existen; ninguna página habla de partes que el
+    // programa aún no tendría, ni escribe un botón con la marca de su tecla de acceso ("&Cancelar").
     for (const QString& f : origen.entryList({"*.html"}, QDir::Files)) {
         QFile pagina(origen.filePath(f));
         QVERIFY(pagina.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(pagina.readAll());
+        const QString texto = QString(html).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        for (const char* viejo : {"todavía no incluye", "aún no incluye", "esta versión todavía"})
+            QVERIFY2(!texto.contains(QString::fromUtf8(viejo), Qt::CaseInsensitive), qPrintable(f + ": " + viejo));
+        QVERIFY2(!QRegularExpression(QStringLiteral("<b>&amp;\\w")).match(html).hasMatch(), qPrintable(f));
         auto it = QRegularExpression(QStringLiteral("href=\"([^\"#:]+)")).globalMatch(html);
         while (it.hasNext()) {
             const QString destino = it.next().captured(1);

@@ -1,9 +1,11 @@
-// Capa de plataforma: texto windows-1252, ficheros de perfil y cuadros de mensaje.
+// Capa de plataforma: texto windows-1252, ficheros de perfil, cuadros de mensaje y los textos de
+// Qt en español.
 #include "platform/dialogos_fichero.h"
 #include "platform/mensajes.h"
 #include "platform/nombres_fichero.h"
 #include "platform/perfil_ini.h"
 #include "platform/texto1252.h"
+#include "platform/traducciones.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +25,8 @@ private slots:
     void dialogosGrabadosContestanDelGuion();
     void nombresFichero_data();
     void nombresFichero();
+    void traduccionesQt_data();
+    void traduccionesQt();
 };
 
 void tst_plataforma::texto1252_data() {
@@ -128,6 +132,27 @@ void tst_plataforma::nombresFichero() {
     QFETCH(QString, patron);
     QFETCH(bool, casa);
     QCOMPARE(CoincideNombreFichero(nombre, patron), casa);
+}
+
+// Los diálogos estándar (ficheros, impresión, botones) hablan español como el resto del programa.
+void tst_plataforma::traduccionesQt_data() {
+    QTest::addColumn<QString>("contexto");
+    QTest::addColumn<QString>("ingles");
+    QTest::addColumn<QString>("espanol");
+    QTest::newRow("carpeta del diálogo de ficheros") << "QFileDialog" << "Look in:" << "Ver en:";
+    QTest::newRow("nombre del fichero") << "QFileDialog" << "File &name:" << "&Nombre de fichero:";
+    QTest::newRow("guardar") << "QFileDialog" << "&Save" << "&Guardar";
+    QTest::newRow("botón estándar") << "QPlatformTheme" << "Cancel" << "Cancelar";
+    QTest::newRow("diálogo de impresión") << "QPrintDialog" << "Print" << "Imprimir";
+}
+
+void tst_plataforma::traduccionesQt() {
+    QFETCH(QString, contexto);
+    QFETCH(QString, ingles);
+    QFETCH(QString, espanol);
+    QVERIFY(CargarTraduccionesQt());
+    QVERIFY(CargarTraduccionesQt());  // otra llamada no instala otra copia
+    QCOMPARE(QCoreApplication::translate(contexto.toLatin1().constData(), ingles.toLatin1().constData()), espanol);
 }
 
 QTEST_MAIN(tst_plataforma)

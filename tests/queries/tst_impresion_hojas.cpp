@@ -65,6 +65,10 @@ frm08_ImprimirHojas* Imprimir(const QString& inicial, const QString& final) {
 }
 
 
+const QString alReves = QStringLiteral("La hoja 'Inicial' debe ser menor que la 'Final'");
+const QString sinHojas =
+    QStringLiteral("No hay hojas de campo con su código que imprimir.\nElija la hoja inicial y la final en las listas.");
+
 }  // namespace
 
 class tst_impresion_hojas : public QObject {
@@ -125,26 +129,27 @@ void tst_impresion_hojas::rangoElegido_data() {
     QTest::addColumn<QString>("final");
     QTest::addColumn<Hoja>("hojaInicial");
     QTest::addColumn<Hoja>("hojaFinal");
-    QTest::addColumn<bool>("aviso");        // "La hoja 'Inicial' debe ser menor que la 'Final'"
+    QTest::addColumn<QString>("aviso");     // cuadro que deja la ventana abierta; vacío: ninguno
     QTest::addColumn<QStringList>("hojas"); // las del informe; vacío: no se muestra
     const Hoja nada;
     QTest::newRow("en blanco: las del usuario, sin la de localidad desconocida")
-        << 1 << "" << "" << Hoja(123456000001) << Hoja(123456000003) << false
+        << 1 << "" << "" << Hoja(123456000001) << Hoja(123456000003) << ""
         << QStringList{"123456000001", "123456000002"};
     QTest::newRow("primera elegida, última la mayor del usuario")
-        << 1 << "123456000002" << "" << Hoja(123456000002) << Hoja(123456000003) << false
+        << 1 << "123456000002" << "" << Hoja(123456000002) << Hoja(123456000003) << ""
         << QStringList{"123456000002"};
     QTest::newRow("una sola hoja") << 1 << "123456000001" << "123456000001" << Hoja(123456000001)
-                                   << Hoja(123456000001) << false << QStringList{"123456000001"};
+                                   << Hoja(123456000001) << "" << QStringList{"123456000001"};
     QTest::newRow("hojas de otros") << 1 << "234567000001" << "900100000001" << Hoja(234567000001)
-                                    << Hoja(900100000001) << false << QStringList{"234567000001", "900100000001"};
+                                    << Hoja(900100000001) << "" << QStringList{"234567000001", "900100000001"};
     QTest::newRow("primera por encima de la mayor del usuario")
-        << 1 << "234567000001" << "" << Hoja(234567000001) << Hoja(123456000003) << true << QStringList();
+        << 1 << "234567000001" << "" << Hoja(234567000001) << Hoja(123456000003) << alReves << QStringList();
     QTest::newRow("al revés") << 2 << "900100000001" << "123456000001" << Hoja(900100000001)
-                              << Hoja(123456000001) << true << QStringList();
-    QTest::newRow("usuario sin hojas") << 3 << "" << "" << nada << nada << false << QStringList();
+                              << Hoja(123456000001) << alReves << QStringList();
+    // Nada que imprimir: lo dice un cuadro, nunca un cierre en silencio.
+    QTest::newRow("usuario sin hojas") << 3 << "" << "" << nada << nada << sinHojas << QStringList();
     QTest::newRow("usuario sin hojas, última elegida")
-        << 3 << "" << "900100000001" << nada << Hoja(900100000001) << false << QStringList();
+        << 3 << "" << "900100000001" << nada << Hoja(900100000001) << sinHojas << QStringList();
 }
 
 void tst_impresion_hojas::rangoElegido() {
@@ -153,7 +158,7 @@ void tst_impresion_hojas::rangoElegido() {
     QFETCH(QString, final);
     QFETCH(Hoja, hojaInicial);
     QFETCH(Hoja, hojaFinal);
-    QFETCH(bool, aviso);
+    QFETCH(QString, aviso);
     QFETCH(QStringList, hojas);
     if (usuario == 2) escena_->ComoAnillador2();
     if (usuario == 3) escena_->ComoCoordinador();
@@ -162,24 +167,22 @@ void tst_impresion_hojas::rangoElegido() {
     QCOMPARE(HojaInicial, hojaInicial);
     QCOMPARE(HojaFinal, hojaFinal);
     repHojCam* informe = RegistroVentanas::SiExiste<repHojCam>();
-    if (aviso) {
+    if (!aviso.isEmpty()) {
         QCOMPARE(escena_->grabadora.Mensajes().size(), 1);
-        QCOMPARE(escena_->grabadora.Mensajes().first().texto, QStringLiteral("La hoja 'Inicial' debe ser menor que la 'Final'"));
-        QCOMPARE(escena_->grabadora.Mensajes().first().icono, plataforma::Icono::Ninguno);
+        QCOMPARE(escena_->grabadora.Mensajes().first().texto, aviso);
+        QCOMPARE(escena_->grabadora.Mensajes().first().icono,
+                 aviso == sinHojas ? plataforma::Icono::Informacion : plataforma::Icono::Ninguno);
         // La ventana sigue abierta con lo elegido.
         QVERIFY(v && v->isVisible());
-        QVERIFY(Hijo<QComboBox>(v, "cboIni")->currentText().startsWith(inicial));
+        auto* cboIni = Hijo<QComboBox>(v, "cboIni");
+        QVERIFY(inicial.isEmpty() ? cboIni->currentIndex() == -1 : cboIni->currentText().startsWith(inicial));
         QVERIFY(!informe);
+        QCOMPARE(FiltroConsulta, QStringLiteral("de otra consulta"));
         return;
     }
     QVERIFY(escena_->grabadora.Mensajes().isEmpty());
     QVERIFY(!v || !v->isVisible());
     QVERIFY(!RegistroVentanas::SiExiste<frm08_ImprimirHojas>());
-    if (hojas.isEmpty()) {
-        QVERIFY(!informe || !informe->isVisible());
-        QCOMPARE(FiltroConsulta, QString());
-        return;
-    }
     QVERIFY(informe && informe->isVisible());
     QCOMPARE(informe->windowTitle(), QStringLiteral("Hojas de Campo"));
     QCOMPARE(informe->windowModality(), Qt::NonModal);

@@ -61,12 +61,12 @@ void tst_informes_consultas::balanceAnillamientos() {
     QCOMPARE(m.TextosControl(QStringLiteral("lblTitulo")), QStringList{"BALANCE DE ANILLAMIENTOS"});
     QCOMPARE(m.TextosControl(QStringLiteral("NombreEspecie")),
              (QStringList{"Colimbo chico", "Colimbo ártico", "Colimbo grande"}));  // por IdEspecie
-    QCOMPARE(m.TextosControl(QStringLiteral("NumPollos")), (QStringList{"2,00", "0,00", "0,00"}));
-    QCOMPARE(m.TextosControl(QStringLiteral("NumVolanderos")), (QStringList{"1,00", "2,00", "0,00"}));
-    QCOMPARE(m.TextosControl(QStringLiteral("NumTotal")), (QStringList{"3,00", "2,00", "0,00"}));
-    QCOMPARE(m.TextosControl(QStringLiteral("SumaNumPollos")), QStringList{"2,00"});
-    QCOMPARE(m.TextosControl(QStringLiteral("SumaNumVolanderos")), QStringList{"3,00"});
-    QCOMPARE(m.TextosControl(QStringLiteral("SumaNumTotal")), QStringList{"5,00"});
+    QCOMPARE(m.TextosControl(QStringLiteral("NumPollos")), (QStringList{"2", "0", "0"}));
+    QCOMPARE(m.TextosControl(QStringLiteral("NumVolanderos")), (QStringList{"1", "2", "0"}));
+    QCOMPARE(m.TextosControl(QStringLiteral("NumTotal")), (QStringList{"3", "2", "0"}));
+    QCOMPARE(m.TextosControl(QStringLiteral("SumaNumPollos")), QStringList{"2"});
+    QCOMPARE(m.TextosControl(QStringLiteral("SumaNumVolanderos")), QStringList{"3"});
+    QCOMPARE(m.TextosControl(QStringLiteral("SumaNumTotal")), QStringList{"5"});
     QCOMPARE(m.TextosControl(QStringLiteral("lblFiltro")).join(QString()), QString());
     QCOMPARE(m.TextosControl(QStringLiteral("lblPagina")), QStringList{"1"});
     QCOMPARE(m.TextosControl(QStringLiteral("lblPaginas")), QStringList{"1"});
@@ -87,7 +87,7 @@ void tst_informes_consultas::balanceRecuperacionesConFiltroYSinFilas() {
     QCOMPARE(v->Modelo().TextosControl(QStringLiteral("lblTitulo")), QStringList{"BALANCE DE RECUPERACIONES"});
     QCOMPARE(v->Modelo().TextosControl(QStringLiteral("lblFiltro")),
              QStringList{"Filtro de la Consulta: Especie/s: Colimbo ártico"});
-    QCOMPARE(v->Modelo().TextosControl(QStringLiteral("NumVolanderos")), QStringList{"1,00"});
+    QCOMPARE(v->Modelo().TextosControl(QStringLiteral("NumVolanderos")), QStringList{"1"});
     // Otra muestra lee la tabla de nuevo: sin especies no hay título.
     QVERIFY(EjecutarScript(QStringLiteral("DELETE FROM ICABAL")));
     v = MostrarRepHojCamB();
@@ -129,9 +129,10 @@ void tst_informes_consultas::balanceDeIcabal_data() {
     QTest::addColumn<QStringList>("filas");
     QTest::addColumn<QString>("sumas");
     const QStringList icabal{"3 3 5", "1 1500 0", "999 7 7"};  // 999: especie que no está en ANIBRD
-    const QStringList filas{"Colimbo chico|1.500,00|0,00|1.500,00", "Colimbo grande|3,00|5,00|8,00"};
-    const QString sumas = QStringLiteral("1.503,00|5,00|1.508,00");
-    QTest::newRow("anillamientos, por IdEspecie y con miles")
+    // Cuentas enteras: 3, 5 y 8, sin decimales.
+    const QStringList filas{"Colimbo chico|1500|0|1500", "Colimbo grande|3|5|8"};
+    const QString sumas = QStringLiteral("1503|5|1508");
+    QTest::newRow("anillamientos, por IdEspecie, enteros")
         << icabal << true << false << "BALANCE DE ANILLAMIENTOS" << filas << sumas;
     QTest::newRow("recuperaciones") << icabal << false << true << "BALANCE DE RECUPERACIONES" << filas << sumas;
     QTest::newRow("sin tipo: el título del diseño")

@@ -7,6 +7,7 @@
 #include "core/hojas.h"
 #include "core/ventanas.h"
 #include "fixtures/carpeta_prueba.h"
+#include "fixtures/controles.h"
 #include "fixtures/ventanas_principales.h"
 #include "core/anillas.h"
 #include "core/combos.h"
@@ -79,7 +80,7 @@ bool Matricular(const Usuario& u) {
 
 // Lanza la orden y dice qué ventana abrió: la que se queda a la vista o la que se mostró en un
 // bucle modal (se cierra en cuanto aparece para que la orden vuelva).
-QString VentanaDeOrden(frm03_Principal* p, const QString& orden) {
+QString VentanaDeOrden(frm03_Principal* p, const QString& orden, QStringList* cortados = nullptr) {
     QString modal;
     QTimer vigia;
     vigia.setInterval(0);
@@ -87,6 +88,7 @@ QString VentanaDeOrden(frm03_Principal* p, const QString& orden) {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !modal.isEmpty()) return;
         modal = QString::fromLatin1(w->metaObject()->className());
+        if (cortados) *cortados = TitulosCortados(w);
         w->close();
     });
     vigia.start();
@@ -99,7 +101,9 @@ QString VentanaDeOrden(frm03_Principal* p, const QString& orden) {
           "frm13_BorrarRegistrosAnteriores", "frm14_ContadorRegistros", "frm15_AlmacenAnillas", "frm17_GestionAnillas",
           "frm18_SeleccionAnillas"}) {
         QWidget* w = RegistroVentanas::PorNombre(QString::fromLatin1(nombre));
-        if (w && w->isVisible()) return QString::fromLatin1(nombre);
+        if (!w || !w->isVisible()) continue;
+        if (cortados) *cortados = TitulosCortados(w);
+        return QString::fromLatin1(nombre);
     }
     return QString();
 }
@@ -401,7 +405,8 @@ void tst_temporada::cadaOrdenAbreSuVentana_data() {
         QTest::newRow(orden) << QString::fromLatin1(orden) << QString::fromLatin1(ventana);
 }
 
-// Recién matriculada una coordinadora en una carpeta nueva, cada orden abre su ventana.
+// Recién matriculada una coordinadora en una carpeta nueva, cada orden abre su ventana, y los
+// títulos de sus listas se leen enteros.
 void tst_temporada::cadaOrdenAbreSuVentana() {
     QFETCH(QString, orden);
     QFETCH(QString, ventana);
@@ -412,7 +417,9 @@ void tst_temporada::cadaOrdenAbreSuVentana() {
     auto* p = RegistroVentanas::SiExiste<frm03_Principal>();
     p->show();
     QVERIFY(p->findChild<QAction*>(orden)->isEnabled());
-    QCOMPARE(VentanaDeOrden(p, orden), ventana);
+    QStringList cortados;
+    QCOMPARE(VentanaDeOrden(p, orden, &cortados), ventana);
+    QCOMPARE(cortados.join(QStringLiteral(" | ")), QString());
     RegistroVentanas::CerrarTodas();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -221,7 +221,10 @@ void tst_informes_almacen::exportarHojaCampo() {
     QFile f(base + QStringLiteral(".htm"));  // sin extensión: la del formato
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray html = f.readAll();
-    QVERIFY(html.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>Hoja de Campo: Consulta de anillas del almac\xE9n</TITLE>\r\n"
+    // El juego de caracteres declarado es el de los bytes (é = E9): el navegador no lo adivina.
+    QVERIFY(html.startsWith("<HTML>\r\n<HEAD>\r\n"
+                            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\r\n"
+                            "<TITLE>Hoja de Campo: Consulta de anillas del almac\xE9n</TITLE>\r\n"
                             "<BODY>\r\n<DIV "));
     QVERIFY(html.endsWith("</DIV>\r\n</BODY>\r\n</HTML>"));
     QVERIFY(html.contains(">MOVIMIENTOS DE ANILLAS</SPAN>"));

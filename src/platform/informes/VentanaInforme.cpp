@@ -165,6 +165,7 @@ void VentanaInforme::AgregarFormatoHTML() {
     const QStringList plantilla = {
         QStringLiteral("<HTML>"),
         QStringLiteral("<HEAD>"),
+        QLatin1String(kMetaJuegoCaracteres),
         QStringLiteral("<TITLE>") + QStringLiteral("Hoja de Campo: ") + QLatin1String(kMarcaTitulo) + QStringLiteral("</TITLE>"),
         QStringLiteral("<BODY>"),
         QLatin1String(kMarcaCuerpo),

@@ -25,6 +25,11 @@ bool ExportarPdf(const ModeloPaginas& modelo, const QString& ruta);
 // Imprime todas las páginas en una impresora ya elegida.
 bool Imprimir(const ModeloPaginas& modelo, QPrinter& impresora);
 
+// Lo que la cabecera de una plantilla declara para que el navegador lea el windows-1252 de
+// ExportarHtml sin adivinarlo.
+inline constexpr const char* kMetaJuegoCaracteres =
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">";
+
 // Marcas de una plantilla HTML que la exportación sustituye por el título y por el informe.
 inline constexpr const char* kMarcaTitulo = "<!--MSDBRPT_Template_Title-->";
 inline constexpr const char* kMarcaCuerpo = "<!--MSDBRPT_Template_Body-->";

@@ -1,0 +1,26 @@
+#include "platform/traducciones.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
+
+namespace plataforma {
+
+bool CargarTraduccionesQt() {
+    static QPointer<QTranslator> traductor;  // se va con la aplicación
+    if (traductor) return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    // El programa habla siempre español, sea cual sea el idioma del equipo.
+    if (!t->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(t)) {
+        delete t;
+        return false;
+    }
+    traductor = t;
+    return true;
+}
+
+}  // namespace plataforma
