@@ -388,11 +388,14 @@ bool RenumerarHojasImportadas() {
 
 bool AsignarNumHojas(qint64 codigo) {
     QSqlQuery q(Conexion());
+    // Las hojas del propio código cuentan aunque ANIMAT no lo tenga: si no, la hoja de un anillador
+    // desconocido se quedaría para siempre con el número provisional.
     if (!EjecutarSentencia(q, QStringLiteral("SELECT IdCabecera, CodAnillador FROM ANICHO WHERE NumHoja = ? AND "
-                                             "EXISTS (SELECT 1 FROM ANIMAT WHERE ANIMAT.CodigoAnillador = ? OR "
-                                             "ANIMAT.CodigoGrupo = ? OR ANIMAT.IdAnillador = ?) "
+                                             "(CodAnillador = ? OR EXISTS (SELECT 1 FROM ANIMAT WHERE "
+                                             "ANIMAT.CodigoAnillador = ? OR ANIMAT.CodigoGrupo = ? OR "
+                                             "ANIMAT.IdAnillador = ?)) "
                                              "ORDER BY FechaCaptura, IdCab"),
-                           {kHojaSinNumero, codigo, codigo, codigo}))
+                           {kHojaSinNumero, codigo, codigo, codigo, codigo}))
         return false;
     QList<QPair<qint64, qint64>> hojas;
     while (q.next()) hojas << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
