@@ -342,6 +342,12 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
             }
             for (const QString& k : obligatorias)
                 if (datos.value(posicion(k)).isNull()) return falloLinea(QStringLiteral("falta el valor de %1").arg(k));
+            // Una hoja cuyo código no puede dar número de hoja se quedaría sin numerar.
+            if (tabla == QLatin1String("ANICHO")) {
+                const qint64 dueno = datos.value(posicion(QStringLiteral("CodAnillador"))).toLongLong();
+                if (dueno < 0 || dueno > kCodigoMaximoHoja)
+                    return falloLinea(QStringLiteral("CodAnillador no puede numerar hojas: %1").arg(dueno));
+            }
             int marca = 0;
             for (const QString& k : claves) existe.Enlazar(++marca, datos.value(posicion(k)));
             bool ok = false;

@@ -349,6 +349,12 @@ void PruebaEntradasHostiles::ficherosHallados_data() {
     QTest::newRow("hoja de un anillador que no está en ANIMAT")
         << QStringLiteral("ANICHO")
         << QByteArray("IdCabecera;NumHoja;CodAnillador;FechaCaptura\r\n21474836499;1;123457;01/03/2024\r\n");
+    // Tras una hoja buena, una cuyo código no da número de hoja: se explica y la buena queda numerada.
+    for (const char* codigo : {"-5", "1234567890123"})
+        QTest::addRow("hoja con el código %s", codigo)
+            << QStringLiteral("ANICHO")
+            << QByteArray("IdCabecera;NumHoja;CodAnillador;FechaCaptura\r\n21474836499;1;123456;01/03/2024\r\n"
+                          "21474836498;1;") + codigo + ";02/03/2024\r\n";
 }
 
 // Un fichero recibido concreto, solo, sobre la escena del envío: cumple lo de siempre.
