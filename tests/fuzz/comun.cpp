@@ -4,14 +4,18 @@
 #include "core/conexion.h"
 #include "exchange/exportacion.h"
 #include "exchange/importacion.h"
+#include "exchange/referencias.h"
+#include "exchange/valores_intercambio.h"
 #include "platform/mensajes.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -172,16 +176,6 @@ void ExigirIntegridad() {
     Exigir(filas(h, QStringLiteral("PRAGMA main.foreign_key_check")).isEmpty(), QStringLiteral("foreign_key_check"));
 }
 
-}  // namespace fuzz
-
-#include "exchange/referencias.h"
-#include "exchange/valores_intercambio.h"
-
-#include <QDate>
-#include <QRegularExpression>
-#include <QSet>
-
-namespace fuzz {
 
 namespace {
 
