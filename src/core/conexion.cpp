@@ -1,22 +1,10 @@
 #include "core/conexion.h"
 
-#include "platform/mensajes.h"
-
 #include <QCollator>
-#include <QCoreApplication>
-#include <QDir>
 #include <QSqlDriver>
 #include <QUrl>
 #include <QVariant>
 #include <sqlite3.h>
-
-QString RutaAplicacion() {
-    QString ruta = qEnvironmentVariable("NIDORA_CARPETA");
-    if (ruta.isEmpty()) ruta = QCoreApplication::applicationDirPath();
-    ruta = QDir::cleanPath(ruta);
-    while (ruta.size() > 1 && (ruta.endsWith(QLatin1Char('/')) || ruta.endsWith(QLatin1Char('\\')))) ruta.chop(1);
-    return ruta;
-}
 
 QSqlDatabase Conexion() { return QSqlDatabase::database(QLatin1String(kNombreConexion), false); }
 
@@ -158,22 +146,6 @@ bool EjecutarSentencia(QSqlQuery& consulta, const QString& sql, const QVariantLi
     if (!consulta.prepare(sql)) return false;
     for (const QVariant& v : valores) consulta.addBindValue(v);
     return consulta.exec();
-}
-
-int NumeroError(const QSqlError& error) {
-    bool ok = false;
-    const int numero = error.nativeErrorCode().toInt(&ok);
-    return ok ? numero : -1;
-}
-
-void MostrarErrorSQL(const QSqlError& error) {
-    const QString descripcion = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    plataforma::MostrarMensaje(QStringLiteral("Error nº: [%1] %2\r%3")
-                                   .arg(NumeroError(error))
-                                   .arg(error.driverText().isEmpty() ? QStringLiteral("SQLite") : error.driverText(),
-                                        descripcion),
-                               plataforma::Botones::Aceptar, plataforma::Icono::Exclamacion,
-                               QStringLiteral("¡ERROR al ejecutar SQL!"));
 }
 
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) { iniciada_ = db_.transaction(); }

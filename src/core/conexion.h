@@ -1,5 +1,9 @@
 #pragma once
-// La conexión compartida con la base de datos y la carpeta del programa.
+// La conexión compartida con la base de datos. La carpeta del programa y el cuadro de error de SQL
+// son de la plataforma; aquí se nombran sin prefijo porque casi todo el programa los usa.
+#include "platform/carpeta_programa.h"
+#include "platform/errores_sql.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,8 +13,9 @@
 
 struct sqlite3;
 
-// Carpeta del programa sin barra final: la del ejecutable, o NIDORA_CARPETA cuando está puesta.
-QString RutaAplicacion();
+using plataforma::MostrarErrorSQL;
+using plataforma::NumeroError;
+using plataforma::RutaAplicacion;
 
 // Nombre de la conexión compartida de Qt SQL.
 inline constexpr const char* kNombreConexion = "Conexion";
@@ -48,10 +53,6 @@ sqlite3* ManejadorSqlite(const QSqlDatabase& db);
 // Prepara y ejecuta una sentencia con sus valores enlazados (en orden, uno por '?').
 bool EjecutarSentencia(QSqlQuery& consulta, const QString& sql, const QVariantList& valores = {});
 
-// El cuadro "¡ERROR al ejecutar SQL!" con número, origen y descripción del error.
-void MostrarErrorSQL(const QSqlError& error);
-// Número de error que el programa muestra: el código nativo de SQLite, o -1 sin él.
-int NumeroError(const QSqlError& error);
 
 // Una transacción sobre una conexión: se confirma con Confirmar(); si no, se deshace al salir.
 class Transaccion {

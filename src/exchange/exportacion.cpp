@@ -2,7 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/formato.h"
+#include "platform/formato.h"
 #include "exchange/ficheros.h"
 #include "exchange/valores_intercambio.h"
 #include "platform/archivo_zip.h"
@@ -87,10 +87,16 @@ QString ConsultaExportacion(const QString& tabla, const QString& condicion, bool
 
 namespace {
 
-bool tieneSeparador(QStringView texto) {
-    for (QChar c : texto)
-        if (c == u';' || c == u'\r' || c == u'\n') return true;
-    return false;
+// Lo que un valor no puede llevar al fichero: ";" o un carácter de control (un salto de línea)
+// descolocarían los campos al leerlo; un carácter que windows-1252 no tiene llegaría como "?".
+// Da ese carácter, o "" si el valor se puede escribir.
+QString caracterNoAdmitido(QStringView texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c == u';' || c.unicode() < 0x20 || !plataforma::EnWindows1252(c))
+            return texto.mid(i, c.isHighSurrogate() && i + 1 < texto.size() ? 2 : 1).toString();
+    }
+    return QString();
 }
 
 // De qué hoja (o anillador) es la fila, para decirlo en el cuadro.
@@ -117,12 +123,144 @@ QString origenFila(const QString& tabla, const QSqlQuery& q, const QList<Columna
 
 constexpr qsizetype kTamanoBufer = 1 << 20;
 
+// Las filas elegidas de una tabla, escritas en su fichero de intercambio por pasos. Cada paso
+// devuelve el mensaje de su fallo, listo para el cuadro ("" si fue bien).
+class EscrituraTabla {
+public:
+    EscrituraTabla(const QString& tabla, const QString& condicion, const QVariantList& valores, bool soloUsuario,
+                   QSqlDatabase db, const QDir& datos)
+        : tabla_(tabla), sql_(ConsultaExportacion(tabla, condicion, soloUsuario)), valores_(valores), db_(db),
+          fichero_(datos.filePath(tabla + QStringLiteral(".txt"))) {}
+
+    // `escritos` recibe el fichero en cuanto existe, para que un fallo lo borre.
+    QString Escribir(const QStringList& catalogo, const AvisosExportacion& avisos, QStringList* escritos) {
+        if (QString m = LeerColumnas(catalogo); !m.isEmpty()) return m;
+        if (QString m = Crear(escritos); !m.isEmpty()) return m;
+        if (QString m = Contar(avisos); !m.isEmpty()) return m;
+        if (QString m = Consultar(); !m.isEmpty()) return m;
+        if (QString m = EscribirFilas(avisos); !m.isEmpty()) return m;
+        return Cerrar(avisos);
+    }
+    qint64 Filas() const { return filas_; }
+    QString Ruta() const { return fichero_.fileName(); }
+
+private:
+    // La tabla está en el catálogo con ese nombre exacto y se sabe qué columnas tiene.
+    QString LeerColumnas(const QStringList& catalogo) {
+        if (sql_.isEmpty() || catalogo.value(BuscarTabla(tabla_, catalogo)) != tabla_ ||
+            !ColumnasIntercambio(db_, tabla_, &columnas_))
+            return QStringLiteral("No se puede exportar la tabla %1.").arg(tabla_);
+        return QString();
+    }
+
+    QString Crear(QStringList* escritos) {
+        if (!fichero_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QStringLiteral("No se puede crear el fichero %1:\r%2").arg(fichero_.fileName(), fichero_.errorString());
+        *escritos << fichero_.fileName();
+        return QString();
+    }
+
+    // Sin `maximo` no se cuentan las filas.
+    QString Contar(const AvisosExportacion& avisos) {
+        if (!avisos.maximo) return QString();
+        QSqlQuery cuenta(db_);
+        if (!EjecutarSentencia(cuenta, QStringLiteral("SELECT COUNT(*) FROM (") + sql_ + QLatin1Char(')'), valores_) ||
+            !cuenta.next())
+            return ErrorLectura(cuenta);
+        avisos.maximo(cuenta.value(0).toLongLong());
+        return QString();
+    }
+
+    QString Consultar() {
+        q_.emplace(db_);
+        q_->setForwardOnly(true);
+        if (!EjecutarSentencia(*q_, sql_, valores_)) return ErrorLectura(*q_);
+        return QString();
+    }
+
+    // La cabecera antes de la primera fila (una tabla sin filas deja el fichero vacío) y cada fila
+    // con sus valores en el orden del catálogo; los bytes van al fichero por bloques.
+    QString EscribirFilas(const AvisosExportacion& avisos) {
+        QSqlQuery& q = *q_;
+        // El coordinador envía sus hojas con el código del grupo.
+        int columnaSustituida = -1;
+        if (tabla_ == QLatin1String("ANICHO") && CoordinadorGrupoActual == 1)
+            for (int i = 0; i < columnas_.size(); ++i)
+                if (columnas_[i].nombre == QLatin1String("CodAnillador")) columnaSustituida = i;
+        const QString codigoGrupo = DatosGrupo[0].trimmed();
+        bufer_.reserve(kTamanoBufer + 64 * 1024);
+        while (q.next()) {
+            if (filas_ == 0) {
+                for (int i = 0; i < columnas_.size(); ++i) {
+                    if (i > 0) bufer_.append(';');
+                    plataforma::AnadirWindows1252(bufer_, columnas_[i].nombre);
+                }
+                bufer_.append("\r\n");
+            }
+            for (int i = 0; i < columnas_.size(); ++i) {
+                if (i > 0) bufer_.append(';');
+                const QString texto =
+                    i == columnaSustituida ? codigoGrupo : TextoIntercambio(q.value(i), columnas_[i].clase);
+                if (const QString malo = caracterNoAdmitido(texto); !malo.isEmpty()) return ValorNoAdmitido(i, malo);
+                plataforma::AnadirWindows1252(bufer_, texto);
+            }
+            bufer_.append("\r\n");
+            if (bufer_.size() >= kTamanoBufer && !Volcar()) return ErrorEscritura();
+            if (avisos.posicion && (filas_ & 1023) == 0) avisos.posicion(filas_);
+            ++filas_;
+        }
+        if (q.lastError().isValid()) return ErrorLectura(q);
+        return QString();
+    }
+
+    QString Cerrar(const AvisosExportacion& avisos) {
+        if (!Volcar() || !fichero_.flush()) return ErrorEscritura();
+        fichero_.close();
+        if (avisos.posicion) avisos.posicion(filas_);
+        return QString();
+    }
+
+    bool Volcar() {
+        const bool bien = fichero_.write(bufer_) == bufer_.size();
+        bufer_.resize(0);
+        return bien;
+    }
+
+    QString ValorNoAdmitido(int columna, const QString& malo) const {
+        const QString cual = malo == QLatin1String(";") || malo.front().unicode() < 0x20
+                                 ? QStringLiteral("\";\", un salto de línea u otro carácter de control")
+                                 : QStringLiteral("el carácter \"%1\", que los ficheros de intercambio "
+                                                  "(windows-1252) no pueden llevar")
+                                       .arg(malo);
+        return QStringLiteral("No se puede exportar: el valor de la columna %1 de la tabla %2 %3 "
+                              "contiene %4.\rCorrija el dato y vuelva a exportar.")
+            .arg(columnas_[columna].nombre, tabla_, origenFila(tabla_, *q_, columnas_), cual);
+    }
+    QString ErrorLectura(const QSqlQuery& q) const {
+        return QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla_, q.lastError().text());
+    }
+    QString ErrorEscritura() const {
+        return QStringLiteral("No se puede escribir el fichero %1:\r%2").arg(fichero_.fileName(), fichero_.errorString());
+    }
+
+    const QString tabla_;
+    const QString sql_;
+    const QVariantList& valores_;
+    QSqlDatabase db_;
+    QFile fichero_;
+    QList<ColumnaIntercambio> columnas_;
+    std::optional<QSqlQuery> q_;
+    QByteArray bufer_;
+    qint64 filas_ = 0;
+};
+
 }  // namespace
 
 ResultadoExportacion ExportarTablas(const SeleccionExportacion& seleccion, const QStringList& tablas,
                                     const AvisosExportacion& avisos) {
     ResultadoExportacion r;
     QStringList escritos;
+    // Cualquier fallo detiene la exportación y borra todo lo escrito.
     const auto fallo = [&](const QString& mensaje) {
         for (const QString& f : escritos) QFile::remove(f);
         r.ok = false;
@@ -149,77 +287,10 @@ ResultadoExportacion ExportarTablas(const SeleccionExportacion& seleccion, const
     for (const QString& tabla : tablas) {
         avisar(QStringLiteral("Exportando fichero ") + tabla);
         if (avisos.maximo) avisos.maximo(0);
-        const QString sql = ConsultaExportacion(tabla, condicion, soloUsuario);
-        QList<ColumnaIntercambio> columnas;
-        if (sql.isEmpty() || catalogo.value(BuscarTabla(tabla, catalogo)) != tabla ||
-            !ColumnasIntercambio(db, tabla, &columnas, &error))
-            return fallo(QStringLiteral("No se puede exportar la tabla %1.").arg(tabla));
-
-        QFile fichero(datos.filePath(tabla + QStringLiteral(".txt")));
-        if (!fichero.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return fallo(QStringLiteral("No se puede crear el fichero %1:\r%2").arg(fichero.fileName(), fichero.errorString()));
-        escritos << fichero.fileName();
-
-        if (avisos.maximo) {
-            QSqlQuery cuenta(db);
-            if (!EjecutarSentencia(cuenta, QStringLiteral("SELECT COUNT(*) FROM (") + sql + QLatin1Char(')'), valores) ||
-                !cuenta.next())
-                return fallo(QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, cuenta.lastError().text()));
-            avisos.maximo(cuenta.value(0).toLongLong());
-        }
-
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!EjecutarSentencia(q, sql, valores))
-            return fallo(QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, q.lastError().text()));
-
-        // El coordinador envía sus hojas con el código del grupo.
-        int columnaSustituida = -1;
-        if (tabla == QLatin1String("ANICHO") && CoordinadorGrupoActual == 1)
-            for (int i = 0; i < columnas.size(); ++i)
-                if (columnas[i].nombre == QLatin1String("CodAnillador")) columnaSustituida = i;
-        const QString codigoGrupo = DatosGrupo[0].trimmed();
-
-        QByteArray bufer;
-        bufer.reserve(kTamanoBufer + 64 * 1024);
-        const auto volcar = [&]() {
-            const bool bien = fichero.write(bufer) == bufer.size();
-            bufer.resize(0);
-            return bien;
-        };
-        qint64 fila = 0;
-        while (q.next()) {
-            if (fila == 0) {
-                for (int i = 0; i < columnas.size(); ++i) {
-                    if (i > 0) bufer.append(';');
-                    plataforma::AnadirWindows1252(bufer, columnas[i].nombre);
-                }
-                bufer.append("\r\n");
-            }
-            for (int i = 0; i < columnas.size(); ++i) {
-                if (i > 0) bufer.append(';');
-                const QString texto =
-                    i == columnaSustituida ? codigoGrupo : TextoIntercambio(q.value(i), columnas[i].clase);
-                if (tieneSeparador(texto))
-                    return fallo(QStringLiteral("No se puede exportar: el valor de la columna %1 de la tabla %2 %3 "
-                                                "contiene \";\" o un salto de línea.\rCorrija el dato y vuelva a "
-                                                "exportar.")
-                                     .arg(columnas[i].nombre, tabla, origenFila(tabla, q, columnas)));
-                plataforma::AnadirWindows1252(bufer, texto);
-            }
-            bufer.append("\r\n");
-            if (bufer.size() >= kTamanoBufer && !volcar())
-                return fallo(QStringLiteral("No se puede escribir el fichero %1:\r%2").arg(fichero.fileName(), fichero.errorString()));
-            if (avisos.posicion && (fila & 1023) == 0) avisos.posicion(fila);
-            ++fila;
-        }
-        if (q.lastError().isValid())
-            return fallo(QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, q.lastError().text()));
-        if (!volcar() || !fichero.flush())
-            return fallo(QStringLiteral("No se puede escribir el fichero %1:\r%2").arg(fichero.fileName(), fichero.errorString()));
-        fichero.close();
-        if (avisos.posicion) avisos.posicion(fila);
-        if (fila > 0) r.ficheros << fichero.fileName();
+        EscrituraTabla escritura(tabla, condicion, valores, soloUsuario, db, datos);
+        if (const QString mensaje = escritura.Escribir(catalogo, avisos, &escritos); !mensaje.isEmpty())
+            return fallo(mensaje);
+        if (escritura.Filas() > 0) r.ficheros << escritura.Ruta();
     }
     avisar(QStringLiteral("Generando fichero comprimido"));
     BorrarFicherosVacios(datos.path());

@@ -50,8 +50,9 @@ struct ResultadoExportacion {
 
 // Escribe un fichero de intercambio por tabla, con las filas de las hojas elegidas que el usuario
 // actual envía, en orden de clave. Cualquier fallo detiene la exportación y borra lo escrito: una
-// consulta o un fichero que fallan, o un valor con ";", retorno de carro o salto de línea (que
-// descolocaría los campos al leerlo). Los ficheros sin filas se borran.
+// consulta o un fichero que fallan, o un valor con ";" o un carácter de control (que descolocaría
+// los campos al leerlo) o con un carácter que windows-1252 no tiene (que llegaría como "?"); el
+// mensaje nombra la tabla, la columna y la hoja. Los ficheros sin filas se borran.
 ResultadoExportacion ExportarTablas(const SeleccionExportacion& seleccion, const QStringList& tablas,
                                     const AvisosExportacion& avisos = {});
 

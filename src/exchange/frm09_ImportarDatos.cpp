@@ -4,7 +4,7 @@
 
 #include "core/combos.h"
 #include "core/estado.h"
-#include "core/mensajes_estado.h"
+#include "platform/marco.h"
 #include "core/ventanas.h"
 #include "exchange/exportacion.h"
 #include "exchange/importacion.h"
@@ -58,7 +58,7 @@ void frm09_ImportarDatos::Form_Activate() {
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     ui->FileControl->clear();
     ui->FileControl->addItems(archivos);
-    EscribirMensajeEstado(QStringLiteral("Importando Datos..."));
+    plataforma::EscribirMensajeEstado(QStringLiteral("Importando Datos..."));
     activando_ = false;
 }
 
@@ -183,6 +183,7 @@ bool frm09_ImportarDatos::ImportarArchivo(const QString& nombre) {
         MostrarMensaje(QStringLiteral("No se han podido numerar las hojas recibidas."), Botones::Aceptar,
                        Icono::Exclamacion, windowTitle());
     else
-        MostrarMensaje(QStringLiteral("Problemas con el archivo ") + r.tabla);
+        MostrarMensaje(QStringLiteral("Problemas con el archivo ") + r.tabla +
+                       (r.aviso.isEmpty() ? QString() : QLatin1Char('\r') + r.aviso));
     return false;
 }

@@ -5,7 +5,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/mensajes_estado.h"
+#include "platform/marco.h"
 #include "exchange/exportacion.h"
 #include "exchange/ficheros.h"
 #include "platform/cursor_espera.h"
@@ -98,7 +98,7 @@ void frm10_ExportarDatos::Form_Activate() {
     if (activando_) return;
     activando_ = true;
     // Sin dejar pasar eventos aquí: se llama dentro de show(), antes del bucle de exec().
-    EscribirMensajeEstado(QStringLiteral("Exportando Datos..."));
+    plataforma::EscribirMensajeEstado(QStringLiteral("Exportando Datos..."));
     activando_ = false;
 }
 

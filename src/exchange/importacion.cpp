@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 QStringList FicherosIntercambio() {
@@ -40,21 +42,16 @@ QStringList ArchivosRecibidos() {
 }
 
 bool DescomprimirFichero(const QString& nombre, QString* error, qint64 limite) {
-    const QDir datos(CarpetaDatos());
     const QString archivo = ArchivoRecibido(nombre);
     if (archivo.isEmpty()) {
         if (error) *error = QStringLiteral("El archivo no existe. Compruebe que está en el directorio Datos.");
         return false;
     }
-    const QString temporal = datos.filePath(QStringLiteral("Temp.zip"));
-    QFile::remove(temporal);
-    if (!QFile::copy(archivo, temporal)) {
-        if (error) *error = QStringLiteral("No se puede copiar el archivo %1.").arg(QFileInfo(archivo).fileName());
-        return false;
-    }
+    // Se lee el archivo del usuario, sin copia de trabajo: los mensajes lo nombran y no queda
+    // ningún "Temp.zip" en la lista de archivos. Cada entrada, por su nombre base.
     QHash<QString, QString> extraidos;
-    return plataforma::ExtraerZip(temporal, datos.path(), FicherosIntercambio(), &extraidos, error, limite,
-                                  plataforma::NombresEntrada::SoloNombreBase);
+    return plataforma::ExtraerZip(archivo, CarpetaDatos(), FicherosIntercambio(), &extraidos, error, limite,
+                                  plataforma::NombresEntrada::QuitarCarpetas);
 }
 
 namespace {
@@ -85,25 +82,51 @@ bool partir(const QString& linea, int n, QStringList* campos) {
     return true;
 }
 
-struct Fallo {
-    QString detalle;
-};
+// Bytes que puede ocupar en un fichero válido un valor de cada clase: un texto de la base es de
+// 255 caracteres como mucho; un real, su forma más corta sin exponente.
+qint64 largoMaximo(ClaseColumna clase) {
+    switch (clase) {
+    case ClaseColumna::Entero: return 20;
+    case ClaseColumna::Real: return 330;
+    case ClaseColumna::Fecha: return 10;
+    case ClaseColumna::Hora: return 5;
+    case ClaseColumna::Booleano: return 2;
+    case ClaseColumna::Texto: break;
+    }
+    return 255;
+}
 
-// Lector de las líneas CRLF de un fichero windows-1252.
+// La línea más larga que admite un fichero de la tabla: la de un fichero válido, con holgura.
+qint64 largoLinea(const QList<ColumnaIntercambio>& catalogo) {
+    qint64 largo = 0;
+    for (const auto& c : catalogo) largo += largoMaximo(c.clase) + 1;
+    return 2 * largo + 1024;
+}
+
+// Lector de las líneas CRLF de un fichero windows-1252. Una línea nunca se lee más allá del
+// límite: la de un fichero hostil puede ocupar un giga.
 class Lineas {
 public:
-    explicit Lineas(QFile* f) : f_(f) {}
-    bool Siguiente(QString* linea) {
-        if (f_->atEnd()) return false;
-        QByteArray b = f_->readLine();
+    enum Lectura { Linea, Fin, Larga };
+    Lineas(QFile* f, qint64 limite) : f_(f), limite_(limite) {}
+    Lectura Siguiente(QString* linea) {
+        if (f_->atEnd()) return Fin;
+        QByteArray b = f_->readLine(limite_ + 2);
+        if (!b.endsWith('\n') && !f_->atEnd()) return Larga;
         while (b.endsWith('\n') || b.endsWith('\r')) b.chop(1);
+        if (b.size() > limite_) return Larga;
         *linea = plataforma::DesdeWindows1252(b);
-        return true;
+        return Linea;
     }
 
 private:
     QFile* f_;
+    qint64 limite_;
 };
+
+bool tieneControl(QStringView texto) {
+    return std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
 
 // Líneas del fichero (la última puede no acabar en salto), leído por trozos.
 qint64 contarLineas(QFile* f) {
@@ -184,193 +207,318 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
+// Por qué no entró un fichero: `detalle` para el registro (con el error de la base, si lo hubo) y
+// `aviso` para el cuadro cuando falló una línea ("Línea 7: ...").
+struct Fallo {
+    QString detalle;
+    QString aviso;
+    // El de una línea: el cuadro dice cuál y por qué; `tecnico`, el error de la base, va solo al detalle.
+    static Fallo DeLinea(qint64 numero, const QString& motivo, const QString& tecnico = QString()) {
+        return {QStringLiteral("línea %1: %2").arg(numero).arg(tecnico.isEmpty() ? motivo : tecnico),
+                QStringLiteral("Línea %1: %2.").arg(numero).arg(motivo)};
+    }
+};
+using Paso = std::optional<Fallo>;  // vacío: el paso fue bien
+
+// La cabecera ya comprobada: los campos del fichero con su nombre del catálogo y su clase, y dónde
+// está cada columna que la importación mira.
+struct Cabecera {
+    QList<ColumnaIntercambio> campos;
+    QStringList claves;
+    QList<int> posClaves, posObligatorias;
+    QStringList obligatorias;
+    bool capturas = false;
+    bool cuarenta = false;  // capturas de una base sin CodigoEspecie
+    int posEspecie = -1, posIdEspecie = -1, posHoja = -1;
+
+    int Posicion(const QString& columna) const {
+        for (int i = 0; i < campos.size(); ++i)
+            if (campos[i].nombre == columna) return i;
+        return -1;
+    }
+};
+
+// Un fichero recibido de una tabla, importado por pasos. Cada paso devuelve su fallo; lo que queda
+// escrito tras un fallo lo decide solo `Terminar`.
+class ImportacionFichero {
+public:
+    ImportacionFichero(const QString& tabla, const QString& ruta, QSqlDatabase db)
+        : tabla_(tabla), fichero_(ruta), db_(db), manejador_(ManejadorSqlite(db)) {}
+
+    Paso Importar(const AvisosImportacion& avisos) {
+        if (Paso f = Abrir(avisos)) return f;
+        if (Paso f = LeerCabecera()) return f;
+        if (Paso f = PrepararSentencias()) return f;
+        Transaccion t(db_);
+        if (!t.Iniciada()) return Fallo{db_.lastError().text()};
+        return Terminar(t, EscribirLineas(avisos));
+    }
+
+private:
+    // Abre el fichero y, si la ventana lo pide, cuenta sus líneas tras la cabecera.
+    Paso Abrir(const AvisosImportacion& avisos) {
+        if (!fichero_.open(QIODevice::ReadOnly)) return Fallo{fichero_.errorString()};
+        if (avisos.lineas) {
+            avisos.lineas(contarLineas(&fichero_) - 1);
+            fichero_.seek(0);
+        }
+        return {};
+    }
+
+    // Cada nombre, una columna de la tabla (con el nombre del catálogo), sin repetir, con las
+    // claves presentes. Ningún nombre llega al SQL sin pasar por aquí.
+    Paso LeerCabecera() {
+        QList<ColumnaIntercambio> catalogo;
+        QString motivo;
+        if (!ColumnasIntercambio(db_, tabla_, &catalogo, &motivo)) return Fallo{motivo};
+        lineas_.emplace(&fichero_, largoLinea(catalogo));
+        larga_ = QStringLiteral("es demasiado larga para un fichero de %1").arg(tabla_);
+        QString linea;
+        if (lineas_->Siguiente(&linea) == Lineas::Larga) return Fallo::DeLinea(1, larga_);
+        Cabecera& c = cabecera_;
+        for (const QString& n : linea.split(QLatin1Char(';'))) {
+            const auto it = std::find_if(catalogo.cbegin(), catalogo.cend(), [&](const ColumnaIntercambio& col) {
+                return col.nombre.compare(n, Qt::CaseInsensitive) == 0;
+            });
+            if (it == catalogo.cend()) return Fallo::DeLinea(1, QStringLiteral("columna desconocida: %1").arg(n));
+            for (const auto& col : c.campos)
+                if (col.nombre == it->nombre) return Fallo::DeLinea(1, QStringLiteral("columna repetida: %1").arg(n));
+            c.campos << *it;
+        }
+        c.claves = clavesDe(tabla_);
+        // Sin clave la línea no sustituye a nadie; una hoja sin CodAnillador no se puede numerar.
+        c.obligatorias =
+            c.claves + (tabla_ == QLatin1String("ANICHO") ? QStringList{QStringLiteral("CodAnillador")} : QStringList{});
+        for (const QString& k : c.obligatorias) {
+            if (c.Posicion(k) < 0) return Fallo::DeLinea(1, QStringLiteral("falta la columna clave %1").arg(k));
+            c.posObligatorias << c.Posicion(k);
+        }
+        for (const QString& k : c.claves) c.posClaves << c.Posicion(k);
+        c.capturas = tabla_ == QLatin1String("ANIAHO");
+        c.cuarenta = c.capturas && c.campos.size() == 40 && c.Posicion(QStringLiteral("CodigoEspecie")) < 0;
+        c.posEspecie = c.Posicion(QStringLiteral("CodigoEspecie"));
+        c.posIdEspecie = c.Posicion(QStringLiteral("IdEspecie"));
+        c.posHoja = c.Posicion(QStringLiteral("IdCabecera"));
+        return {};
+    }
+
+    // Las sentencias de todo el fichero, preparadas una vez.
+    Paso PrepararSentencias() {
+        const Cabecera& c = cabecera_;
+        QStringList columnasInsert, marcas;
+        for (const auto& col : c.campos)
+            if (!esContador(col.nombre)) {
+                columnasInsert << col.nombre;
+                marcas << QStringLiteral("?");
+            }
+        if (c.cuarenta) {
+            columnasInsert << QStringLiteral("CodigoEspecie");
+            marcas << QStringLiteral("?");
+        }
+        QStringList condiciones;
+        for (const QString& k : c.claves) condiciones << k + QStringLiteral(" = ?");
+        const QString donde = QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+        borrar_.emplace(manejador_, QStringLiteral("DELETE FROM ") + tabla_ + donde);
+        insertar_.emplace(manejador_, QStringLiteral("INSERT INTO ") + tabla_ + QStringLiteral(" (") +
+                                          columnasInsert.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                          marcas.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        especie_.emplace(manejador_, c.cuarenta ? QStringLiteral("SELECT CodigoEspecie FROM ANIBRD WHERE IdEspecie = ?")
+                                                : QStringLiteral("SELECT IdEspecie FROM ANIBRD WHERE CodigoEspecie = ?"));
+        existe_.emplace(manejador_, QStringLiteral("SELECT 1 FROM ") + tabla_ + donde + QStringLiteral(" LIMIT 1"));
+        hojaGuardada_.emplace(manejador_, QStringLiteral("SELECT 1 FROM ANICHO WHERE IdCabecera = ? LIMIT 1"));
+        guarda_.emplace(manejador_, QStringLiteral("SAVEPOINT linea"));
+        suelta_.emplace(manejador_, QStringLiteral("RELEASE linea"));
+        deshace_.emplace(manejador_, QStringLiteral("ROLLBACK TO linea"));
+        for (const auto* s : {&borrar_, &insertar_, &especie_, &existe_, &hojaGuardada_, &guarda_, &suelta_, &deshace_})
+            if (!(*s)->Valida()) return Fallo{manejador_ ? QString::fromUtf8(sqlite3_errmsg(manejador_)) : QString()};
+        return {};
+    }
+
+    // Las líneas tras la cabecera, en orden, hasta el final o la primera que falla.
+    Paso EscribirLineas(const AvisosImportacion& avisos) {
+        QString linea;
+        for (Lineas::Lectura leida; (leida = lineas_->Siguiente(&linea)) != Lineas::Fin;) {
+            ++numeroLinea_;
+            conGuarda_ = false;
+            if (leida == Lineas::Larga) return FalloLinea(larga_);
+            if (linea.isEmpty()) continue;
+            if (Paso f = ConvertirLinea(linea)) return f;
+            if (Paso f = BuscarEspecie()) return f;
+            if (Paso f = ComprobarClavesYHoja()) return f;
+            if (Paso f = SustituirFila()) return f;
+            if (avisos.avance) avisos.avance();
+        }
+        return {};
+    }
+
+    // Lo que queda escrito, en un solo sitio. Sin fallo: todas las líneas, con las hojas recibidas
+    // ya numeradas; si la numeración o la confirmación fallan, nada del fichero (la transacción
+    // vuelve atrás al destruirse) y ninguna hoja queda con el número provisional. Tras la línea que
+    // falla: esa línea se deshace (su punto de guarda, si lo abrió) y las anteriores quedan,
+    // numeradas; la fila que iba a sustituir sigue guardada.
+    Paso Terminar(Transaccion& t, Paso fallo) {
+        const auto confirmar = [&] {
+            return (tabla_ != QLatin1String("ANICHO") || RenumerarHojasImportadas()) && t.Confirmar();
+        };
+        if (!fallo) {
+            if (!confirmar()) return Fallo{db_.lastError().text()};
+            return {};
+        }
+        if (conGuarda_) {
+            deshace_->Ejecutar();
+            suelta_->Ejecutar();
+        }
+        confirmar();
+        return fallo;
+    }
+
+    Fallo FalloLinea(const QString& motivo, const QString& tecnico = QString()) const {
+        return Fallo::DeLinea(numeroLinea_, motivo, tecnico);
+    }
+    Fallo FalloBase(const QString& tecnico) const {
+        return FalloLinea(QStringLiteral("la base de datos no la admite"), tecnico);
+    }
+
+    // Cada campo, por las reglas de su nombre, a su valor de la base.
+    Paso ConvertirLinea(const QString& linea) {
+        const QList<ColumnaIntercambio>& campos = cabecera_.campos;
+        const int n = campos.size();
+        if (!partir(linea, n, &valores_)) return FalloLinea(QStringLiteral("faltan campos"));
+        datos_.clear();
+        for (int i = 0; i < n; ++i) {
+            const QString& nombre = campos[i].nombre;
+            QString texto = valores_[i];
+            // Ni un NUL ni un retorno de carro suelto llegan a la base: el siguiente envío de
+            // la fila no podría escribirse.
+            if (tieneControl(texto))
+                return FalloLinea(QStringLiteral("la columna %1 tiene un carácter de control").arg(nombre));
+            if (tabla_ == QLatin1String("ANICHO") &&
+                (nombre == QLatin1String("Anillador") || nombre == QLatin1String("Grupo")) && texto.isEmpty())
+                texto = QStringLiteral("0");
+            if (nombre == QLatin1String("CodigoSexo")) {
+                if (texto == QLatin1String("0")) texto = QStringLiteral("U");
+                else if (texto == QLatin1String("1")) texto = QStringLiteral("M");
+                else if (texto == QLatin1String("2")) texto = QStringLiteral("F");
+            }
+            if (nombre == QLatin1String("NumHoja")) texto = QString::number(kHojaSinNumero);
+            QVariant v;
+            // El código de sexo de los ficheros antiguos es texto aunque la columna fuera numérica.
+            const ClaseColumna clase = nombre == QLatin1String("CodigoSexo") ? ClaseColumna::Texto : campos[i].clase;
+            if (!ValorIntercambio(texto, clase, &v))
+                return FalloLinea(QStringLiteral("%1 no es %2: %3").arg(nombre, NombreClase(clase), texto.left(40)));
+            datos_ << v;
+        }
+        return {};
+    }
+
+    // La especie se reconoce por su código: el IdEspecie del remitente puede ser otra aquí.
+    Paso BuscarEspecie() {
+        const Cabecera& c = cabecera_;
+        codigoEspecie_ = QVariant();
+        if (!c.capturas || (!c.cuarenta && c.posEspecie < 0)) return {};
+        const QVariant buscado = c.cuarenta ? datos_.value(c.posIdEspecie) : datos_.value(c.posEspecie);
+        if (buscado.isNull() && !c.cuarenta) return {};
+        const QString clave = buscado.toString();
+        auto it = especies_.constFind(clave);
+        if (it == especies_.cend()) {
+            bool ok = false;
+            especie_->Enlazar(1, buscado);
+            const QVariant hallada = especie_->Primero(&ok);
+            if (!ok) return FalloBase(especie_->Error());
+            it = especies_.insert(clave, hallada);
+        }
+        if (it->isNull()) return FalloLinea(QStringLiteral("especie desconocida: %1").arg(clave));
+        if (c.cuarenta) codigoEspecie_ = *it;
+        else if (c.posIdEspecie >= 0) datos_[c.posIdEspecie] = *it;
+        return {};
+    }
+
+    // Las claves con valor y, para una captura, su hoja: una captura sin hoja no se vería en
+    // ninguna lista; su hoja viene antes en el fichero de hojas o ya estaba guardada.
+    Paso ComprobarClavesYHoja() {
+        const Cabecera& c = cabecera_;
+        for (int i = 0; i < c.obligatorias.size(); ++i)
+            if (datos_.value(c.posObligatorias[i]).isNull())
+                return FalloLinea(QStringLiteral("falta el valor de %1").arg(c.obligatorias[i]));
+        // Una hoja cuyo código no puede dar número de hoja se quedaría sin numerar.
+        if (tabla_ == QLatin1String("ANICHO")) {
+            const qint64 dueno = datos_.value(c.Posicion(QStringLiteral("CodAnillador"))).toLongLong();
+            if (dueno < 0 || dueno > kCodigoMaximoHoja)
+                return FalloLinea(QStringLiteral("CodAnillador no puede numerar hojas: %1").arg(dueno));
+        }
+        if (!c.capturas) return {};
+        const QVariant hoja = datos_.value(c.posHoja);
+        if (hoja == hojaVista_) return {};
+        bool ok = false;
+        hojaGuardada_->Enlazar(1, hoja);
+        const bool hallada = !hojaGuardada_->Primero(&ok).isNull();
+        if (!ok) return FalloBase(hojaGuardada_->Error());
+        if (!hallada) return FalloLinea(QStringLiteral("la hoja %1 no está en el archivo ni guardada").arg(hoja.toString()));
+        hojaVista_ = hoja;  // las capturas llegan juntas por hoja
+        return {};
+    }
+
+    // Una línea nueva es un alta sola, que entra entera o no entra; la que sustituye una fila
+    // guardada borra e inserta juntas, en su punto de guarda.
+    Paso SustituirFila() {
+        const Cabecera& c = cabecera_;
+        int marca = 0;
+        for (int p : c.posClaves) existe_->Enlazar(++marca, datos_.value(p));
+        bool ok = false;
+        const bool guardada = !existe_->Primero(&ok).isNull();
+        if (!ok) return FalloBase(existe_->Error());
+        if (guardada) {
+            if (!guarda_->Ejecutar()) return FalloBase(guarda_->Error());
+            conGuarda_ = true;
+            marca = 0;
+            for (int p : c.posClaves) borrar_->Enlazar(++marca, datos_.value(p));
+            if (!borrar_->Ejecutar()) return FalloBase(borrar_->Error());
+        }
+        marca = 0;
+        for (int i = 0; i < c.campos.size(); ++i)
+            if (!esContador(c.campos[i].nombre)) insertar_->Enlazar(++marca, datos_[i]);
+        if (c.cuarenta) insertar_->Enlazar(++marca, codigoEspecie_);
+        if (!insertar_->Ejecutar()) return FalloBase(insertar_->Error());
+        if (conGuarda_ && !suelta_->Ejecutar()) return FalloBase(suelta_->Error());
+        return {};
+    }
+
+    const QString tabla_;
+    QFile fichero_;
+    QSqlDatabase db_;
+    sqlite3* manejador_;
+    std::optional<Lineas> lineas_;
+    QString larga_;
+    Cabecera cabecera_;
+    std::optional<Sentencia> borrar_, insertar_, especie_, existe_, hojaGuardada_, guarda_, suelta_, deshace_;
+    QHash<QString, QVariant> especies_;  // especie de cada código (o código de cada IdEspecie) ya buscada
+    QVariant hojaVista_;                 // hoja de la última captura, ya encontrada
+    qint64 numeroLinea_ = 1;
+    bool conGuarda_ = false;  // la línea en curso abrió su punto de guarda
+    QStringList valores_;     // textos de la línea en curso
+    QVariantList datos_;      // sus valores, por campo
+    QVariant codigoEspecie_;  // el que se añade a una captura de cuarenta campos
+};
+
 }  // namespace
 
 ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList& tablas,
                                       const AvisosImportacion& avisos) {
     ResultadoImportacion r;
-    QSqlDatabase db = Conexion();
     for (const QString& tabla : tablas) {
         if (avisos.tabla) avisos.tabla(tabla);
         const QStringList hallados = plataforma::BuscarFicheros(carpeta, tabla + QStringLiteral(".TXT"));
         if (hallados.isEmpty()) continue;
-        QFile fichero(QDir(carpeta).filePath(hallados.first()));
-        if (fichero.size() == 0) continue;
-        const auto fallo = [&](const QString& detalle) {
+        const QString ruta = QDir(carpeta).filePath(hallados.first());
+        if (QFileInfo(ruta).size() == 0) continue;
+        const Paso fallo = ImportacionFichero(tabla, ruta, Conexion()).Importar(avisos);
+        if (fallo) {
             r.ok = false;
             r.tabla = tabla;
-            r.detalle = detalle;
+            r.detalle = fallo->detalle;
+            r.aviso = fallo->aviso;
             return r;
-        };
-        if (!fichero.open(QIODevice::ReadOnly)) return fallo(fichero.errorString());
-        if (avisos.lineas) {
-            avisos.lineas(contarLineas(&fichero) - 1);
-            fichero.seek(0);
         }
-        Lineas lineas(&fichero);
-
-        // Cabecera: cada nombre, una columna de la tabla (con el nombre del catálogo), sin repetir,
-        // con las claves presentes. Ningún nombre llega al SQL sin pasar por aquí.
-        QList<ColumnaIntercambio> catalogo;
-        QString motivo;
-        if (!ColumnasIntercambio(db, tabla, &catalogo, &motivo)) return fallo(motivo);
-        QString cabecera;
-        lineas.Siguiente(&cabecera);
-        const QStringList nombres = cabecera.split(QLatin1Char(';'));
-        QList<ColumnaIntercambio> campos;
-        for (const QString& n : nombres) {
-            const auto it = std::find_if(catalogo.cbegin(), catalogo.cend(), [&](const ColumnaIntercambio& c) {
-                return c.nombre.compare(n, Qt::CaseInsensitive) == 0;
-            });
-            if (it == catalogo.cend()) return fallo(QStringLiteral("columna desconocida: %1").arg(n));
-            for (const auto& c : campos)
-                if (c.nombre == it->nombre) return fallo(QStringLiteral("columna repetida: %1").arg(n));
-            campos << *it;
-        }
-        const auto posicion = [&](const QString& columna) {
-            for (int i = 0; i < campos.size(); ++i)
-                if (campos[i].nombre == columna) return i;
-            return -1;
-        };
-        const QStringList claves = clavesDe(tabla);
-        // Sin clave la línea no sustituye a nadie; una hoja sin CodAnillador no se puede numerar.
-        const QStringList obligatorias =
-            claves + (tabla == QLatin1String("ANICHO") ? QStringList{QStringLiteral("CodAnillador")} : QStringList{});
-        for (const QString& k : obligatorias)
-            if (posicion(k) < 0) return fallo(QStringLiteral("falta la columna clave %1").arg(k));
-        const int n = campos.size();
-        const bool capturas = tabla == QLatin1String("ANIAHO");
-        const bool cuarenta = capturas && n == 40 && posicion(QStringLiteral("CodigoEspecie")) < 0;
-        const int posEspecie = posicion(QStringLiteral("CodigoEspecie"));
-        const int posIdEspecie = posicion(QStringLiteral("IdEspecie"));
-
-        // Sentencias fijas para todo el fichero.
-        QStringList columnasInsert, marcas;
-        for (const auto& c : campos)
-            if (!esContador(c.nombre)) {
-                columnasInsert << c.nombre;
-                marcas << QStringLiteral("?");
-            }
-        if (cuarenta) {
-            columnasInsert << QStringLiteral("CodigoEspecie");
-            marcas << QStringLiteral("?");
-        }
-        QStringList condiciones;
-        for (const QString& k : claves) condiciones << k + QStringLiteral(" = ?");
-        sqlite3* manejador = ManejadorSqlite(db);
-        Sentencia borrar(manejador, QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") +
-                                        condiciones.join(QStringLiteral(" AND ")));
-        Sentencia insertar(manejador, QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") +
-                                          columnasInsert.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                          marcas.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        Sentencia especie(manejador, cuarenta ? QStringLiteral("SELECT CodigoEspecie FROM ANIBRD WHERE IdEspecie = ?")
-                                              : QStringLiteral("SELECT IdEspecie FROM ANIBRD WHERE CodigoEspecie = ?"));
-        Sentencia existe(manejador, QStringLiteral("SELECT 1 FROM ") + tabla + QStringLiteral(" WHERE ") +
-                                        condiciones.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"));
-        Sentencia guarda(manejador, QStringLiteral("SAVEPOINT linea"));
-        Sentencia suelta(manejador, QStringLiteral("RELEASE linea"));
-        Sentencia deshace(manejador, QStringLiteral("ROLLBACK TO linea"));
-        for (const Sentencia* s : {&borrar, &insertar, &especie, &existe, &guarda, &suelta, &deshace})
-            if (!s->Valida()) return fallo(manejador ? QString::fromUtf8(sqlite3_errmsg(manejador)) : QString());
-        // Especie de cada código (o código de cada IdEspecie) ya buscada.
-        QHash<QString, QVariant> especies;
-
-        Transaccion t(db);
-        if (!t.Iniciada()) return fallo(db.lastError().text());
-        // Las hojas recibidas se numeran antes de confirmar su fichero: si no se puede, el
-        // fichero no entra, y ninguna hoja queda con el número provisional.
-        const auto confirmar = [&] {
-            return (tabla != QLatin1String("ANICHO") || RenumerarHojasImportadas()) && t.Confirmar();
-        };
-        QString linea;
-        QStringList valores;
-        QVariantList datos;  // por campo, ya convertido
-        qint64 numeroLinea = 1;
-        while (lineas.Siguiente(&linea)) {
-            ++numeroLinea;
-            if (linea.isEmpty()) continue;
-            // El punto de guarda solo hace falta cuando la línea sustituye una fila guardada.
-            bool conGuarda = false;
-            const auto falloLinea = [&](const QString& detalle) {
-                if (conGuarda) {
-                    deshace.Ejecutar();
-                    suelta.Ejecutar();
-                }
-                confirmar();  // las líneas anteriores quedan
-                return fallo(QStringLiteral("línea %1: %2").arg(numeroLinea).arg(detalle));
-            };
-            if (!partir(linea, n, &valores)) return falloLinea(QStringLiteral("faltan campos"));
-
-            datos.clear();
-            for (int i = 0; i < n; ++i) {
-                const QString& nombre = campos[i].nombre;
-                QString texto = valores[i];
-                if (tabla == QLatin1String("ANICHO") && (nombre == QLatin1String("Anillador") || nombre == QLatin1String("Grupo")) &&
-                    texto.isEmpty())
-                    texto = QStringLiteral("0");
-                if (nombre == QLatin1String("CodigoSexo")) {
-                    if (texto == QLatin1String("0")) texto = QStringLiteral("U");
-                    else if (texto == QLatin1String("1")) texto = QStringLiteral("M");
-                    else if (texto == QLatin1String("2")) texto = QStringLiteral("F");
-                }
-                if (nombre == QLatin1String("NumHoja")) texto = QString::number(kHojaSinNumero);
-                QVariant v;
-                // El código de sexo de los ficheros antiguos es texto aunque la columna fuera numérica.
-                const ClaseColumna clase = nombre == QLatin1String("CodigoSexo") ? ClaseColumna::Texto : campos[i].clase;
-                if (!ValorIntercambio(texto, clase, &v))
-                    return falloLinea(QStringLiteral("%1 no es %2: %3").arg(nombre, NombreClase(clase), texto));
-                datos << v;
-            }
-            // La especie se reconoce por su código: el IdEspecie del remitente puede ser otra aquí.
-            QVariant codigoEspecie;
-            if (capturas && (cuarenta || posEspecie >= 0)) {
-                const QVariant buscado = cuarenta ? datos.value(posIdEspecie) : datos.value(posEspecie);
-                if (!buscado.isNull() || cuarenta) {
-                    const QString clave = buscado.toString();
-                    auto it = especies.constFind(clave);
-                    if (it == especies.cend()) {
-                        bool ok = false;
-                        especie.Enlazar(1, buscado);
-                        const QVariant hallada = especie.Primero(&ok);
-                        if (!ok) return falloLinea(especie.Error());
-                        it = especies.insert(clave, hallada);
-                    }
-                    if (it->isNull()) return falloLinea(QStringLiteral("especie desconocida: %1").arg(clave));
-                    if (cuarenta) codigoEspecie = *it;
-                    else if (posIdEspecie >= 0) datos[posIdEspecie] = *it;
-                }
-            }
-            for (const QString& k : obligatorias)
-                if (datos.value(posicion(k)).isNull()) return falloLinea(QStringLiteral("falta el valor de %1").arg(k));
-            // Una hoja cuyo código no puede dar número de hoja se quedaría sin numerar.
-            if (tabla == QLatin1String("ANICHO")) {
-                const qint64 dueno = datos.value(posicion(QStringLiteral("CodAnillador"))).toLongLong();
-                if (dueno < 0 || dueno > kCodigoMaximoHoja)
-                    return falloLinea(QStringLiteral("CodAnillador no puede numerar hojas: %1").arg(dueno));
-            }
-            int marca = 0;
-            for (const QString& k : claves) existe.Enlazar(++marca, datos.value(posicion(k)));
-            bool ok = false;
-            const bool guardada = !existe.Primero(&ok).isNull();
-            if (!ok) return falloLinea(existe.Error());
-            // Una línea nueva es un alta sola, que entra entera o no entra; la que sustituye una
-            // fila borra e inserta juntas, en su punto de guarda.
-            if (guardada) {
-                if (!guarda.Ejecutar()) return falloLinea(guarda.Error());
-                conGuarda = true;
-                marca = 0;
-                for (const QString& k : claves) borrar.Enlazar(++marca, datos.value(posicion(k)));
-                if (!borrar.Ejecutar()) return falloLinea(borrar.Error());
-            }
-            marca = 0;
-            for (int i = 0; i < n; ++i)
-                if (!esContador(campos[i].nombre)) insertar.Enlazar(++marca, datos[i]);
-            if (cuarenta) insertar.Enlazar(++marca, codigoEspecie);
-            if (!insertar.Ejecutar()) return falloLinea(insertar.Error());
-            if (conGuarda && !suelta.Ejecutar()) return falloLinea(suelta.Error());
-            if (avisos.avance) avisos.avance();
-        }
-        if (!confirmar()) return fallo(db.lastError().text());
     }
     if (avisos.numerando) avisos.numerando();
     if (!RenumerarHojasImportadas()) {

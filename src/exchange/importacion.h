@@ -22,23 +22,27 @@ QString ArchivoRecibido(const QString& nombre);
 // mayúsculas; los vacíos no cuentan.
 QStringList ArchivosRecibidos();
 
-// Desempaqueta de la carpeta de datos el archivo nombre + ".zip" (sin distinguir mayúsculas) a su
-// copia "Temp.zip" y de ella los ficheros de intercambio, en la misma carpeta, todo comprobado
-// antes de dejar ninguno. Nada se escribe fuera de ella; una entrada con carpetas o "..", dos con
-// un mismo nombre, un archivo truncado o con el CRC mal, o más de `limite` bytes lo rechazan.
-// false con el motivo si el archivo falta, está dañado o es sospechoso.
+// Desempaqueta del archivo nombre + ".zip" de la carpeta de datos (sin distinguir mayúsculas) los
+// ficheros de intercambio, en la misma carpeta, todo comprobado antes de dejar ninguno. Cada
+// entrada se toma por su nombre base (un archivo hecho de una carpeta vale) y las que no hacen
+// falta se dejan; nada se escribe fuera de la carpeta. Dos entradas necesarias con un mismo
+// nombre base, un archivo truncado o con el CRC mal, o más de `limite` bytes lo rechazan.
+// false con el motivo (en español, con el nombre del archivo) si falta, está dañado o es sospechoso.
 bool DescomprimirFichero(const QString& nombre, QString* error = nullptr,
                          qint64 limite = plataforma::kLimiteDesempaquetadoZip);
 
 struct ResultadoImportacion {
     bool ok = true;
     QString tabla;    // la del fichero que falló
-    QString detalle;  // por qué (para el registro; el cuadro solo nombra la tabla)
+    QString detalle;  // por qué, con el error de la base si lo hubo
+    QString aviso;    // para el cuadro: "Línea 7: ..." cuando falló una línea; si no, ""
 };
 
 // Importa de la carpeta los ficheros de las tablas, en orden; falta o vacío: se salta. Cada fichero
 // va en una transacción y la línea que sustituye una fila, en un punto de guarda: una línea que
 // falla no pierde la fila que iba a sustituir y las anteriores quedan. La cabecera se comprueba antes de la primera línea.
+// Falla la línea más larga de lo que admite un fichero válido de su tabla (sin leerla entera),
+// la que trae un carácter de control (< 0x20) y la captura cuya hoja no se ha recibido ni estaba.
 // Al terminar numera las hojas recibidas.
 struct AvisosImportacion {
     std::function<void(const QString&)> tabla;  // al empezar cada tabla

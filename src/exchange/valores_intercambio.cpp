@@ -1,8 +1,11 @@
 #include "exchange/valores_intercambio.h"
 
-#include "core/formato.h"
+#include "platform/formato.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+
+#include <cmath>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -63,6 +66,16 @@ bool esReal(const QVariant& v) {
     return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
 }
 
+// La forma más corta que se vuelve a leer como el mismo double (con 15 cifras, 22.333333333333332
+// volvería como 22.3333333333333), sin exponente, que el lector no admite, y con coma decimal.
+QString realExacto(double valor) {
+    if (!std::isfinite(valor)) return QString();
+    if (valor == 0) return QStringLiteral("0");  // también -0
+    QString t = QString::number(valor, 'f', QLocale::FloatingPointShortest);
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return t;
+}
+
 }  // namespace
 
 QString TextoIntercambio(const QVariant& valor, ClaseColumna clase) {
@@ -77,7 +90,7 @@ QString TextoIntercambio(const QVariant& valor, ClaseColumna clase) {
     case ClaseColumna::Entero:
     case ClaseColumna::Real:
         if (esEntero(valor)) return formato::Entero(valor.toLongLong());
-        if (esReal(valor)) return formato::Numero(valor.toDouble());
+        if (esReal(valor)) return realExacto(valor.toDouble());
         return valor.toString();
     case ClaseColumna::Fecha:
         return formato::FechaEs(valor.toString());

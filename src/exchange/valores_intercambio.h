@@ -22,7 +22,8 @@ bool ColumnasIntercambio(QSqlDatabase db, const QString& tabla, QList<ColumnaInt
                          QString* error = nullptr);
 
 // Texto del fichero para un valor de la base: Null -> "", enteros en dígitos de 64 bits, reales
-// en su forma más corta con coma decimal, fechas dd/MM/yyyy, horas HH:mm, booleanos -1/0 (Null: 0).
+// en la forma más corta que vuelve al mismo valor, con coma decimal, fechas dd/MM/yyyy, horas
+// HH:mm, booleanos -1/0 (Null: 0).
 // Un valor guardado que no tiene la forma de su clase se escribe tal cual.
 QString TextoIntercambio(const QVariant& valor, ClaseColumna clase);
 

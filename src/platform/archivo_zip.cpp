@@ -8,6 +8,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,13 +21,35 @@ void ponerError(QString* error, const QString& texto) {
     if (error) *error = texto;
 }
 
-QString errorApertura(int codigo) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, codigo);
-    const QString texto = QString::fromUtf8(zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return texto;
+// Los textos de libzip están en inglés: el usuario lee el motivo en español.
+QString textoError(int codigo) {
+    switch (codigo) {
+    case ZIP_ER_NOZIP: return QStringLiteral("no es un archivo ZIP");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("el archivo está dañado o cortado");
+    case ZIP_ER_CRC: return QStringLiteral("el contenido está dañado (no coincide su CRC)");
+    case ZIP_ER_MULTIDISK: return QStringLiteral("un archivo en varios volúmenes no se admite");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("su forma de compresión no se admite");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("un archivo cifrado no se admite");
+    case ZIP_ER_NOENT:
+    case ZIP_ER_OPEN: return QStringLiteral("no se puede abrir");
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL: return QStringLiteral("no se puede leer");
+    case ZIP_ER_WRITE:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_CLOSE: return QStringLiteral("no se puede escribir");
+    case ZIP_ER_MEMORY: return QStringLiteral("no hay memoria suficiente");
+    default: return QStringLiteral("error %1 del archivo ZIP").arg(codigo);
+    }
 }
+
+QString errorDe(zip_error_t* e) { return textoError(zip_error_code_zip(e)); }
 
 QByteArray rutaLocal(const QString& ruta) { return QFile::encodeName(QDir::toNativeSeparators(ruta)); }
 
@@ -66,14 +89,14 @@ bool CrearZip(const QString& rutaZip, const QStringList& ficheros, QString* erro
         ponerError(error, codigo == ZIP_ER_EXISTS
                               ? QStringLiteral("El archivo %1 ya existe.").arg(QFileInfo(rutaZip).fileName())
                               : QStringLiteral("No se puede crear el archivo %1: %2")
-                                    .arg(QFileInfo(rutaZip).fileName(), errorApertura(codigo)));
+                                    .arg(QFileInfo(rutaZip).fileName(), textoError(codigo)));
         return false;
     }
     for (const QString& f : ficheros) {
         // El origen lee el fichero al cerrar el archivo: nada se guarda entero en memoria.
         zip_source_t* origen = zip_source_file(za, rutaLocal(f).constData(), 0, 0);
         if (!origen) {
-            ponerError(error, QString::fromUtf8(zip_strerror(za)));
+            ponerError(error, errorDe(zip_get_error(za)));
             zip_discard(za);
             return false;
         }
@@ -81,7 +104,7 @@ bool CrearZip(const QString& rutaZip, const QStringList& ficheros, QString* erro
         const zip_int64_t indice = zip_file_add(za, nombre.constData(), origen, ZIP_FL_ENC_GUESS);
         if (indice < 0) {
             zip_source_free(origen);
-            ponerError(error, QString::fromUtf8(zip_strerror(za)));
+            ponerError(error, errorDe(zip_get_error(za)));
             zip_discard(za);
             return false;
         }
@@ -89,7 +112,7 @@ bool CrearZip(const QString& rutaZip, const QStringList& ficheros, QString* erro
     }
     if (zip_close(za) != 0) {
         ponerError(error, QStringLiteral("No se pudo escribir el archivo %1: %2")
-                              .arg(QFileInfo(rutaZip).fileName(), QString::fromUtf8(zip_strerror(za))));
+                              .arg(QFileInfo(rutaZip).fileName(), errorDe(zip_get_error(za))));
         zip_discard(za);
         return false;
     }
@@ -115,41 +138,50 @@ struct Entrada {
     bool conTamano;
 };
 
-// Abre el archivo para leer y da sus entradas de fichero; falla con nombres base repetidos.
+// Abre el archivo para leer y da sus entradas (las carpetas, con el nombre base vacío).
 ZipAbierto abrirLectura(const QString& rutaZip, std::vector<Entrada>* entradas, QString* error) {
     int codigo = 0;
     ZipAbierto za(zip_open(rutaLocal(rutaZip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
     if (!za) {
-        ponerError(error, QStringLiteral("No se puede abrir el archivo %1: %2")
-                              .arg(QFileInfo(rutaZip).fileName(), errorApertura(codigo)));
+        ponerError(error, QStringLiteral("No se puede abrir el archivo %1: %2.")
+                              .arg(QFileInfo(rutaZip).fileName(), textoError(codigo)));
         return nullptr;
     }
     const zip_int64_t n = zip_get_num_entries(za.get(), 0);
-    QSet<QString> vistos;
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            ponerError(error, QStringLiteral("Archivo %1 dañado: %2")
-                                  .arg(QFileInfo(rutaZip).fileName(), QString::fromUtf8(zip_strerror(za.get()))));
+            ponerError(error, QStringLiteral("Archivo %1 dañado: %2.")
+                                  .arg(QFileInfo(rutaZip).fileName(), errorDe(zip_get_error(za.get()))));
             return nullptr;
         }
         const QString nombre = QString::fromUtf8(st.name);
         const QString base = NombreBaseEntrada(nombre);
-        if (base.isEmpty()) {  // carpeta
-            entradas->push_back({static_cast<zip_uint64_t>(i), base, nombre, 0, false});
-            continue;
-        }
-        if (vistos.contains(base.toLower())) {
-            ponerError(error, QStringLiteral("El archivo %1 tiene dos entradas llamadas %2.")
-                                  .arg(QFileInfo(rutaZip).fileName(), base));
-            return nullptr;
-        }
-        vistos.insert(base.toLower());
-        entradas->push_back({static_cast<zip_uint64_t>(i), base, nombre, st.size, (st.valid & ZIP_STAT_SIZE) != 0});
+        entradas->push_back({static_cast<zip_uint64_t>(i), base, nombre, st.size,
+                             !base.isEmpty() && (st.valid & ZIP_STAT_SIZE) != 0});
     }
     return za;
 }
+
+// Dos entradas de fichero con el mismo nombre base (sin distinguir mayúsculas) entre las que
+// `cuenta` acepta: no se sabría cuál tomar.
+bool sinRepetidos(const std::vector<Entrada>& entradas, const QString& rutaZip, QString* error,
+                  const std::function<bool(const Entrada&)>& cuenta) {
+    QSet<QString> vistos;
+    for (const Entrada& e : entradas) {
+        if (e.base.isEmpty() || !cuenta(e)) continue;
+        if (vistos.contains(e.base.toLower())) {
+            ponerError(error, QStringLiteral("El archivo %1 tiene dos entradas llamadas %2.")
+                                  .arg(QFileInfo(rutaZip).fileName(), e.base));
+            return false;
+        }
+        vistos.insert(e.base.toLower());
+    }
+    return true;
+}
+
+bool todas(const Entrada&) { return true; }
 
 // Con SoloNombreBase, una entrada que no es un simple nombre de fichero rechaza el archivo.
 bool nombresAdmitidos(const std::vector<Entrada>& entradas, NombresEntrada modo, const QString& rutaZip,
@@ -172,14 +204,14 @@ QString leerEntrada(zip_t* za, const Entrada& e, qint64 disponible, qint64* leid
     if (e.conTamano && e.tamano > static_cast<zip_uint64_t>(std::max<qint64>(disponible, 0)))
         return QStringLiteral("demasiado grande al desempaquetarlo");
     zip_file_t* zf = zip_fopen_index(za, e.indice, 0);
-    if (!zf) return QString::fromUtf8(zip_strerror(za));
+    if (!zf) return errorDe(zip_get_error(za));
     std::vector<char> bufer(64 * 1024);
     *leidos = 0;
     QString fallo;
     for (;;) {
         const zip_int64_t n = zip_fread(zf, bufer.data(), bufer.size());
         if (n < 0) {
-            fallo = QString::fromUtf8(zip_file_strerror(zf));
+            fallo = errorDe(zip_file_get_error(zf));
             break;
         }
         if (n == 0) break;
@@ -195,12 +227,7 @@ QString leerEntrada(zip_t* za, const Entrada& e, qint64 disponible, qint64* leid
     }
     // El CRC de la entrada solo se sabe al cerrarla.
     const int cierre = zip_fclose(zf);
-    if (fallo.isEmpty() && cierre != 0) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, cierre);
-        fallo = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-    }
+    if (fallo.isEmpty() && cierre != 0) fallo = textoError(cierre);
     if (fallo.isEmpty() && e.conTamano && static_cast<zip_uint64_t>(*leidos) != e.tamano)
         fallo = QStringLiteral("tamaño distinto del declarado");
     return fallo;
@@ -211,7 +238,7 @@ QString leerEntrada(zip_t* za, const Entrada& e, qint64 disponible, qint64* leid
 bool ListarZip(const QString& rutaZip, QStringList* nombres, QString* error) {
     std::vector<Entrada> entradas;
     ZipAbierto za = abrirLectura(rutaZip, &entradas, error);
-    if (!za) return false;
+    if (!za || !sinRepetidos(entradas, rutaZip, error, todas)) return false;
     nombres->clear();
     for (const Entrada& e : entradas)
         if (!e.base.isEmpty()) nombres->append(e.base);
@@ -228,8 +255,14 @@ bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringLis
         }
     }
     std::vector<Entrada> entradas;
+    // Solo cuentan las entradas buscadas: las demás (un "__MACOSX/", un léame) no se leen.
+    const auto buscada = [&](const Entrada& e) {
+        return std::any_of(buscados.cbegin(), buscados.cend(),
+                           [&](const QString& b) { return b.compare(e.base, Qt::CaseInsensitive) == 0; });
+    };
     ZipAbierto za = abrirLectura(rutaZip, &entradas, error);
-    if (!za || !nombresAdmitidos(entradas, nombres, rutaZip, error)) return false;
+    if (!za || !nombresAdmitidos(entradas, nombres, rutaZip, error) || !sinRepetidos(entradas, rutaZip, error, buscada))
+        return false;
     const QString archivo = QFileInfo(rutaZip).fileName();
 
     struct Salida {
@@ -263,8 +296,8 @@ bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringLis
     }
     const int cierre = zip_close(za.get());
     if (cierre != 0) {
-        ponerError(error, QStringLiteral("No se pudo cerrar el archivo %1: %2")
-                              .arg(archivo, QString::fromUtf8(zip_strerror(za.get()))));
+        ponerError(error, QStringLiteral("No se pudo cerrar el archivo %1: %2.")
+                              .arg(archivo, errorDe(zip_get_error(za.get()))));
         return false;
     }
     za.release();  // zip_close ya lo liberó
@@ -288,11 +321,15 @@ bool LeerEntradaZip(const QString& rutaZip, const QString& buscado, QByteArray* 
                     qint64 limite) {
     datos->clear();
     std::vector<Entrada> entradas;
+    // Como al extraer: la entrada por su nombre base, las demás no cuentan.
+    const auto buscada = [&](const Entrada& e) {
+        return !e.base.isEmpty() && e.base.compare(buscado, Qt::CaseInsensitive) == 0;
+    };
     ZipAbierto za = abrirLectura(rutaZip, &entradas, error);
-    if (!za || !nombresAdmitidos(entradas, NombresEntrada::SoloNombreBase, rutaZip, error)) return false;
+    if (!za || !sinRepetidos(entradas, rutaZip, error, buscada)) return false;
     const QString archivo = QFileInfo(rutaZip).fileName();
     for (const Entrada& e : entradas) {
-        if (e.base.compare(buscado, Qt::CaseInsensitive) != 0) continue;
+        if (!buscada(e)) continue;
         qint64 leidos = 0;
         const QString fallo = leerEntrada(za.get(), e, limite, &leidos, [&](const char* d, qint64 n) {
             datos->append(d, n);

@@ -29,18 +29,19 @@ enum class NombresEntrada {
 };
 
 // Extrae de rutaZip las entradas cuyo nombre base casa, sin distinguir mayúsculas, con uno de los
-// buscados, y las escribe en la carpeta con el nombre buscado (nada fuera de ella). Cada entrada se
-// lee hasta el final y se comprueba su cierre (CRC). En *extraidos queda buscado -> ruta escrita
-// (los no presentes no aparecen). Ante cualquier fallo (archivo dañado, nombres repetidos, más de
-// `limite` bytes) no deja ninguno de los ficheros que iba a escribir y devuelve false con el motivo.
+// buscados, y las escribe en la carpeta con el nombre buscado (nada fuera de ella); las demás no
+// se leen. Cada entrada se lee hasta el final y se comprueba su cierre (CRC). En *extraidos queda
+// buscado -> ruta escrita (los no presentes no aparecen). Ante cualquier fallo (archivo dañado,
+// dos entradas buscadas con un mismo nombre base, más de `limite` bytes) no deja ninguno de los
+// ficheros que iba a escribir y devuelve false con el motivo, en español.
 bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringList& buscados,
                 QHash<QString, QString>* extraidos, QString* error = nullptr,
                 qint64 limite = kLimiteDesempaquetadoZip,
                 NombresEntrada nombres = NombresEntrada::QuitarCarpetas);
 
-// Lee en memoria la entrada de nombre base `buscado` (sin distinguir mayúsculas), hasta el final y
-// con su CRC comprobado; como mucho `limite` bytes. Las entradas con carpeta, "." o ".." y los
-// nombres base repetidos rechazan el archivo. false con el motivo si falta o algo falla.
+// Lee en memoria la entrada de nombre base `buscado` (sin distinguir mayúsculas, esté o no en una
+// carpeta), hasta el final y con su CRC comprobado; como mucho `limite` bytes. Dos entradas con
+// ese nombre base rechazan el archivo; las demás no se leen. false con el motivo si falta o algo falla.
 bool LeerEntradaZip(const QString& rutaZip, const QString& buscado, QByteArray* datos, QString* error = nullptr,
                     qint64 limite = kLimiteDesempaquetadoZip);
 

@@ -36,6 +36,8 @@ char aByte(char16_t c) {
 }
 }  // namespace
 
+bool EnWindows1252Alto(char16_t c) { return aByte(c) != '?'; }
+
 QByteArray AWindows1252(const QString& texto) {
     QByteArray r;
     AnadirWindows1252(r, texto);

@@ -2,7 +2,7 @@
 
 #include "core/combos.h"
 #include "core/conexion.h"
-#include "core/formato.h"
+#include "platform/formato.h"
 #include "sheets/lista_carga.h"
 
 #include <QDate>

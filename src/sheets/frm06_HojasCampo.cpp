@@ -6,8 +6,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm03_Principal.h"
-#include "core/mensajes_estado.h"
+#include "platform/marco.h"
 #include "core/ventanas.h"
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
@@ -591,7 +590,7 @@ void frm06_HojasCampo::Form_Activate() {
     // La carga cede el paso a los mensajes: una activación que llega entre tanto no empieza otra.
     if (activando_ || cargaEnCurso_) return;
     activando_ = true;
-    EscribirMensajeEstado(QStringLiteral("Cargando Vista..."));
+    plataforma::EscribirMensajeEstado(QStringLiteral("Cargando Vista..."));
     QCoreApplication::processEvents();
     QVariantList valores;
     const QString sql = ConsultaListaHojas(EsCoordinador, CodigoAnilladorActual, &valores);
@@ -615,7 +614,7 @@ void frm06_HojasCampo::Form_Activate() {
         ui->txtNumHoja->setFocus();
     }
     ListaHojasCargada = true;
-    LimpiarMensajeEstado();
+    plataforma::LimpiarMensajeEstado();
 }
 
 void frm06_HojasCampo::cmdVerListaHojas_Click() {
@@ -752,10 +751,7 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
     if (auto* id = capturas->findChild<QLabel*>(QStringLiteral("lblIdCabecera"))) id->setText(ui->lblIdCabecera->text());
     if (auto* num = capturas->findChild<QLabel*>(QStringLiteral("lblTxtNumHoja"))) num->setText(ui->txtNumHoja->text());
     capturas->setWindowTitle(QStringLiteral("Detalle Hoja de Campo nº ") + ui->txtNumHoja->text());
-    if (auto* principal = RegistroVentanas::SiExiste<frm03_Principal>())
-        principal->MostrarEnMarco(capturas);
-    else
-        capturas->show();
+    plataforma::MostrarEnMarco(capturas);
     if (HojaNueva) {
         HojaNueva = false;
         QMetaObject::invokeMethod(capturas, "cmdNuevo_Click");
@@ -769,11 +765,7 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
 }
 
 void frm06_HojasCampo::Mostrar() {
-    if (auto* principal = RegistroVentanas::SiExiste<frm03_Principal>()) {
-        principal->MostrarEnMarco(this);
-    } else {
-        show();
-    }
+    plataforma::MostrarEnMarco(this);
     repaint();
 }
 

@@ -7,13 +7,13 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/formato.h"
-#include "core/mensajes_estado.h"
-#include "core/frm03_Principal.h"
+#include "platform/formato.h"
+#include "platform/marco.h"
 #include "core/ventanas.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
 #include "sheets/lista_carga.h"
+#include "sheets/listado_anillas.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -408,7 +408,7 @@ void frm07_DetallesHojasCampo::Form_Activate() {
     ui->cmdVerCaptura->setVisible(false);
     ui->cmdModificar->setEnabled(false);
     CargandoLista = true;
-    EscribirMensajeEstado(QStringLiteral("Cargando Vista..."));
+    plataforma::EscribirMensajeEstado(QStringLiteral("Cargando Vista..."));
     AtenderMensajes();
     if (!yo || cerrando_) return;
 
@@ -470,7 +470,7 @@ void frm07_DetallesHojasCampo::Form_Activate() {
     if (!yo || cerrando_) return;
 
     ui->txtNumRegistro->setEnabled(true);
-    LimpiarMensajeEstado();
+    plataforma::LimpiarMensajeEstado();
     ui->lblTxtAnilla->clear();
     ui->txtNumAnilla->clear();
     if (auto q = mantenimiento_->EjecutarSQL(QStringLiteral("SELECT * FROM ANICHO"))) {
@@ -1049,9 +1049,9 @@ void frm07_DetallesHojasCampo::cmdEliminar_Click() {
             LimpiarCaptura();
             if (ListadoAnillas) {
                 RegistroVentanas::Cerrar(kNombreHojas);
-                // La ventana principal la cierra y la vuelve a abrir en el listado de todas las anillas.
-                if (auto* principal = RegistroVentanas::SiExiste<frm03_Principal>()) {
-                    principal->mnuListadoAnillasTodas_Click();
+                // Dentro del marco se cierra y se vuelve a abrir en el listado de todas las anillas.
+                if (plataforma::MarcoActual()) {
+                    AbrirListadoAnillas(false);
                     return;
                 }
             }

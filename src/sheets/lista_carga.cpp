@@ -2,7 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/formato.h"
+#include "platform/formato.h"
 #include "platform/cursor_espera.h"
 
 #include <QCoreApplication>

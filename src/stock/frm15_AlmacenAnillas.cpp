@@ -6,8 +6,8 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/formato.h"
-#include "core/mensajes_estado.h"
+#include "platform/formato.h"
+#include "platform/marco.h"
 #include "core/ventanas.h"
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
@@ -126,7 +126,7 @@ int frm15_AlmacenAnillas::Cargar(const QString& sentencia, const QVariantList& v
 void frm15_AlmacenAnillas::Form_Activate() {
     if (activando_) return;
     activando_ = true;
-    EscribirMensajeEstado(QStringLiteral("Cargando Almacén de Anillas..."));
+    plataforma::EscribirMensajeEstado(QStringLiteral("Cargando Almacén de Anillas..."));
     QCoreApplication::processEvents();
     const int filas = Cargar(kSentenciaLista + kOrdenLista, {});
     activando_ = false;
@@ -135,7 +135,7 @@ void frm15_AlmacenAnillas::Form_Activate() {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    LimpiarMensajeEstado();
+    plataforma::LimpiarMensajeEstado();
 }
 
 bool frm15_AlmacenAnillas::FiltrarMovimientos() {

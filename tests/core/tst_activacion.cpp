@@ -1,6 +1,6 @@
 // Activación de las ventanas hijas del marco principal: corre al mostrarlas y al cambiar de hija
 // activa, una vez, nunca por la vuelta de un cuadro de mensaje, sin volver a entrar.
-#include "core/frm03_Principal.h"
+#include "app/frm03_Principal.h"
 #include "core/ventanas.h"
 #include "fixtures/ventanas_principales.h"
 

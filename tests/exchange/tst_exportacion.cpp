@@ -129,6 +129,7 @@ private slots:
     void ventanaExportaYNumera();
     void nadaQueEnviar();
     void localidadSinAlta();
+    void separadorEnUnValor_data();
     void separadorEnUnValor();
     void rechazosDeLaVentana_data();
     void rechazosDeLaVentana();
@@ -268,19 +269,34 @@ void tst_exportacion::localidadSinAlta() {
     QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE NumEAnillador = 4"), 0);
 }
 
+void tst_exportacion::separadorEnUnValor_data() {
+    QTest::addColumn<QString>("observaciones");
+    QTest::addColumn<QString>("dicho");  // lo que el cuadro nombra del valor
+    QTest::newRow("punto y coma") << QStringLiteral("ala rota; suelta") << "\";\"";
+    QTest::newRow("retorno de carro") << QStringLiteral("ala rota\rsuelta") << "salto de línea";
+    QTest::newRow("tabulador") << QStringLiteral("ala rota\tsuelta") << "carácter de control";
+    QTest::newRow("fuera de windows-1252") << QStringLiteral("Łódź") << "\"Ł\"";
+    QTest::newRow("fuera del plano básico") << QStringLiteral("nido 🐦") << "\"🐦\"";
+}
+
+// Un valor que el fichero no puede llevar tal cual no se escribe cambiado: la exportación se
+// niega y dice la tabla, la columna, la hoja y el carácter.
 void tst_exportacion::separadorEnUnValor() {
+    QFETCH(QString, observaciones);
+    QFETCH(QString, dicho);
     Escena e;
     QVERIFY(e.lista);
     QSqlQuery q(Conexion());
     QVERIFY(EjecutarSentencia(q, "UPDATE ANIAHO SET Observaciones = ? WHERE IdCabecera = 4294967300",
-                              {QStringLiteral("ala rota; suelta")}));
+                              {observaciones}));
     e.Anillador(100001);
     QPointer<frm10_ExportarDatos> w = abrirVentana();
     elegir(w, "optAño", {{"cboAño", indiceDe(w, "cboAño", "2024")}});
     exportar(w);
     QCOMPARE(e.grabadora.Mensajes().size(), 1);
     const QString texto = e.grabadora.Textos().first();
-    QVERIFY2(texto.contains("Observaciones") && texto.contains("ANIAHO") && texto.contains("900001000001"),
+    QVERIFY2(texto.contains("Observaciones") && texto.contains("ANIAHO") && texto.contains("900001000001") &&
+                 texto.contains(dicho),
              qPrintable(texto));
     QVERIFY(e.Archivos().isEmpty());
     QVERIFY(e.Intercambio().isEmpty());

@@ -123,6 +123,11 @@ private slots:
     void lineaFallidaDejaLaVentanaTrabajando();
     void archivosHostiles_data();
     void archivosHostiles();
+    void archivosConCarpetas_data();
+    void archivosConCarpetas();
+    void lineasRechazadas_data();
+    void lineasRechazadas();
+    void idaYVueltaDeValoresVariados();
     void soloElCoordinador();
     void todos_data();
     void todos();
@@ -197,7 +202,8 @@ void tst_importacion::lineaFallidaDejaLaVentanaTrabajando() {
     i.Recibido("RECIBIDO.zip", {{"ANICHO.TXT", anicho}, {"ANIAHO.TXT", kAniaho}});
     const QPointer<frm09_ImportarDatos> w = i.Importar("optSeleccion", "RECIBIDO");
 
-    QCOMPARE(i.e.grabadora.Textos(), QStringList{"Problemas con el archivo ANICHO"});
+    QCOMPARE(i.e.grabadora.Textos(),
+             QStringList{"Problemas con el archivo ANICHO\rLínea 3: NumRedes no es número entero: 12x."});
     QCOMPARE(i.e.grabadora.Mensajes().first().icono, Icono::Ninguno);
     QVERIFY(abierta(w));
     QVERIFY(!w->findChild<QPushButton*>("cmdImportar")->isEnabled());
@@ -221,17 +227,17 @@ void tst_importacion::lineaFallidaDejaLaVentanaTrabajando() {
 
 void tst_importacion::archivosHostiles_data() {
     QTest::addColumn<QString>("caso");
-    QTest::newRow("recorrido de carpetas") << "recorrido";
-    QTest::newRow("entrada con carpeta") << "carpeta";
     QTest::newRow("truncado") << "truncado";
     QTest::newRow("byte cambiado") << "cambiado";
     QTest::newRow("nombres repetidos") << "repetidos";
+    QTest::newRow("repetidos en carpetas") << "repetidos en carpetas";
     QTest::newRow("bomba") << "bomba";
     QTest::newRow("no es zip") << "basura";
 }
 
 // Un archivo dañado o sospechoso se rechaza entero antes de tocar una fila: nada se escribe fuera
-// de Datos y en Datos no queda ningún fichero de intercambio.
+// de Datos y en Datos no queda ningún fichero de intercambio ni copia de trabajo; el cuadro nombra
+// el archivo del usuario, en español.
 void tst_importacion::archivosHostiles() {
     QFETCH(QString, caso);
     Importacion i;
@@ -239,11 +245,7 @@ void tst_importacion::archivosHostiles() {
     i.e.ComoCoordinador();
     const QString zip = i.Datos("HOSTIL.ZIP");
     qint64 limite = plataforma::kLimiteDesempaquetadoZip;
-    if (caso == "recorrido") {
-        hacerZip(zip, {{"../ANIMAT.TXT", kAnimat}, {"ANICHO.TXT", kAnicho}});
-    } else if (caso == "carpeta") {
-        hacerZip(zip, {{"envio/ANICHO.TXT", kAnicho}, {"ANIAHO.TXT", kAniaho}});
-    } else if (caso == "truncado") {
+    if (caso == "truncado") {
         hacerZip(zip, {{"ANIMAT.TXT", kAnimat}, {"ANICHO.TXT", kAnicho}});
         QFile f(zip);
         QVERIFY(f.resize(f.size() - 30));
@@ -256,6 +258,8 @@ void tst_importacion::archivosHostiles() {
         escribir(zip, b);
     } else if (caso == "repetidos") {
         hacerZip(zip, {{"ANICHO.TXT", kAnicho}, {"anicho.txt", "IdCabecera\r\n1\r\n"}});
+    } else if (caso == "repetidos en carpetas") {
+        hacerZip(zip, {{"a/ANICHO.TXT", kAnicho}, {"b/anicho.txt", "IdCabecera\r\n1\r\n"}});
     } else if (caso == "bomba") {
         hacerZip(zip, {{"ANICHO.TXT", kAnicho}, {"ANIAHO.TXT", QByteArray(4 << 20, '0')}});
         limite = 1 << 20;
@@ -273,15 +277,112 @@ void tst_importacion::archivosHostiles() {
     } else {
         const QPointer<frm09_ImportarDatos> w = i.Importar("optSeleccion", "HOSTIL");
         QCOMPARE(i.e.grabadora.Mensajes().size(), 1);
-        QVERIFY2(i.e.grabadora.Textos().first().startsWith("No se ha importado el archivo HOSTIL."),
-                 qPrintable(i.e.grabadora.Textos().first()));
+        const QString texto = i.e.grabadora.Textos().first();
+        QVERIFY2(texto.startsWith("No se ha importado el archivo HOSTIL.") && texto.contains("HOSTIL.ZIP") &&
+                     !texto.contains("Temp", Qt::CaseInsensitive),
+                 qPrintable(texto));
+        if (caso == "basura") QVERIFY2(texto.contains("no es un archivo ZIP"), qPrintable(texto));
         QVERIFY(abierta(w));
     }
-    auto despues = foto(i.e.carpeta.Ruta());
-    despues.remove("Datos/Temp.zip");
-    QCOMPARE(despues.keys(), antes.keys());
+    QCOMPARE(foto(i.e.carpeta.Ruta()).keys(), antes.keys());
     QCOMPARE(valor("SELECT count(*) FROM ANICHO"), hojas);
     QCOMPARE(texto("SELECT NombreAnillador FROM ANIMAT WHERE CodigoAnillador = 345678"), QStringLiteral("MARTA RUIZ SANZ"));
+}
+
+void tst_importacion::archivosConCarpetas_data() {
+    QTest::addColumn<Entradas>("entradas");
+    const QByteArray mac = "\0\5\26\7 recurso de Mac";
+    QTest::newRow("comprimido desde una carpeta")
+        << Entradas{{"envio/", ""}, {"envio/ANIMAT.TXT", kAnimat}, {"envio/ANICHO.TXT", kAnicho},
+                    {"envio/ANIAHO.TXT", kAniaho}};
+    QTest::newRow("hecho en un Mac")
+        << Entradas{{"envio/ANIMAT.TXT", kAnimat}, {"envio/ANICHO.TXT", kAnicho}, {"envio/ANIAHO.TXT", kAniaho},
+                    {"__MACOSX/", ""}, {"__MACOSX/envio/._ANICHO.TXT", mac}, {"__MACOSX/envio/._ANIAHO.TXT", mac}};
+    QTest::newRow("carpetas de Windows") << Entradas{{"c:\\envio\\animat.txt", kAnimat},
+                                                     {"envio\\AniCho.Txt", kAnicho}, {"ANIAHO.TXT", kAniaho}};
+    QTest::newRow("recorrido de carpetas")
+        << Entradas{{"../ANIMAT.TXT", kAnimat}, {"../../ANICHO.TXT", kAnicho}, {"/tmp/ANIAHO.TXT", kAniaho},
+                    {"../fuera.txt", "x"}};
+    QTest::newRow("repetidos que no hacen falta")
+        << Entradas{{"ANIMAT.TXT", kAnimat}, {"ANICHO.TXT", kAnicho}, {"ANIAHO.TXT", kAniaho},
+                    {"a/LEEME.TXT", "uno"}, {"b/leeme.txt", "otro"}};
+}
+
+// Cada entrada se toma por su nombre base y las que no hacen falta se dejan: el envío entra como
+// si viniera sin carpetas, y nada se escribe fuera de Datos ni queda en ella.
+void tst_importacion::archivosConCarpetas() {
+    QFETCH(Entradas, entradas);
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    i.Recibido("CARPETAS.ZIP", entradas);
+    const auto antes = foto(i.e.carpeta.Ruta());
+    i.Importar("optSeleccion", "CARPETAS");
+
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{kCorrecto});
+    QCOMPARE(foto(i.e.carpeta.Ruta()), antes);
+    QVERIFY(!QFile::exists(i.e.carpeta.Ruta() + "/../ANICHO.TXT"));
+    QCOMPARE(texto("SELECT NombreAnillador FROM ANIMAT WHERE CodigoAnillador = 345678"),
+             QStringLiteral("MARTA RUIZ (NUEVA)"));
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera IN (%1, %2)")
+                       .arg(kRecibida1)
+                       .arg(kRecibida2)),
+             4);
+}
+
+void tst_importacion::lineasRechazadas_data() {
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QByteArray>("fichero");
+    QTest::addColumn<QString>("aviso");
+    const QByteArray hoja = QByteArray::number(kRecibida1);
+    const QByteArray cabecera = "IdCabecera;NumRegistro;TipoRegistro;Anilla;CodigoEspecie;Observaciones\r\n";
+    const QByteArray buena = hoja + ";1;A;D.012901;10990;bien\r\n";
+    const QByteArray larga = hoja + ";2;A;D.012902;10990;" + QByteArray(4 << 20, 'x') + "\r\n";
+    QTest::newRow("línea enorme") << "ANIAHO" << cabecera + buena + larga
+                                  << "Línea 3: es demasiado larga para un fichero de ANIAHO.";
+    QTest::newRow("línea enorme sin fin") << "ANIAHO" << cabecera + buena + larga.chopped(2)
+                                          << "Línea 3: es demasiado larga para un fichero de ANIAHO.";
+    QTest::newRow("cabecera enorme") << "ANIAHO" << QByteArray(4 << 20, ';') + "\r\n" + buena
+                                     << "Línea 1: es demasiado larga para un fichero de ANIAHO.";
+    QTest::newRow("captura sin hoja") << "ANIAHO" << cabecera + buena + "99;1;A;D.012903;10990;sola\r\n"
+                                      << "Línea 3: la hoja 99 no está en el archivo ni guardada.";
+    QTest::newRow("NUL en un texto") << "ANIAHO" << cabecera + buena + hoja + ";2;A;D.012902;10990;a" + QByteArray(1, '\0') + "b\r\n"
+                                     << "Línea 3: la columna Observaciones tiene un carácter de control.";
+    QTest::newRow("retorno de carro suelto")
+        << "ANIAHO" << cabecera + buena + hoja + ";2;A;D.012902;10990;a\rb\r\n"
+        << "Línea 3: la columna Observaciones tiene un carácter de control.";
+    QTest::newRow("tabulador en una hoja")
+        << "ANICHO"
+        << "IdCabecera;NumHoja;CodAnillador;FechaCaptura;Observaciones\r\n" + QByteArray::number(kRecibida2) +
+               ";1;123456;03/03/2024;niebla\tdensa\r\n"
+        << "Línea 2: la columna Observaciones tiene un carácter de control.";
+}
+
+// Una línea que un fichero válido no puede traer se rechaza: el cuadro dice la tabla, la línea y
+// por qué; esa línea no llega a la base y las anteriores quedan.
+void tst_importacion::lineasRechazadas() {
+    QFETCH(QString, tabla);
+    QFETCH(QByteArray, fichero);
+    QFETCH(QString, aviso);
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    const QByteArray hojaRecibida =
+        "IdCabecera;NumHoja;CodAnillador;FechaCaptura\r\n" + QByteArray::number(kRecibida1) + ";1;123456;02/03/2024\r\n";
+    Entradas entradas{{tabla.toLatin1() + ".TXT", fichero}};
+    if (tabla == "ANIAHO") entradas << qMakePair(QByteArray("ANICHO.TXT"), hojaRecibida);
+    i.Recibido("RECHAZO.ZIP", entradas);
+    const QPointer<frm09_ImportarDatos> w = i.Importar("optSeleccion", "RECHAZO");
+
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{"Problemas con el archivo " + tabla + "\r" + aviso});
+    QVERIFY(abierta(w));
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera IN (99, %1) AND "
+                                  "ifnull(Observaciones, '') <> 'bien'")
+                       .arg(kRecibida1)),
+             0);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera = %1").arg(kRecibida2)), 0);
+    if (tabla == "ANIAHO" && !aviso.startsWith("Línea 1"))
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(kRecibida1)), 1);
 }
 
 // Quien no es coordinador se va sin que se cierre, lea o borre nada.
@@ -340,7 +441,7 @@ void tst_importacion::capturasDeCuarentaCampos_data() {
     QTest::addColumn<int>("idEspecie");
     QTest::addColumn<QString>("mensaje");  // vacío: se importa
     QTest::newRow("especie conocida") << 481 << QString();
-    QTest::newRow("especie que falta") << 99999 << "Problemas con el archivo ANIAHO";
+    QTest::newRow("especie que falta") << 99999 << "Problemas con el archivo ANIAHO\rLínea 2: especie desconocida: 99999.";
 }
 
 // Un fichero de capturas de 40 campos viene de una base sin CodigoEspecie: se toma de ANIBRD por
@@ -532,6 +633,106 @@ void tst_importacion::idaYVueltaEntreInstalaciones() {
              QStringLiteral("111111000001 222222000001 111111000002 222222000002"));
     QCOMPARE(valor("SELECT count(DISTINCT IdCabecera) FROM ANICHO"), 4);
     QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE IdCabecera < 4294967296"), 0);
+}
+
+namespace {
+
+// Campos de las filas de la tabla, por su clave, sin las columnas que pone cada base; cada valor
+// con su fila, su clase y todas sus cifras. Un texto vacío y un nulo son el mismo campo vacío del
+// fichero.
+QStringList filasExactas(const QString& tabla, const QString& donde, const QStringList& sin) {
+    QStringList columnas;
+    QSqlQuery c(Conexion());
+    if (!c.exec("SELECT name FROM pragma_table_info('" + tabla + "') ORDER BY cid")) return {c.lastError().text()};
+    while (c.next())
+        if (!sin.contains(c.value(0).toString())) columnas << c.value(0).toString();
+    QSqlQuery q(Conexion());
+    if (!q.exec("SELECT " + columnas.join(", ") + " FROM " + tabla + " WHERE " + donde + " ORDER BY 1, 2"))
+        return {q.lastError().text()};
+    QStringList r;
+    while (q.next()) {
+        const QString fila = q.value(0).toString() + "/" + q.value(1).toString() + " ";
+        for (int i = 0; i < columnas.size(); ++i) {
+            const QVariant v = q.value(i);
+            const QString t = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()) ? "<vacío>"
+                              : v.typeId() == QMetaType::Double ? "real " + QString::number(v.toDouble(), 'g', 17)
+                                                                : QString(v.typeName()) + " " + v.toString();
+            r << fila + columnas[i] + "=" + t;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+// Una coordinadora exporta hojas de su grupo con valores de todas las formas (acentos, €, reales
+// con todas sus cifras, nulos y vacíos, números de doce cifras, fechas de fin de año) y las vuelve
+// a importar: las filas son las mismas, salvo el número de hoja, que se vuelve a dar, y el
+// anillador y el grupo vacíos, que llegan como 0.
+void tst_importacion::idaYVueltaDeValoresVariados() {
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    const qint64 base = EscenaPrueba::kBaseIdCabecera + 20;
+    QSqlQuery q(Conexion());
+    const QString hoja = QStringLiteral(
+        "INSERT INTO ANICHO (IdCabecera, NumHoja, CodAnillador, CodLocalidad, FechaCaptura, NumRedes, LongitudRed, "
+        "HoraDesde, HoraHasta, Campanna, CodigoEstacion, Observaciones, Dato1, Dato2, Anillador, Grupo) "
+        "VALUES (?, ?, 900100, 'EJ001', ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?)");
+    const QVariant nulo;
+    QVERIFY(EjecutarSentencia(q, hoja, {base + 1, 900100000002LL, "2022-12-31", 12, 999999999999LL, "00:00", "23:59",
+                                        QStringLiteral("Campaña € 2022"), "ESI",
+                                        QStringLiteral("Cigüeñas “en” la torre – œ… ÀÉÍÓÚ ñ ¿sí?"), "", 345678,
+                                        900100}));
+    QVERIFY(EjecutarSentencia(q, hoja, {base + 2, 900100000003LL, "2023-01-01", 0, nulo, "07:05", nulo, nulo, nulo,
+                                        nulo, nulo, nulo, nulo}));
+    QVERIFY(EjecutarSentencia(q, hoja, {base + 3, 900100000004LL, "2023-12-31", 1, 1, "12:00", "12:01", "2023", "",
+                                        QStringLiteral("Ñandú, no"), nulo, 123456, 900100}));
+    const QString captura = QStringLiteral(
+        "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, Anilla, IdEspecie, "
+        "CodigoEspecie, CodigoEdad, CodigoSexo, Ala, F8, Peso, Tarso, HoraCaptura, Observaciones, Revisado) "
+        "VALUES (?, ?, 'A', 'ESI', ?, ?, 372, '10990', ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    QVERIFY(EjecutarSentencia(q, captura, {base + 1, 1, "123456789012", "D.012990", "3", "F", 22.333333333333332,
+                                           0.1 + 0.2, 123456789012.25, 1e-7, "23:59", QStringLiteral("€ 5,5 €"), 1}));
+    QVERIFY(EjecutarSentencia(q, captura, {base + 1, 2, "", "D.012991", nulo, "U", 71.5, nulo, -0.5, 20.0, nulo, "",
+                                           0}));
+    QVERIFY(EjecutarSentencia(q, captura, {base + 2, 1, nulo, "D.012992", "1", "M", 65.0, 999999999999.0, nulo, nulo,
+                                           "00:00", QStringLiteral("Año nuevo"), nulo}));
+    QVERIFY(EjecutarSentencia(q, captura, {base + 3, 7, "9", "D.012993", "4", "F", 1.0 / 3, 2.0 / 3, 16.2, 19.9,
+                                           "12:00", nulo, 0}));
+    const QString donde = QStringLiteral("IdCabecera BETWEEN %1 AND %2").arg(base + 1).arg(base + 3);
+    const QStringList sinNumeros{"NumHoja", "IdCab"};
+    QStringList hojas = filasExactas("ANICHO", donde, sinNumeros);
+    // Lo que cambia a propósito: el anillador y el grupo vacíos llegan como 0.
+    hojas.replaceInStrings(" Anillador=<vacío>", " Anillador=qlonglong 0")
+        .replaceInStrings(" Grupo=<vacío>", " Grupo=qlonglong 0");
+    const QStringList capturas = filasExactas("ANIAHO", donde, {});
+    const QStringList anilladores = filasExactas("ANIMAT", "1 = 1", {"IdAni"});
+    QCOMPARE(hojas.filter(" IdCabecera=").size(), 3);
+    QCOMPARE(capturas.filter(" IdCabecera=").size(), 4);
+
+    SeleccionExportacion seleccion;
+    seleccion.tipo = "RangoFechas";
+    seleccion.fechaInicial = "31/12/2022";
+    seleccion.fechaFinal = "31/12/2023";
+    const ResultadoExportacion exportado = ExportarTablas(seleccion, kTablasIntercambio);
+    QVERIFY2(exportado.ok, qPrintable(exportado.mensaje));
+    const QString nombre = ObtenerNombreFicheroEnvio();
+    QVERIFY(ComprimirFicheros(nombre, exportado.ficheros));
+    BorrarFicheros(i.Datos(), "ANI*.txt");
+    QVERIFY(EjecutarSentencia(q, "DELETE FROM ANIAHO WHERE " + donde));
+    QVERIFY(EjecutarSentencia(q, "DELETE FROM ANICHO WHERE " + donde));
+    QVERIFY(EjecutarSentencia(q, "UPDATE ANIMAT SET NombreAnillador = 'OTRO', CodigoEntidad = NULL"));
+
+    i.Importar("optSeleccion", "900100-" + nombre);
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{kCorrecto});
+    QCOMPARE(filasExactas("ANICHO", donde, sinNumeros), hojas);
+    QCOMPARE(filasExactas("ANIAHO", donde, {}), capturas);
+    QCOMPARE(filasExactas("ANIMAT", "1 = 1", {"IdAni"}), anilladores);
+    // Los números siguen al más alto del grupo, por fecha.
+    QCOMPARE(texto("SELECT group_concat(NumHoja, ' ') FROM (SELECT NumHoja FROM ANICHO WHERE " + donde +
+                   " ORDER BY FechaCaptura)"),
+             QStringLiteral("900100000002 900100000003 900100000004"));
 }
 
 QTEST_MAIN(tst_importacion)

@@ -4,6 +4,7 @@
 #include "exchange/frm05_ActualizarEspecies.h"
 #include "exchange/referencias.h"
 #include "fixtures/carpeta_prueba.h"
+#include "fixtures/zip_prueba.h"
 
 #include "core/conexion.h"
 #include "core/estado.h"
@@ -29,16 +30,11 @@ namespace {
 const QString kExito = QStringLiteral("El Archivo ha sido Importado con Éxito");
 const QString kNoImportado = QStringLiteral("El Archivo no ha sido Importado");
 
-// El archivo "carpeta/nombre.zip" con un fichero de texto dentro, del nombre dado.
+// El archivo "carpeta/nombre.zip" con un fichero de texto dentro, con el nombre de entrada dado
+// (también con carpetas).
 QString archivo(const QString& carpeta, const QString& nombreZip, const QString& nombreTexto, const QByteArray& texto) {
-    QTemporaryDir fuente;
-    const QString ruta = fuente.filePath(nombreTexto);
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return QString();
-    f.write(texto);
-    f.close();
     const QString zip = QDir(carpeta).filePath(nombreZip);
-    return plataforma::CrearZip(zip, {ruta}) ? zip : QString();
+    return HacerZipPrueba(zip, {{nombreTexto.toUtf8(), texto}}) ? zip : QString();
 }
 
 QString fila(const QString& sql) {
@@ -109,6 +105,8 @@ void tst_referencias::localidades_data() {
     QTest::newRow("nuevas y guardadas")
         << "NUEVAS.TXT" << (cabecera + ej901 + "EJ001;99;Otro;Otro;S;E;1;1;1;1\r\n\r\n" + ej902 + ej901)
         << QStringList{kExito} << "EJ901|1|Alcalá/EJ902|1|Daimiel";
+    QTest::newRow("en una carpeta")
+        << "NUEVAS/nuevas.txt" << (cabecera + ej901) << QStringList{kExito} << "EJ901|1|Alcalá";
     QTest::newRow("solo la primera línea") << "nuevas.txt" << QByteArray("EJ903;28;Nada;Nada;N;W;1;1;1;1\r\n")
                                            << QStringList{kExito} << "";
     QTest::newRow("línea de nueve campos")

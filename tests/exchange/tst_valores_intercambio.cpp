@@ -5,6 +5,7 @@
 #include "core/conexion.h"
 
 #include <QtTest>
+#include <cstring>
 
 Q_DECLARE_METATYPE(ClaseColumna)
 
@@ -16,6 +17,8 @@ private slots:
     void escribir();
     void leer_data();
     void leer();
+    void realesIdaYVuelta_data();
+    void realesIdaYVuelta();
 };
 
 // Las clases salen del catálogo de la base actualizada, tal como las leen el escritor y el lector.
@@ -59,7 +62,12 @@ void tst_valores_intercambio::escribir_data() {
     QTest::newRow("real con coma") << QVariant(12.5) << ClaseColumna::Real << "12,5";
     QTest::newRow("real menor que uno") << QVariant(0.25) << ClaseColumna::Real << "0,25";
     QTest::newRow("real sin decimales") << QVariant(10.0) << ClaseColumna::Real << "10";
-    QTest::newRow("real sin ruido") << QVariant(0.1 + 0.2) << ClaseColumna::Real << "0,3";
+    QTest::newRow("real con todas sus cifras") << QVariant(22.333333333333332) << ClaseColumna::Real
+                                               << "22,333333333333332";
+    QTest::newRow("la suma con su último bit") << QVariant(0.1 + 0.2) << ClaseColumna::Real << "0,30000000000000004";
+    QTest::newRow("real sin exponente") << QVariant(1e-7) << ClaseColumna::Real << "0,0000001";
+    QTest::newRow("real grande sin exponente") << QVariant(1.5e21) << ClaseColumna::Real << "1500000000000000000000";
+    QTest::newRow("menos cero") << QVariant(-0.0) << ClaseColumna::Real << "0";
     QTest::newRow("fecha") << QVariant("2024-03-15") << ClaseColumna::Fecha << "15/03/2024";
     QTest::newRow("fecha mal guardada queda") << QVariant("ayer") << ClaseColumna::Fecha << "ayer";
     QTest::newRow("hora") << QVariant("08:05") << ClaseColumna::Hora << "08:05";
@@ -116,6 +124,27 @@ void tst_valores_intercambio::leer() {
     QCOMPARE(leido, valor);
     // Lo leído se vuelve a escribir igual (salvo la hora, que se completa a dos cifras).
     if (clase != ClaseColumna::Hora) QCOMPARE(TextoIntercambio(leido, clase), texto);
+}
+
+void tst_valores_intercambio::realesIdaYVuelta_data() {
+    QTest::addColumn<double>("valor");
+    QTest::newRow("un tercio") << 22.333333333333332;
+    QTest::newRow("suma con ruido") << 0.1 + 0.2;
+    QTest::newRow("doce cifras y decimales") << 123456789012.25;
+    QTest::newRow("el menor normal") << 2.2250738585072014e-308;
+    QTest::newRow("el mayor") << 1.7976931348623157e308;
+    QTest::newRow("negativo") << -71.49999999999999;
+}
+
+// Un real escrito y vuelto a leer es el mismo double, bit a bit.
+void tst_valores_intercambio::realesIdaYVuelta() {
+    QFETCH(double, valor);
+    const QString texto = TextoIntercambio(valor, ClaseColumna::Real);
+    QVERIFY2(!texto.contains(u'.') && !texto.contains(u'e'), qPrintable(texto));
+    QVariant leido;
+    QVERIFY2(ValorIntercambio(texto, ClaseColumna::Real, &leido), qPrintable(texto));
+    QCOMPARE(leido.toDouble(), valor);
+    QCOMPARE(std::memcmp(&valor, leido.constData(), sizeof(double)), 0);
 }
 
 QTEST_MAIN(tst_valores_intercambio)

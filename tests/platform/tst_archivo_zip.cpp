@@ -48,6 +48,8 @@ void hacerCaso(const QString& caso, const QString& zip, qint64* limite) {
         hacerZip(zip, {{"../../ANIMAT.TXT", animat}, {"/tmp/ANIAHO.TXT", anicho}, {"../fuera.txt", "x"}}, false);
     } else if (caso == "repetidos") {
         hacerZip(zip, {{"a/ANIMAT.TXT", animat}, {"b/animat.txt", "otro"}}, false);
+    } else if (caso == "repetidos ajenos") {
+        hacerZip(zip, {{"ANIMAT.TXT", animat}, {"a/leeme.txt", "uno"}, {"b/LEEME.TXT", "otro"}}, false);
     } else if (caso == "truncado") {
         hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANICHO.TXT", anicho}}, false);
         QFile f(zip);
@@ -158,6 +160,8 @@ void tst_archivo_zip::extraer_data() {
     QTest::newRow("carpetas y minúsculas") << "carpetas" << true << QStringList{"destino/ANICHO.TXT", "destino/ANIMAT.TXT"} << false;
     QTest::newRow("recorrido de carpetas") << "recorrido" << true << QStringList{"destino/ANIAHO.TXT", "destino/ANIMAT.TXT"} << false;
     QTest::newRow("nombre base repetido") << "repetidos" << false << ninguno << false;
+    QTest::newRow("repetidos que no se buscan") << "repetidos ajenos" << true << QStringList{"destino/ANIMAT.TXT"}
+                                                << false;
     QTest::newRow("truncado") << "truncado" << false << ninguno << false;
     QTest::newRow("byte cambiado") << "cambiado" << false << ninguno << false;
     QTest::newRow("bomba") << "bomba" << false << ninguno << false;
@@ -184,6 +188,9 @@ void tst_archivo_zip::extraer() {
                                estricto ? NombresEntrada::SoloNombreBase : NombresEntrada::QuitarCarpetas);
     QCOMPARE(ok, esperado);
     QCOMPARE(error.isEmpty(), esperado);
+    // El motivo, en español y con el nombre del archivo.
+    if (!ok) QVERIFY2(error.contains("RECIBIDO.ZIP"), qPrintable(error));
+    if (caso == "basura") QCOMPARE(error, QStringLiteral("No se puede abrir el archivo RECIBIDO.ZIP: no es un archivo ZIP."));
     QStringList todo = contenido(dir.path());
     todo.removeAll("fuente/RECIBIDO.ZIP");
     QCOMPARE(todo, quedan);
@@ -201,8 +208,10 @@ void tst_archivo_zip::leerEnMemoria_data() {
     QTest::addColumn<QByteArray>("esperado");  // vacío: falla
     QTest::newRow("sin distinguir mayúsculas") << "normal" << "animat.txt" << animat;
     QTest::newRow("no está") << "normal" << "ANIAHO.TXT" << QByteArray();
-    QTest::newRow("con carpetas") << "carpetas" << "ANIMAT.TXT" << QByteArray();
-    QTest::newRow("recorrido") << "recorrido" << "ANIMAT.TXT" << QByteArray();
+    QTest::newRow("con carpetas, por su nombre base") << "carpetas" << "ANIMAT.TXT" << animat;
+    QTest::newRow("recorrido, por su nombre base") << "recorrido" << "ANIMAT.TXT" << animat;
+    QTest::newRow("repetido") << "repetidos" << "ANIMAT.TXT" << QByteArray();
+    QTest::newRow("repetidos que no se buscan") << "repetidos ajenos" << "ANIMAT.TXT" << animat;
     QTest::newRow("truncado") << "truncado" << "ANICHO.TXT" << QByteArray();
     QTest::newRow("byte cambiado") << "cambiado" << "ANICHO.TXT" << QByteArray();
     QTest::newRow("bomba") << "bomba" << "ANIAHO.TXT" << QByteArray();

@@ -5,7 +5,7 @@
 #include "fixtures/controles.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm03_Principal.h"
+#include "app/frm03_Principal.h"
 #include "fixtures/escena.h"
 #include "queries/contador_registros.h"
 #include "queries/frm14_ContadorRegistros.h"

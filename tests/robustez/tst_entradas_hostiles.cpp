@@ -6,7 +6,7 @@
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "core/combos.h"
-#include "core/frm02_Matricula.h"
+#include "app/frm02_Matricula.h"
 #include "core/ventanas.h"
 #include "exchange/exportacion.h"
 #include "exchange/importacion.h"
@@ -397,7 +397,7 @@ void PruebaEntradasHostiles::referencias() {
     const DefinicionReferencia& d = especies ? DefinicionEspecies() : DefinicionLocalidades();
     const QByteArray original =
         especies ? QByteArray("Codigo;Nombre;Nombre2;Iberica\r\n99901;Ave nueva;Avis nova;1\r\n"
-                              "99902;Ave rara;Avis rara;0\r\n99903;Ave \xF1and\xFA;Avis;1\r\n")
+                              "99902;Ave rara;Avis rara;0\r\n99903;Ave \xF1" "and\xFA;Avis;1\r\n")
                  : QByteArray("Codigo;Provincia;Nombre;Municipio;CLat;CLon;GLat;MLat;GLon;MLon\r\n"
                               "EJ901;28;Dehesa;Alcal\xE1;N;W;40;30;3;20\r\nEJ902;13;Laguna;Daimiel;N;W;39;5;3;40\r\n"
                               "EJ903;21;Marisma;Almonte;N;W;37;8;6;30\r\n");

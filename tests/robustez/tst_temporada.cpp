@@ -2,8 +2,8 @@
 // anilladores trabajan una temporada en sus carpetas y su coordinadora reúne sus envíos.
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm02_Matricula.h"
-#include "core/frm03_Principal.h"
+#include "app/frm02_Matricula.h"
+#include "app/frm03_Principal.h"
 #include "core/hojas.h"
 #include "core/ventanas.h"
 #include "fixtures/carpeta_prueba.h"

@@ -3,7 +3,7 @@
 // borrado, modificación, la lista y su carga, y la entrega a la ventana de capturas.
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm03_Principal.h"
+#include "app/frm03_Principal.h"
 #include "core/ventanas.h"
 #include "fixtures/escena.h"
 #include "platform/mensajes.h"

@@ -1,11 +1,11 @@
 #include "platform/informes/VentanaInforme.h"
 
-#include "core/conexion.h"
-#include "core/frm03_Principal.h"
-#include "core/ventanas.h"
+#include "platform/carpeta_programa.h"
 #include "platform/cursor_espera.h"
 #include "platform/dialogos_fichero.h"
+#include "platform/errores_sql.h"
 #include "platform/informes/dibujo.h"
+#include "platform/marco.h"
 #include "platform/mensajes.h"
 
 #include <QApplication>
@@ -184,8 +184,7 @@ void VentanaInforme::AgregarFormatoHTML() {
 
 void VentanaInforme::DataReport_Initialize() {
     AgregarFormatoHTML();
-    const QWidget* principal = RegistroVentanas::PorNombre(QStringLiteral("frm03_Principal"));
-    const auto* marco = qobject_cast<const frm03_Principal*>(principal);
+    const plataforma::Marco* marco = plataforma::MarcoActual();
     QRect zona = marco ? marco->AreaTrabajo() : QRect();
     if (!zona.isValid() && QGuiApplication::primaryScreen()) zona = QGuiApplication::primaryScreen()->availableGeometry();
     if (PosicionPropia()) {
@@ -206,7 +205,7 @@ bool VentanaInforme::Mostrar(bool modal) {
         if (!Paginar(diseno_, ConsultaInforme(), modelo_, &error)) {
             hide();
             plataforma::QuitarRelojArena();
-            MostrarErrorSQL(error);
+            plataforma::MostrarErrorSQL(error);
             return false;
         }
     }
@@ -250,7 +249,7 @@ bool VentanaInforme::Exportar() {
     QStringList filtros;
     for (const FormatoExportacion& f : std::as_const(formatos_)) filtros << f.descripcion;
     filtros << QStringLiteral("PDF(*.pdf)");
-    const QString ruta = plataforma::PedirFicheroGuardar(this, QStringLiteral("Exportar"), RutaAplicacion(),
+    const QString ruta = plataforma::PedirFicheroGuardar(this, QStringLiteral("Exportar"), plataforma::RutaAplicacion(),
                                                          filtros.join(QStringLiteral(";;")));
     if (ruta.isEmpty()) return false;
     return ExportarA(ruta);

@@ -1,6 +1,6 @@
 #include "platform/informes/paginas.h"
 
-#include "core/formato.h"
+#include "platform/formato.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

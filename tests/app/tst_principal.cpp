@@ -3,9 +3,9 @@
 #include "core/compactacion.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm02_Matricula.h"
-#include "core/frm03_Principal.h"
-#include "core/mensajes_estado.h"
+#include "app/frm02_Matricula.h"
+#include "app/frm03_Principal.h"
+#include "platform/marco.h"
 #include "core/ventanas.h"
 #include "exchange/ficheros.h"
 #include "exchange/frm10_ExportarDatos.h"
@@ -31,8 +31,10 @@
 
 #include "fixtures/ventanas_principales.h"
 
+using plataforma::EscribirMensajeEstado;
 using plataforma::GrabadoraMensajes;
 using plataforma::Icono;
+using plataforma::MensajeEstado;
 
 namespace {
 

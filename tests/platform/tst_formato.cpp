@@ -1,5 +1,5 @@
 // Forma española de los valores mostrados y escritos.
-#include "core/formato.h"
+#include "platform/formato.h"
 
 #include <QDate>
 #include <QTime>

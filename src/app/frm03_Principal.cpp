@@ -1,12 +1,11 @@
-#include "core/frm03_Principal.h"
+#include "app/frm03_Principal.h"
 
+#include "app/arranque.h"
+#include "app/frm02_Matricula.h"
 #include "core/actualizacion.h"
-#include "core/arranque.h"
 #include "core/compactacion.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm02_Matricula.h"
-#include "core/mensajes_estado.h"
 #include "core/ventanas.h"
 #include "exchange/ficheros.h"
 #include "exchange/frm04_ActualizarLocalidades.h"
@@ -16,15 +15,17 @@
 #include "platform/ajustes_fecha_hora.h"
 #include "platform/ayuda.h"
 #include "platform/cursor_espera.h"
+#include "platform/marco.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
-#include "sheets/frm06_HojasCampo.h"
 #include "queries/frm08_ImprimirHojas.h"
 #include "queries/frm11_Consultas.h"
 #include "queries/frm14_ContadorRegistros.h"
+#include "sheets/frm06_HojasCampo.h"
 #include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/frm13_BorrarRegistrosAnteriores.h"
 #include "sheets/frm18_SeleccionAnillas.h"
+#include "sheets/listado_anillas.h"
 #include "stock/frm15_AlmacenAnillas.h"
 #include "stock/frm17_GestionAnillas.h"
 
@@ -56,9 +57,6 @@ using plataforma::Icono;
 using plataforma::MostrarMensaje;
 
 namespace {
-
-const QString kCargandoAnillas = QStringLiteral("Cargando pantalla de listado de anillas........");
-const QString kCargandoDuplicadas = QStringLiteral("Cargando pantalla de listado de anillas duplicadas........");
 
 // Dibujos de los botones de la barra: sencillos, sin ficheros de imagen.
 QIcon IconoBoton(const QString& clave) {
@@ -169,10 +167,12 @@ frm03_Principal::frm03_Principal() {
     reloj->start(1000);
     ActualizarPanelesHora();
     resize(1000, 700);
+    plataforma::PonerMarco(this);
     Cargar();
 }
 
 frm03_Principal::~frm03_Principal() {
+    plataforma::QuitarMarco(this);
     // Al borrarse sus hijas el marco cambia de hija activa: esta ventana ya no está para verlo.
     disconnect(mdi_, nullptr, this, nullptr);
 }
@@ -388,6 +388,13 @@ QString frm03_Principal::TextoPanel(const QString& clave) const {
     return panel ? panel->text() : QString();
 }
 
+void frm03_Principal::EsperaEnMarco(bool espera) {
+    if (espera)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
 QRect frm03_Principal::AreaTrabajo() const {
     const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
     return pantalla ? pantalla->availableGeometry() : QRect();
@@ -476,35 +483,16 @@ void frm03_Principal::mnuNuevaHoja_Click() {
     });
 }
 
-void frm03_Principal::MostrarListadoAnillas(bool duplicadas) {
-    // Cerrarla antes devuelve a la ventana de hojas la hoja cuyas capturas se veían.
-    RegistroVentanas::Cerrar<frm07_DetallesHojasCampo>();
-    EscribirMensaje(duplicadas ? kCargandoDuplicadas : kCargandoAnillas);
-    setCursor(Qt::WaitCursor);
-    ListadoDuplicadas = duplicadas;
-    ListadoAnillas = true;
-    QPointer<frm07_DetallesHojasCampo> captura = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
-    MostrarEnMarco(captura);  // su activación carga el listado
-    unsetCursor();
-    EscribirMensaje(QString());
-    if (!captura || !RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>()) return;
-    if (auto* otros = captura->findChild<QWidget*>(QStringLiteral("PicOtrosDatos"))) otros->hide();
-    if (duplicadas)
-        if (auto* lista = captura->findChild<QWidget*>(QStringLiteral("lstDetallesCabecerasHoja"))) lista->raise();
-    captura->setWindowTitle(duplicadas ? QStringLiteral("Listado de anillas duplicadas")
-                                       : QStringLiteral("Listado de anillas"));
-}
-
-void frm03_Principal::mnuListadoAnillasTodas_Click() { MostrarListadoAnillas(false); }
+void frm03_Principal::mnuListadoAnillasTodas_Click() { AbrirListadoAnillas(false); }
 
 void frm03_Principal::mnuListadoAnillasSeleccion_Click() {
     MostrarModal(RegistroVentanas::Obtener<frm18_SeleccionAnillas>());
     RegistroVentanas::Cerrar<frm18_SeleccionAnillas>();
-    MostrarListadoAnillas(false);
+    AbrirListadoAnillas(false);
     unsetCursor();
 }
 
-void frm03_Principal::mnuAnillasDuplicadas_Click() { MostrarListadoAnillas(true); }
+void frm03_Principal::mnuAnillasDuplicadas_Click() { AbrirListadoAnillas(true); }
 
 void frm03_Principal::mnuAlmacenAnillas_Click() {
     AbrirVentana(QString(), false, false, [] { MostrarModal(RegistroVentanas::Obtener<frm15_AlmacenAnillas>()); });
@@ -633,7 +621,7 @@ void frm03_Principal::mnuBorrarFicherosExportados_Click() {
                    QStringLiteral("Borrado de ficheros exportados"));
 }
 
-void frm03_Principal::mnuActualizarBD_Click() { ComandoActualizarBD(&EscribirMensajeEstado); }
+void frm03_Principal::mnuActualizarBD_Click() { ComandoActualizarBD(&plataforma::EscribirMensajeEstado); }
 
 void frm03_Principal::mnuAyuda_Click() { plataforma::MostrarAyuda(this, RutaAplicacion() + QStringLiteral("/ayuda")); }
 

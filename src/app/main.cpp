@@ -1,4 +1,4 @@
-#include "core/arranque.h"
+#include "app/arranque.h"
 #include "platform/traducciones.h"
 
 #include <QApplication>

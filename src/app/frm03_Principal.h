@@ -1,6 +1,9 @@
 #pragma once
 // Ventana principal: el marco MDI con los menús, la barra de herramientas y la barra de estado
-// desde los que se abre todo lo demás, y las órdenes de mantenimiento.
+// desde los que se abre todo lo demás, y las órdenes de mantenimiento. Es el marco de las demás
+// ventanas (platform/marco.h) mientras existe.
+#include "platform/marco.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -13,7 +16,7 @@ class QMdiSubWindow;
 class QPushButton;
 class QToolBar;
 
-class frm03_Principal : public QMainWindow {
+class frm03_Principal : public QMainWindow, public plataforma::Marco {
     Q_OBJECT
 public:
     frm03_Principal();
@@ -23,17 +26,15 @@ public:
     void MostrarPrimeraVez();
 
     QMdiArea* AreaMdi() const { return mdi_; }
-    // Pone la ventana dentro del marco (una sola vez) y la muestra delante.
-    QMdiSubWindow* MostrarEnMarco(QWidget* ventana);
+    QMdiSubWindow* MostrarEnMarco(QWidget* ventana) override;
     // Muestra una ventana modal; un QDialog no vuelve hasta que se cierra.
     static void MostrarModal(QWidget* ventana);
 
-    // Panel "Messages": lo escriben esta ventana y las demás (core/mensajes_estado.h).
-    void EscribirMensaje(const QString& texto);
-    // Texto de un panel por su clave u objectName ("Messages", "Date", "Time"...).
-    QString TextoPanel(const QString& clave) const;
-    // Zona de trabajo de la pantalla (sin barras del escritorio): la leen los informes.
-    QRect AreaTrabajo() const;
+    void EscribirMensaje(const QString& texto) override;
+    // También por objectName ("panMayus", "panNum").
+    QString TextoPanel(const QString& clave) const override;
+    QRect AreaTrabajo() const override;
+    void EsperaEnMarco(bool espera) override;
     // Veces que ha corrido la carga de la ventana: una en toda la ejecución.
     int CargasRealizadas() const { return cargas_; }
 
@@ -75,7 +76,6 @@ private:
     QAction* Orden(const QString& nombre) const { return acciones_.value(nombre); }
     // Los pasos de apertura de una ventana, en su orden: texto, reloj, mostrar, quitar reloj, limpiar.
     void AbrirVentana(const QString& texto, bool reloj, bool limpiar, const std::function<void()>& mostrar);
-    void MostrarListadoAnillas(bool duplicadas);
     bool ExportacionPermitida();
 
     // Cambio de hija activa del marco: corre la activación de la nueva (no la de la misma otra vez).

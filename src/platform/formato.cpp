@@ -1,4 +1,4 @@
-#include "core/formato.h"
+#include "platform/formato.h"
 
 #include <QDate>
 #include <QDateTime>

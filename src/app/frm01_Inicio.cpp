@@ -1,6 +1,6 @@
-#include "core/frm01_Inicio.h"
+#include "app/frm01_Inicio.h"
 
-#include "core/arranque.h"
+#include "app/arranque.h"
 #include "core/actualizacion.h"
 #include "core/combos.h"
 #include "core/conexion.h"

@@ -1,9 +1,9 @@
-#include "core/arranque.h"
+#include "app/arranque.h"
 
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm01_Inicio.h"
-#include "core/frm02_Matricula.h"
+#include "app/frm01_Inicio.h"
+#include "app/frm02_Matricula.h"
 #include "core/ventanas.h"
 #include "platform/instancia_unica.h"
 #include "platform/mensajes.h"

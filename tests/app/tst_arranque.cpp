@@ -1,8 +1,8 @@
 // Arranque: copia única, comprobaciones de la presentación, origen de datos ODBC y temporales.
-#include "core/arranque.h"
+#include "app/arranque.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm01_Inicio.h"
+#include "app/frm01_Inicio.h"
 #include "fixtures/carpeta_prueba.h"
 #include "platform/instancia_unica.h"
 #include "platform/mensajes.h"

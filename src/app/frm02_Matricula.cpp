@@ -1,10 +1,10 @@
-#include "core/frm02_Matricula.h"
+#include "app/frm02_Matricula.h"
 
 #include "core/anilladores.h"
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "core/estado.h"
-#include "core/frm03_Principal.h"
+#include "app/frm03_Principal.h"
 #include "core/ventanas.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
