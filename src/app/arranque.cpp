@@ -46,7 +46,6 @@ bool Main() {
     if (!cargada) return false;
 
     InicioAplicacion = true;
-    HojaNueva = false;
     AbrirVentanaInicial();
     return true;
 }

@@ -210,6 +210,8 @@ bool frm02_Matricula::AlSalirDeCodigo(QLineEdit* c) {
     return true;
 }
 
+FichaAnillador frm02_Matricula::Ficha() const { return LeerCajas(); }
+
 FichaAnillador frm02_Matricula::LeerCajas() const {
     FichaAnillador f;
     f.codigoAnillador = txtCodAnillador_->text().trimmed();

@@ -17,6 +17,8 @@ public:
     // La última búsqueda encontró el código: Aceptar actualiza en vez de insertar.
     bool Existe() const { return existe_; }
     bool Tecleado() const { return tecleado_; }
+    // Lo que muestran sus cajas (la ventana principal toma de ahí los nombres del usuario).
+    FichaAnillador Ficha() const;
 
 public slots:
     void cmdAceptar_Click();

@@ -3,6 +3,7 @@
 #include "app/arranque.h"
 #include "app/frm02_Matricula.h"
 #include "core/actualizacion.h"
+#include "core/anilladores.h"
 #include "core/compactacion.h"
 #include "core/conexion.h"
 #include "core/estado.h"
@@ -30,6 +31,7 @@
 #include "stock/frm17_GestionAnillas.h"
 
 #include <QApplication>
+#include <utility>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDialog>
@@ -180,13 +182,10 @@ frm03_Principal::~frm03_Principal() {
 void frm03_Principal::Cargar() {
     ++cargas_;
     if (auto* matricula = RegistroVentanas::SiExiste<frm02_Matricula>()) {
-        auto nombre = [matricula](const char* caja) {
-            auto* c = matricula->findChild<QLineEdit*>(QString::fromLatin1(caja));
-            return c ? c->text() : QString();
-        };
-        DatosAnillador[1] = nombre("txtAnillador");
-        DatosGrupo[1] = nombre("txtGrupo");
-        DatosEntidad[1] = nombre("txtEntidad");
+        const FichaAnillador ficha = matricula->Ficha();
+        DatosAnillador[1] = ficha.nombreAnillador;
+        DatosGrupo[1] = ficha.nombreGrupo;
+        DatosEntidad[1] = ficha.nombreEntidad;
     }
     pbVersion_->setText(VersionAplicacion);
 }
@@ -404,6 +403,8 @@ QMdiSubWindow* frm03_Principal::MostrarEnMarco(QWidget* ventana) {
     if (!ventana) return nullptr;
     auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
     if (!marco || marco->mdiArea() != mdi_) marco = mdi_->addSubWindow(ventana);
+    // Las teclas de acceso de sus botones ganan a las del menú del marco (Alt+S no sale del programa).
+    plataforma::TeclasFuncion::Instalar(ventana);
     {
         // Qt activa la hija cuando le parece (a veces después): la activación corre aquí, una vez.
         const bool antes = mostrandoEnMarco_;
@@ -483,16 +484,20 @@ void frm03_Principal::mnuNuevaHoja_Click() {
     });
 }
 
-void frm03_Principal::mnuListadoAnillasTodas_Click() { AbrirListadoAnillas(false); }
+void frm03_Principal::mnuListadoAnillasTodas_Click() { AbrirListadoAnillas(ModoCapturas::TodasAnillas); }
 
 void frm03_Principal::mnuListadoAnillasSeleccion_Click() {
     MostrarModal(RegistroVentanas::Obtener<frm18_SeleccionAnillas>());
     RegistroVentanas::Cerrar<frm18_SeleccionAnillas>();
-    AbrirListadoAnillas(false);
+    // El criterio es de este listado: se toma y no queda para otro.
+    CriterioSeleccion criterio;
+    criterio.texto = std::exchange(CriterioSeleccionAnillas, QString());
+    criterio.valores = std::exchange(ValoresSeleccionAnillas, QVariantList());
+    AbrirListadoAnillas(ModoCapturas::Seleccion, criterio);
     unsetCursor();
 }
 
-void frm03_Principal::mnuAnillasDuplicadas_Click() { AbrirListadoAnillas(true); }
+void frm03_Principal::mnuAnillasDuplicadas_Click() { AbrirListadoAnillas(ModoCapturas::Duplicados); }
 
 void frm03_Principal::mnuAlmacenAnillas_Click() {
     AbrirVentana(QString(), false, false, [] { MostrarModal(RegistroVentanas::Obtener<frm15_AlmacenAnillas>()); });

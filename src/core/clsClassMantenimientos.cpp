@@ -337,6 +337,22 @@ bool clsClassMantenimientos::ModificarRegistro() {
     return false;
 }
 
+int clsClassMantenimientos::Indice(const QString& columna) const {
+    for (int i = 0; i < definidos(); ++i)
+        if (Campo(i).NombreCampo.compare(columna, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString clsClassMantenimientos::Valor(const QString& columna) const {
+    const int i = Indice(columna);
+    return i < 0 ? QString() : Campo(i).ValorCampo;
+}
+
+void clsClassMantenimientos::PonerValor(const QString& columna, const QString& valor) {
+    const int i = Indice(columna);
+    if (i >= 0) Campo(i).ValorCampo = valor;
+}
+
 bool clsClassMantenimientos::EliminarRegistro(bool sinRenumerar) {
     historial_.clear();
     QVariantList valores;
@@ -354,8 +370,14 @@ bool clsClassMantenimientos::EliminarRegistro(bool sinRenumerar) {
     }
 
     return todoONada([&](QSqlError* error) {
-        if (!clavesValidas(error) || !ejecutar(sql, valores, error))
+        QSqlQuery borrado(Conexion());
+        if (!clavesValidas(error) || !ejecutar(sql, valores, error, &borrado))
             return false;
+        // Sin fila borrada no hay hueco que cerrar: es un fallo y nada se renumera.
+        if (borrado.numRowsAffected() < 1) {
+            *error = errorDeClase(QStringLiteral("No existe ningún registro con esa clave en %1.").arg(tabla_));
+            return false;
+        }
         return sinRenumerar || !hayHoja || !hayNumero || renumerar(idCabecera, numRegistro, error);
     });
 }
@@ -624,10 +646,10 @@ bool clsClassMantenimientos::BuscarRegistro(const QVariantList& criterios) {
             MostrarErrorSQL(q.lastError());
         return false;
     }
+    // Una columna Null vacía su valor: nada de la fila anterior pasa a esta.
     for (int i = 0; i < definidos(); ++i) {
         const QVariant v = q.value(i);
-        if (!v.isNull())
-            Campo(i).ValorCampo = v.toString();
+        Campo(i).ValorCampo = v.isNull() ? QString() : v.toString();
     }
     return true;
 }

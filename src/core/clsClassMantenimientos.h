@@ -63,6 +63,12 @@ public:
     DefinicionCampo& Campo(int i) { return campos_.at(static_cast<size_t>(i)); }
     const DefinicionCampo& Campo(int i) const { return campos_.at(static_cast<size_t>(i)); }
 
+    // Los campos por el nombre de su columna (sin distinguir mayúsculas): fuera de la tabla de
+    // campos de cada ventana nadie los nombra por su número. -1 / vacío si la columna no está.
+    int Indice(const QString& columna) const;
+    QString Valor(const QString& columna) const;
+    void PonerValor(const QString& columna, const QString& valor);
+
     // Propiedades por índice: lectura con un argumento, escritura con dos.
     QString NombreCampo(int i) const { return Campo(i).NombreCampo; }
     void NombreCampo(int i, const QString& v) { Campo(i).NombreCampo = v; }
@@ -102,7 +108,8 @@ public:
     bool ModificarRegistro();
     // Con sinRenumerar = false, tras borrar cierra el hueco de NumRegistro de la hoja, tomando la hoja
     // y el número de los valores de los campos clave IdCabecera y NumRegistro. Borrado y renumeración
-    // van en una sola transacción: o todo o nada.
+    // van en una sola transacción: o todo o nada. Si la clave no borra ninguna fila es un fallo (con
+    // su cuadro) y nada se renumera.
     bool EliminarRegistro(bool sinRenumerar);
     // Baja en uno las capturas de la hoja posteriores a la borrada (en su propia transacción).
     bool RenumerarNumRegistro(qint64 idCabecera, int numRegistroBorrado);
@@ -120,7 +127,7 @@ public:
     // criterios: pares valor, columna (valor 0, columna 0, valor 1, columna 1...). El valor puede ser
     // un texto, un número o un control (QLabel, QLineEdit: vale su texto), p. ej.
     //   BuscarRegistro({QVariant::fromValue<QObject*>(lblIdCabecera), "IdCabecera"}).
-    // true si encontró la fila y la cargó en los valores (una columna Null no toca su valor).
+    // true si encontró la fila y la cargó en los valores (una columna Null deja su valor vacío).
     bool BuscarRegistro(const QVariantList& criterios);
     void BorrarDatos();
     // Ejecuta la sentencia con sus valores y devuelve la consulta abierta; nullptr tras un error de

@@ -15,9 +15,7 @@ inline QString RutaBaseDatos;      // fichero de la base en la carpeta del progr
 inline QString CadenaConexion;     // siempre vacío: la conexión se reabre con su texto de origen
 
 inline bool InicioAplicacion = false;  // la matrícula la abrió el arranque: cancelarla termina
-inline bool HojaNueva = false;         // la ventana de hojas acaba de grabar una hoja nueva
 inline bool ListaHojasCargada = false;
-inline bool VolverListaHojas = false;  // la hoja en edición se abrió con Modificar: tras grabar, la lista
 // Indicador de carga de la lista del almacén: la ventana nunca lo borra (la carga llega al final).
 inline bool CargandoListaAlmacen = false;
 
@@ -29,14 +27,10 @@ inline ParTextos DatosAnillador;
 inline ParTextos DatosGrupo;
 inline ParTextos DatosEntidad;
 
-// Modo de la ventana de capturas.
-inline bool ListadoAnillas = false;
-inline bool ListadoDuplicadas = false;
+// Resultado de la ventana de selección de anillas; la ventana principal lo toma (y lo vacía) al
+// abrir el listado. El modo de la ventana de capturas se le da al abrirla, no va en el estado.
 inline QString CriterioSeleccionAnillas;    // condiciones con '?'; vacío = sin selección
 inline QVariantList ValoresSeleccionAnillas; // los valores enlazados del criterio, en orden
-inline bool ModificandoCaptura = false;
-inline QString AnillaAnterior, CentroAnterior, HoraAnterior, FechaAnterior;
-inline QString TipoAnterior;  // tipo de registro de la captura abierta con Modificar
 
 // Orden de la última pulsación en una cabecera de columna (compartido por las dos listas).
 inline bool ListaOrdenAscendente = false;

@@ -24,14 +24,14 @@ QString FormatoNumHoja(const QString& prefijo, qint64 contador) {
     return prefijo + QStringLiteral("%1").arg(contador, 6, 10, QLatin1Char('0'));
 }
 
-QString ObtenerSiguienteNumHoja(qint64 codigo, const QString& prefijo) {
+QString ObtenerSiguienteNumHoja([[maybe_unused]] qint64 codigo, const QString& prefijo) {
     if (!esDeDigitos(prefijo) || prefijo.size() > QString::number(kCodigoMaximoHoja).size()) return QString();
     const qint64 base = prefijo.toLongLong() * kTamBloque;
     QSqlQuery q(Conexion());
     if (!EjecutarSentencia(q,
                            QStringLiteral("SELECT Max(NumHoja) AS NumeroMayor FROM ANICHO "
-                                          "WHERE CodAnillador = ? AND NumHoja > ? AND NumHoja <= ?"),
-                           {codigo, base, base + kContadorMaximoHoja}) ||
+                                          "WHERE NumHoja > ? AND NumHoja <= ?"),
+                           {base, base + kContadorMaximoHoja}) ||
         !q.next()) {
         MostrarErrorSQL(q.lastError());
         return QString();

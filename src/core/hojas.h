@@ -15,13 +15,13 @@ inline constexpr qint64 kCodigoMaximoHoja = 999999999999;
 // "123456000001". "" si el contador no está entre 1 y 999999.
 QString FormatoNumHoja(const QString& prefijo, qint64 contador);
 
-// Siguiente número de hoja del código, como texto. Cuenta solo las hojas de ANICHO cuyo
-// CodAnillador es el código y cuyo número cae en el bloque del prefijo (prefijo seguido de
-// 000001 a 999999): un número de otro bloque, o el -1 de una hoja sin numerar, no se tiene en
-// cuenta. Devuelve "" cuando no puede dar número: prefijo que no es de dígitos (o de más de 12),
+// Siguiente número de hoja del código, como texto. Cuenta las hojas de ANICHO cuyo número cae en
+// el bloque del prefijo (prefijo seguido de 000001 a 999999), sea cual sea su CodAnillador: una
+// hoja de grupo guardada después con el código de un miembro sigue ocupando su número. Un número
+// de otro bloque, o el -1 de una hoja sin numerar, no se tiene en cuenta. Devuelve "" cuando no puede dar número: prefijo que no es de dígitos (o de más de 12),
 // error de la base (se muestra su cuadro) o bloque lleno (se avisa con un cuadro: repetir un
 // número mezclaría dos hojas).
-QString ObtenerSiguienteNumHoja(qint64 codigo, const QString& prefijo);
+QString ObtenerSiguienteNumHoja(qint64 codigo, const QString& prefijo);  // el código no limita la cuenta
 
 // Tramo de claves de cada instalación: las hojas de una base toman IdCabecera desde
 // base * kTramoInstalacion + 1, con una base al azar de 31 bits.

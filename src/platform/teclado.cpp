@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -375,10 +376,36 @@ void TeclasFuncion::Siempre(int tecla, std::function<void()> accion) {
     destinos_.insert(tecla, {nullptr, std::move(accion)});
 }
 
+QAbstractButton* TeclasFuncion::BotonDeAcceso(const QKeyEvent* tecla) const {
+    if ((tecla->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
+    if (tecla->key() < Qt::Key_A || tecla->key() > Qt::Key_Z) return nullptr;
+    QAbstractButton* hallado = nullptr;
+    for (QAbstractButton* b : ventana_->findChildren<QAbstractButton*>()) {
+        if (!b->isEnabled() || !b->isVisibleTo(ventana_)) continue;
+        const QKeySequence acceso = QKeySequence::mnemonic(b->text());
+        if (acceso.isEmpty() || acceso[0].key() != Qt::Key(tecla->key())) continue;
+        if (hallado) return nullptr;
+        hallado = b;
+    }
+    return hallado;
+}
+
 bool TeclasFuncion::eventFilter(QObject* objeto, QEvent* evento) {
     const QEvent::Type tipo = evento->type();
     if (tipo != QEvent::KeyPress && tipo != QEvent::ShortcutOverride) return false;
     auto* k = static_cast<QKeyEvent*>(evento);
+    if (k->modifiers() & Qt::AltModifier) {
+        if (!dentroDe(ventana_, qobject_cast<QWidget*>(objeto))) return false;
+        QAbstractButton* boton = BotonDeAcceso(k);
+        if (!boton) return false;
+        // Que el atajo del menú del marco no se la quede: la pulsación llega a la ventana.
+        if (tipo == QEvent::ShortcutOverride) {
+            evento->accept();
+            return true;
+        }
+        boton->click();
+        return true;
+    }
     if (k->key() < Qt::Key_F1 || k->key() > Qt::Key_F12) return false;
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) return false;
     if (!dentroDe(ventana_, qobject_cast<QWidget*>(objeto))) return false;
@@ -393,6 +420,26 @@ bool TeclasFuncion::eventFilter(QObject* objeto, QEvent* evento) {
     if (destino.accion) destino.accion();
     else if (destino.boton && destino.boton->isEnabled()) destino.boton->click();
     return true;
+}
+
+GuardaFoco::GuardaFoco(QWidget* ventana, std::initializer_list<QWidget*> candidatos) : ventana_(ventana) {
+    for (QWidget* c : candidatos) candidatos_ << c;
+    dentro_ = Dentro();
+}
+
+GuardaFoco::~GuardaFoco() {
+    // Una ventana que se cerró (o se ocultó) no recupera el foco.
+    if (!ventana_ || !ventana_->isVisible() || !dentro_ || Dentro()) return;
+    for (const QPointer<QWidget>& c : candidatos_)
+        if (c && c->isEnabled() && c->isVisibleTo(ventana_)) {
+            c->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+bool GuardaFoco::Dentro() const {
+    QWidget* foco = QApplication::focusWidget();
+    return foco && ventana_ && (foco == ventana_ || ventana_->isAncestorOf(foco));
 }
 
 void AlSalir(QWidget* control, std::function<void()> regla) {

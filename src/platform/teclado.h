@@ -3,6 +3,7 @@
 // función, reglas al dejar un control y el estado de las teclas de bloqueo.
 #include <QAbstractButton>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -72,6 +73,9 @@ QString SoloDigitos(const QString& texto);
 // Teclas de función de una ventana (F1 a F12): la ventana las ve antes que sus controles.
 // Una tecla asignada a un botón lo pulsa solo si el botón está activo (isEnabled()), también
 // cuando está oculto; con Siempre la acción corre sin mirar ningún botón.
+// También las teclas de acceso (Alt+letra) de sus botones: dentro de una hija del marco MDI, la
+// letra que un solo botón a la vista y activo de la ventana tiene gana a la del menú del marco
+// ("&Salir (F7)" de la ventana y no "&Salir" del programa).
 class TeclasFuncion : public QObject {
 public:
     // Vive lo que la ventana; vale también para ventanas hijas de un marco MDI.
@@ -84,12 +88,30 @@ protected:
 
 private:
     explicit TeclasFuncion(QWidget* ventana);
+    // El único botón a la vista y activo de la ventana con esa tecla de acceso; nullptr si no hay
+    // ninguno o hay varios (entonces decide Qt, como siempre).
+    QAbstractButton* BotonDeAcceso(const QKeyEvent* tecla) const;
     struct Destino {
         QPointer<QAbstractButton> boton;
         std::function<void()> accion;
     };
     QWidget* ventana_;
     QHash<int, Destino> destinos_;
+};
+
+// Las órdenes que ocultan la lista o deshabilitan los datos pueden dejar el foco fuera de la
+// ventana, y con él las teclas de función: si estaba dentro al empezar la orden y al acabar ya no,
+// vuelve al primero de los candidatos activo y a la vista.
+class GuardaFoco {
+public:
+    GuardaFoco(QWidget* ventana, std::initializer_list<QWidget*> candidatos);
+    ~GuardaFoco();
+
+private:
+    bool Dentro() const;
+    QPointer<QWidget> ventana_;
+    QList<QPointer<QWidget>> candidatos_;
+    bool dentro_;
 };
 
 // Regla al dejar un control (lo que en las ventanas se llama LostFocus): corre cuando el foco pasa

@@ -2,7 +2,9 @@
 
 #include "core/combos.h"
 #include "core/conexion.h"
+#include "core/estado.h"
 #include "platform/formato.h"
+#include "sheets/hojas_campo.h"
 #include "sheets/lista_carga.h"
 
 #include <QDate>
@@ -174,6 +176,30 @@ CabeceraCapturas LeerCabeceraHoja(qint64 idCabecera) {
     cab.fecha = q.value(1).toString();
     return cab;
 }
+
+std::optional<HojaActual> LeerHojaActual(qint64 idCabecera) {
+    QSqlQuery q(Conexion());
+    q.setForwardOnly(true);
+    if (!EjecutarSentencia(q, QStringLiteral("SELECT NumHoja, CodAnillador, Anillador FROM ANICHO WHERE IdCabecera=? "
+                                             "LIMIT 1"),
+                           {idCabecera}) ||
+        !q.next())
+        return std::nullopt;
+    HojaActual hoja;
+    hoja.idCabecera = idCabecera;
+    hoja.numHoja = q.value(0).toString();
+    hoja.codAnillador = q.value(1).toString().trimmed();
+    hoja.anillador = q.value(2).toString().trimmed();
+    q.finish();
+    hoja.cabecera = LeerCabeceraHoja(idCabecera);
+    return hoja;
+}
+
+bool PuedeCambiarCapturas(const HojaActual& hoja) {
+    return EsCoordinador || HojaDelUsuario(hoja.codAnillador, hoja.anillador, CodigoAnilladorActual);
+}
+
+int ColumnaCapturas(const QString& campo) { return CamposListaCapturas().indexOf(campo); }
 
 CriterioSeleccion ConstruirCriterioSeleccion(bool porAnillador, const QString& elementoAnillador, bool porLocalidad,
                                              const QString& elementoLocalidad, bool porAño, const QString& año) {

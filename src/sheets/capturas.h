@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 enum class ModoCapturas { Seleccion, Duplicados, TodasAnillas, Hoja };
 
 // El modo por precedencia: selección, duplicados, todas las anillas, hoja. La selección solo
@@ -32,13 +34,12 @@ struct ConsultaCapturas {
 ConsultaCapturas SentenciaCapturas(ModoCapturas modo, qint64 idCabecera, bool esCoordinador, qint64 codigoAnillador,
                                    const QString& criterio = {}, const QVariantList& valoresCriterio = {});
 
-// Tablas de columnas de la lista (títulos, campos, anchos en twips): 39 columnas; la 37 es NumHoja
-// y la 38 IdCabecera.
+// Tablas de columnas de la lista (títulos, campos, anchos en twips): 39 columnas.
 const QStringList& TitulosListaCapturas();
 const QStringList& CamposListaCapturas();
 const QList<int>& AnchosListaCapturas();
-inline constexpr int kColumnaNumHoja = 37;
-inline constexpr int kColumnaIdCabecera = 38;
+// La columna de la lista de ese campo (NumHoja, IdCabecera...); -1 si no está.
+int ColumnaCapturas(const QString& campo);
 
 // Cabecera de una hoja guardada, leída por su IdCabecera.
 struct CabeceraCapturas {
@@ -47,6 +48,21 @@ struct CabeceraCapturas {
     QString fecha;      // dd/MM/yyyy
 };
 CabeceraCapturas LeerCabeceraHoja(qint64 idCabecera);
+
+// La hoja con la que trabaja la ventana de capturas: la clave bajo la que graba, lo que muestra en
+// su título y su cabecera, y su dueño. La entrega la ventana de hojas (o la fila de un listado) con
+// una llamada; ninguna de las dos ventanas la lee del texto de una etiqueta.
+struct HojaActual {
+    qint64 idCabecera = 0;  // 0: ninguna
+    QString numHoja;
+    QString codAnillador, anillador;
+    CabeceraCapturas cabecera;
+    bool Valida() const { return idCabecera > 0; }
+};
+// La hoja guardada de esa clave; nullopt si no hay ninguna (o la consulta falla).
+std::optional<HojaActual> LeerHojaActual(qint64 idCabecera);
+// El usuario actual puede cambiar las capturas de la hoja: coordinador, o la hoja es suya.
+bool PuedeCambiarCapturas(const HojaActual& hoja);
 
 // Criterio de la selección de anillas: condiciones entre paréntesis unidas por " AND ", con sus
 // valores enlazados. Una casilla marcada sin un valor utilizable se pasa por alto.
@@ -99,7 +115,8 @@ bool OmitirComprobacionAlmacen(const CapturaAbierta& antes, const QString& tipo,
 bool PideAnillaSustituida(const QString& infoAnilla);
 
 // Textos de la fila de la lista de una captura (39 columnas, las de CamposListaCapturas), a partir
-// de los valores de cada campo en la forma de la base (medidas con punto, hora 'HH:mm'), más
+// de los valores de cada campo en la forma de la base (hora 'HH:mm'; una medida con punto pasa a
+// la forma española, la que ya la trae, como "65,0" de su caja, queda tal cual), más
 // FechaCaptura (dd/MM/yyyy), NombreEspecie (el texto de la lista de especies) y NumHoja. Salen como
 // al cargar la lista: el número rellenado a 7, DifFecha en días desde 1900, las medidas en forma
 // española y el nombre de la especie sin su código.

@@ -20,6 +20,7 @@
 #endif
 
 #include <QApplication>
+#include <utility>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QKeyEvent>
@@ -34,7 +35,6 @@ namespace {
 const QColor kColorObligatorio(255, 255, 192);
 constexpr int kAnchoClave = 7;
 constexpr int kPosicionMetodoRedes = 7;  // el octavo método de ANIMCA
-const char* const kVentanaCapturas = "frm07_DetallesHojasCampo";
 
 void PonerColor(QWidget* w, const QColor& color) {
     QPalette p = w->palette();
@@ -49,30 +49,7 @@ void PonerColorSistema(QWidget* w) {
     if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(false);
 }
 
-// Las órdenes que ocultan la lista o deshabilitan los datos pueden dejar el foco fuera de la
-// ventana, y con él las teclas de función: si estaba dentro, vuelve a un control a la vista.
-class GuardaFoco {
-public:
-    GuardaFoco(QWidget* ventana, std::initializer_list<QWidget*> candidatos)
-        : ventana_(ventana), candidatos_(candidatos), dentro_(Dentro()) {}
-    ~GuardaFoco() {
-        if (!ventana_ || !dentro_ || Dentro()) return;
-        for (QWidget* c : candidatos_)
-            if (c && c->isEnabled() && c->isVisibleTo(ventana_)) {
-                c->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-    }
-
-private:
-    bool Dentro() const {
-        QWidget* foco = QApplication::focusWidget();
-        return foco && ventana_ && (foco == ventana_ || ventana_->isAncestorOf(foco));
-    }
-    QPointer<QWidget> ventana_;
-    QList<QWidget*> candidatos_;
-    bool dentro_;
-};
+using plataforma::GuardaFoco;
 
 // El número de hoja (doce cifras) se ve entero aunque la letra sea más ancha que la de los anchos
 // en twips.
@@ -160,7 +137,7 @@ void frm06_HojasCampo::Form_Load() {
     ui->cmdVerListaHojas->show();
     ui->cmdVerHoja->hide();
     ui->cmdModificar->hide();
-    VolverListaHojas = false;
+    volverListaHojas_ = false;
     ui->cmdGrabar->setEnabled(false);
     ui->cmdEliminar->setEnabled(false);
     ui->cmdModificar->setEnabled(false);
@@ -219,9 +196,10 @@ void frm06_HojasCampo::DefinirCampos() {
         if (f.numerico) m_.TipoDatos(i, QStringLiteral("Numerico"));
         m_.Tamaño(i, f.tamano);
     }
-    m_.NombreTablaCampo(3, QStringLiteral("ANILOC"));
-    m_.CampoRelacionado(3, QStringLiteral("Municipio"));
-    m_.CampoRelacionado2(3, QStringLiteral("NombreLocalidad"));
+    const int localidad = m_.Indice(QStringLiteral("CodLocalidad"));
+    m_.NombreTablaCampo(localidad, QStringLiteral("ANILOC"));
+    m_.CampoRelacionado(localidad, QStringLiteral("Municipio"));
+    m_.CampoRelacionado2(localidad, QStringLiteral("NombreLocalidad"));
 
     // Fecha que puede quedar vacía: el mínimo se muestra en blanco.
     ui->dtpCaptura->setMinimumDate(QDate(1900, 1, 1));
@@ -285,6 +263,7 @@ void frm06_HojasCampo::ColoresObligatorios(bool conFecha) {
 void frm06_HojasCampo::PrepararNuevaHoja() {
     m_.BorrarDatosControles();
     m_.BorrarDatos();
+    QuitarClave();
     m_.HabilitarBotones();
     m_.ControlesEnabledDisable(true);
     for (QWidget* w : {static_cast<QWidget*>(ui->txtNumHoja), static_cast<QWidget*>(ui->cmdNuevo),
@@ -311,6 +290,7 @@ void frm06_HojasCampo::HabilitarEdicionHoja() {
 void frm06_HojasCampo::LimpiarHoja() {
     m_.BorrarDatosControles();
     m_.BorrarDatos();
+    QuitarClave();
     m_.ControlesEnabledDisable(false);
     m_.HabilitarBotones();
     ui->txtNumHoja->setEnabled(true);
@@ -336,7 +316,7 @@ void frm06_HojasCampo::cmdNuevo_Click() {
 #ifdef NIDORA_HAY_NUMERACION
     ui->txtNumHoja->setText(ObtenerSiguienteNumHoja(CodigoAnilladorActual, DatosAnillador[0]));
 #endif
-    ui->lblIdCabecera->setText(QStringLiteral("-1"));
+    MostrarClave(-1);  // la clave provisional hasta grabarla
     ui->dbcboLocalidad->setCurrentIndex(-1);
     ui->dbcboLocalidad->setFocus();
     ui->txtNumRedes->setEnabled(false);
@@ -392,76 +372,69 @@ void frm06_HojasCampo::cmdGrabar_Click() {
         ui->dtpCaptura->setFocus();
         return;
     }
-    m_.ObtenerDatosControles();
+    LeerControles();
     if (m_.ComprobarDatos()) {
-        if (m_.BuscarRegistro({QVariant::fromValue<QObject*>(ui->lblIdCabecera), QStringLiteral("IdCabecera")})) {
-            m_.ObtenerDatosControles();
+        if (claveHoja_ && m_.BuscarRegistro({*claveHoja_, QStringLiteral("IdCabecera")})) {
+            LeerControles();
             // Una hoja sin Anillador (de grupo, de antes de la actualización, o recibida con 0)
             // conserva su dueño y su Anillador.
             if (!codAnilladorLeido_.isEmpty() && AnilladorSinDueno(anilladorLeido_)) {
-                m_.ValorCampo(2, codAnilladorLeido_);
-                m_.ValorCampo(28, anilladorLeido_);
+                m_.PonerValor(QStringLiteral("CodAnillador"), codAnilladorLeido_);
+                m_.PonerValor(QStringLiteral("Anillador"), anilladorLeido_);
             }
             // La fila de la lista solo cambia si la base aceptó el cambio; si no, la hoja sigue a la vista.
             if (!m_.ModificarRegistro()) return;
-            QuitarHojaLista(ui->lblIdCabecera->text().trimmed());
+            QuitarHojaLista(*claveHoja_);
             AgregarHojaLista();
             ui->lstCabecerasHoja->viewport()->update();
             m_.BorrarDatosControles();
-            QCoreApplication::processEvents();
+            repaint();
             LimpiarHoja();
             update();
         } else {
-            m_.ObtenerDatosControles();
+            LeerControles();
             const qint64 id = InsertarHojaNueva(m_);
             if (id == 0) return;
-            ui->lblIdCabecera->setText(QString::number(id));
+            MostrarClave(id);
             AgregarHojaLista();
-            HojaNueva = true;
-            // Mientras la ventana de capturas lista anillas no se le prepara una captura nueva.
-            if (!ListadoAnillas) {
-                if (QWidget* capturas = VentanaCapturas(true)) {
-                    QMetaObject::invokeMethod(capturas, "cmdNuevo_Click");
-                    auto* etiqueta = capturas->findChild<QLabel*>(QStringLiteral("lblTxtNumHoja"));
-                    if (etiqueta && etiqueta->text() == QLatin1String("lblTxtNumHoja"))
-                        etiqueta->setText(ui->txtNumHoja->text());
-                }
-            }
+            // Las capturas de la hoja nueva empiezan por Ver Capturas desde su fila; una ventana de
+            // capturas abierta sigue con su hoja y con lo que se esté tecleando en ella.
+            hojaNuevaGrabada_ = true;
         }
         ui->cmdNuevo->setEnabled(true);
     }
-    if (VolverListaHojas) {
-        VolverListaHojas = false;
+    if (volverListaHojas_) {
+        volverListaHojas_ = false;
         cmdVerListaHojas_Click();
     }
     update();
 }
 
 void frm06_HojasCampo::B_Buscar_Click() {
-    if (!ui->txtNumHoja->text().isEmpty() && ui->lblIdCabecera->text().isEmpty()) {
-        const qint64 id = IdCabeceraDeNumHoja(ui->txtNumHoja->text().trimmed().toLongLong());
-        ui->lblIdCabecera->setText(QString::number(id));
-    }
-    hojaPermitida_ = true;
-    if (ui->lblIdCabecera->text().isEmpty()) {
+    if (!ui->txtNumHoja->text().isEmpty() && !claveHoja_)
+        MostrarClave(IdCabeceraDeNumHoja(ui->txtNumHoja->text().trimmed().toLongLong()));
+    // Solo una hoja hallada y suya queda permitida: sin hoja a la vista nada se borra.
+    hojaPermitida_ = false;
+    busquedaRechazada_ = false;
+    if (!claveHoja_) {
         if (ui->txtNumHoja->isEnabled()) ui->txtNumHoja->setFocus();
         return;
     }
-    if (!m_.BuscarRegistro({QVariant::fromValue<QObject*>(ui->lblIdCabecera), QStringLiteral("IdCabecera")})) {
+    if (!m_.BuscarRegistro({*claveHoja_, QStringLiteral("IdCabecera")})) {
         MostrarMensaje(QStringLiteral(" No se ha encontrado el Nº de hoja"), Botones::Aceptar, Icono::Informacion,
                        QStringLiteral("Buscar hoja"));
         LimpiarHoja();
         return;
     }
     HabilitarEdicionHoja();
-    const qint64 id = ui->lblIdCabecera->text().trimmed().toLongLong();
+    const qint64 id = *claveHoja_;
     PropietarioHoja dueno;
     const bool hayDueno = LeerPropietarioHoja(id, &dueno);
     // Sin fila de dueño (anillador o localidad que faltan) la regla se aplica a lo guardado en la hoja.
-    const QString codAnillador = hayDueno ? dueno.codAnillador : m_.ValorCampo(2).trimmed();
-    const QString anillador = hayDueno ? dueno.anillador : m_.ValorCampo(28).trimmed();
+    const QString codAnillador = hayDueno ? dueno.codAnillador : m_.Valor(QStringLiteral("CodAnillador")).trimmed();
+    const QString anillador = hayDueno ? dueno.anillador : m_.Valor(QStringLiteral("Anillador")).trimmed();
     if (!EsCoordinador && !HojaDelUsuario(codAnillador, anillador, CodigoAnilladorActual)) {
-        hojaPermitida_ = false;
+        busquedaRechazada_ = true;
         MostrarMensaje(QStringLiteral("No tiene permisos para consultar Hojas que no sean suyas"), Botones::Aceptar,
                        Icono::Stop, QStringLiteral("Buscar Hoja"));
         LimpiarHoja();
@@ -479,6 +452,7 @@ void frm06_HojasCampo::B_Buscar_Click() {
         for (QLabel* l : {ui->lblNombreAnillador, ui->lblNombreGrupo, ui->lblCodigoEntidad, ui->lblNombreEntidad})
             l->clear();
     }
+    hojaPermitida_ = true;
     m_.MostrarDatosControles();
     codAnilladorLeido_ = codAnillador;
     anilladorLeido_ = anillador;
@@ -489,21 +463,38 @@ void frm06_HojasCampo::B_Buscar_Click() {
         SeleccionarDataCombo(ui->dbcboLocalidad, localidad->TextoCombo());
     }
     m_.BorrarDatos();
-    QCoreApplication::processEvents();
+    repaint();
 }
 
-QString frm06_HojasCampo::ClaveFilaSeleccionada() const {
+void frm06_HojasCampo::MostrarClave(qint64 id) {
+    claveHoja_ = id;
+    ui->lblIdCabecera->setText(QString::number(id));
+}
+
+void frm06_HojasCampo::QuitarClave() {
+    claveHoja_.reset();
+    ui->lblIdCabecera->clear();
+}
+
+void frm06_HojasCampo::TomarClaveDeFila() {
     const int fila = ui->lstCabecerasHoja->FilaSeleccionada();
-    return fila < 0 ? QString() : ui->lstCabecerasHoja->Texto(fila, 0);
+    if (fila < 0)
+        QuitarClave();
+    else
+        MostrarClave(ui->lstCabecerasHoja->ClaveFila(fila));
+}
+
+void frm06_HojasCampo::LeerControles() {
+    m_.ObtenerDatosControles();
+    m_.PonerValor(QStringLiteral("IdCabecera"), claveHoja_ ? QString::number(*claveHoja_) : QString());
 }
 
 void frm06_HojasCampo::cmdVerHoja_Click() {
     const GuardaFoco foco = GuardarFoco(this, ui.get());
     if (ui->lstCabecerasHoja->Filas() == 0) return;
-    ui->lblIdCabecera->setText(ClaveFilaSeleccionada());
+    TomarClaveDeFila();
     B_Buscar_Click();
     if (!hojaPermitida_) return;
-    ui->lblIdCabecera->setText(ui->lblIdCabecera->text().trimmed());
     OcultarLista();
     ui->cmdNuevo->setEnabled(true);
     ui->cmdVerHoja->hide();
@@ -515,16 +506,15 @@ void frm06_HojasCampo::cmdVerHoja_Click() {
 
 void frm06_HojasCampo::cmdModificar_Click() {
     const GuardaFoco foco = GuardarFoco(this, ui.get());
-    ui->lblIdCabecera->setText(ClaveFilaSeleccionada());
+    TomarClaveDeFila();
     B_Buscar_Click();
     if (!hojaPermitida_) return;
-    ui->lblIdCabecera->setText(ui->lblIdCabecera->text().trimmed());
     OcultarLista();
     ui->cmdVerHoja->hide();
     ui->cmdVerListaHojas->show();
     ui->cmdGrabar->setEnabled(true);
     ui->cmdNuevo->setEnabled(false);
-    VolverListaHojas = true;
+    volverListaHojas_ = true;
     update();
 }
 
@@ -532,19 +522,21 @@ void frm06_HojasCampo::cmdEliminar_Click() {
     const GuardaFoco foco = GuardarFoco(this, ui.get());
     if (ListaVisible()) cmdVerHoja_Click();
     if (!hojaPermitida_) {
-        MostrarMensaje(QStringLiteral("No tiene permisos para eliminar Hojas que no sean suyas"), Botones::Aceptar,
-                       Icono::Stop, QStringLiteral("Buscar Hoja"));
+        // Sin hoja hallada no hay nada que preguntar; una hoja ajena se rechaza.
+        if (busquedaRechazada_)
+            MostrarMensaje(QStringLiteral("No tiene permisos para eliminar Hojas que no sean suyas"), Botones::Aceptar,
+                           Icono::Stop, QStringLiteral("Buscar Hoja"));
         return;
     }
-    m_.ObtenerDatosControles();
+    LeerControles();
     const int respuesta =
         MostrarMensaje(QStringLiteral("Número de hoja: ") + ui->txtNumHoja->text() +
                            QStringLiteral("\rEliminará la hoja seleccionada y todas sus capturas.\r¿Desea continuar?"),
                        Botones::SiNo, Icono::Stop, QStringLiteral("¡ELIMINAR REGISTRO!"), plataforma::No);
     if (respuesta == plataforma::Si) {
-        const QString id = ui->lblIdCabecera->text().trimmed();
+        const qint64 id = IdCabecera();
         // Capturas y hoja, las dos o ninguna.
-        if (EliminarHojaYCapturas(m_, id.toLongLong())) {
+        if (EliminarHojaYCapturas(m_, id)) {
             QuitarHojaLista(id);
             LimpiarHoja();
             cmdVerListaHojas_Click();
@@ -571,7 +563,7 @@ void frm06_HojasCampo::cmdCancelarOtrosDatos_Click() {
 void frm06_HojasCampo::cmdSalir_Click() {
     cargandoLista_ = false;
     plataforma::QuitarRelojArena();
-    RegistroVentanas::Cerrar(QString::fromLatin1(kVentanaCapturas));
+    RegistroVentanas::Cerrar<frm07_DetallesHojasCampo>();
     CerrarVentana();
 }
 
@@ -589,9 +581,13 @@ ListaDetalle* frm06_HojasCampo::ListaHojas() const { return ui->lstCabecerasHoja
 void frm06_HojasCampo::Form_Activate() {
     // La carga cede el paso a los mensajes: una activación que llega entre tanto no empieza otra.
     if (activando_ || cargaEnCurso_) return;
+    // Mientras cede el paso la ventana puede cerrarse y borrarse (Salir, "Borrar hojas"): tras cada
+    // cesión, si ya no existe, nada más se escribe en ella.
+    QPointer<frm06_HojasCampo> yo(this);
     activando_ = true;
     plataforma::EscribirMensajeEstado(QStringLiteral("Cargando Vista..."));
     QCoreApplication::processEvents();
+    if (!yo) return;
     QVariantList valores;
     const QString sql = ConsultaListaHojas(EsCoordinador, CodigoAnilladorActual, &valores);
     cargandoLista_ = true;
@@ -600,6 +596,7 @@ void frm06_HojasCampo::Form_Activate() {
         cargaEnCurso_ = true;
         resultado = LlenarListView(ui->lstCabecerasHoja, Conexion(), sql, TitulosListaHojas(), CamposListaHojas(),
                                    AnchosListaHojas(), true, kAnchoClave, cargandoLista_, valores);
+        if (!yo) return;
         cargaEnCurso_ = false;
         AjustarColumnaNumHoja(ui->lstCabecerasHoja);
     }
@@ -626,7 +623,7 @@ void frm06_HojasCampo::cmdVerListaHojas_Click() {
         w->hide();
     ui->cmdGrabar->setEnabled(false);
     ui->cmdEliminar->setEnabled(false);
-    const int fila = ui->lstCabecerasHoja->BuscarFila(RellenoClave(ui->lblIdCabecera->text(), true, kAnchoClave));
+    const int fila = claveHoja_ ? ui->lstCabecerasHoja->BuscarClave(*claveHoja_) : -1;
     if (fila >= 0) {
         ui->lstCabecerasHoja->SeleccionarFila(fila);
         ui->lstCabecerasHoja->setFocus();
@@ -648,14 +645,14 @@ void frm06_HojasCampo::lstCabecerasHoja_Click() {
     ui->cmdGrabar->setEnabled(false);
     const int fila = ui->lstCabecerasHoja->FilaSeleccionada();
     if (fila < 0) return;
-    ui->lblIdCabecera->setText(ui->lstCabecerasHoja->Texto(fila, 0).trimmed());
+    MostrarClave(ui->lstCabecerasHoja->ClaveFila(fila));
     ui->txtNumHoja->setText(ui->lstCabecerasHoja->Texto(fila, 1).trimmed());
 }
 
 void frm06_HojasCampo::lstCabecerasHoja_DblClick() {
     const GuardaFoco foco = GuardarFoco(this, ui.get());
     if (ui->lstCabecerasHoja->FilaSeleccionada() < 0) return;
-    ui->lblIdCabecera->setText(ClaveFilaSeleccionada());
+    TomarClaveDeFila();
     B_Buscar_Click();
     if (!hojaPermitida_) return;
     update();
@@ -686,7 +683,7 @@ void frm06_HojasCampo::AgregarHojaLista() {
     const QStringList localidad = PartirLocalidad(ui->dbcboLocalidad->currentText());
     const QDate fecha = FechaCaptura();
     auto codigo = [](const QComboBox* c) { return ObtenerParteCombo(c->currentText(), kSeparadorBusqueda, false); };
-    QStringList fila{RellenoClave(ui->lblIdCabecera->text(), true, kAnchoClave),
+    QStringList fila{RellenoClave(QString::number(IdCabecera()), true, kAnchoClave),
                      ui->txtNumHoja->text(),
                      localidad.value(0),
                      localidad.value(1),
@@ -713,15 +710,15 @@ void frm06_HojasCampo::AgregarHojaLista() {
         lista->DefinirColumnas(TitulosListaHojas(), AnchosListaHojas());
         AjustarColumnaNumHoja(lista);
     }
-    lista->AgregarFila(fila);
+    lista->AgregarFila(fila, IdCabecera());
     lista->viewport()->update();
     // Sin orden elegido, la lista se ordena por la clave, ascendente.
     if (!lista->Modelo()->Ordenada()) lista->Ordenar(0, Qt::AscendingOrder);
 }
 
-void frm06_HojasCampo::QuitarHojaLista(const QString& idCabecera) {
+void frm06_HojasCampo::QuitarHojaLista(qint64 idCabecera) {
     ListaDetalle* lista = ui->lstCabecerasHoja;
-    const int fila = lista->BuscarFila(RellenoClave(idCabecera, true, kAnchoClave));
+    const int fila = lista->BuscarClave(idCabecera);
     if (fila < 0) return;
     lista->SeleccionarFila(fila);
     lista->QuitarFila(fila);
@@ -730,34 +727,32 @@ void frm06_HojasCampo::QuitarHojaLista(const QString& idCabecera) {
 
 // --- Ver Capturas ---
 
-QWidget* frm06_HojasCampo::VentanaCapturas(bool crear) const {
-    // Ver Capturas abre la ventana de capturas si aún no existe.
-    if (crear) return RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
-    return RegistroVentanas::PorNombre(QString::fromLatin1(kVentanaCapturas));
-}
-
 void frm06_HojasCampo::cmdMostrarDetalle_Click() {
-    ListadoAnillas = false;
-    ListadoDuplicadas = false;
     if (ListaVisible()) {
         const int fila = ui->lstCabecerasHoja->FilaSeleccionada();
         if (fila >= 0) {
-            ui->lblIdCabecera->setText(ui->lstCabecerasHoja->Texto(fila, 0).trimmed());
+            MostrarClave(ui->lstCabecerasHoja->ClaveFila(fila));
             ui->txtNumHoja->setText(ui->lstCabecerasHoja->Texto(fila, 1).trimmed());
         }
     }
-    QWidget* capturas = VentanaCapturas(true);
-    if (!capturas) return;
-    if (auto* id = capturas->findChild<QLabel*>(QStringLiteral("lblIdCabecera"))) id->setText(ui->lblIdCabecera->text());
-    if (auto* num = capturas->findChild<QLabel*>(QStringLiteral("lblTxtNumHoja"))) num->setText(ui->txtNumHoja->text());
-    capturas->setWindowTitle(QStringLiteral("Detalle Hoja de Campo nº ") + ui->txtNumHoja->text());
+    HojaActual hoja = LeerHojaActual(IdCabecera()).value_or(HojaActual{});
+    hoja.idCabecera = IdCabecera();
+    hoja.numHoja = ui->txtNumHoja->text();
+    const bool nueva = std::exchange(hojaNuevaGrabada_, false);
+    QPointer<frm06_HojasCampo> yo(this);
+    QPointer<frm07_DetallesHojasCampo> capturas = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
+    connect(capturas, &frm07_DetallesHojasCampo::HojaDevuelta, this, &frm06_HojasCampo::VolverDeCapturas,
+            Qt::UniqueConnection);
+    capturas->EntregarHoja(hoja, nueva);
+    // Su activación carga las capturas y cede el paso: después, cualquiera de las dos puede no estar.
     plataforma::MostrarEnMarco(capturas);
-    if (HojaNueva) {
-        HojaNueva = false;
-        QMetaObject::invokeMethod(capturas, "cmdNuevo_Click");
-    } else {
-        QMetaObject::invokeMethod(capturas, "cmdVerListaCapturas_Click");
+    if (capturas) {
+        if (nueva)
+            capturas->cmdNuevo_Click();
+        else
+            capturas->cmdVerListaCapturas_Click();
     }
+    if (!yo) return;
     if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget()))
         marco->hide();
     else
@@ -765,22 +760,34 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
 }
 
 void frm06_HojasCampo::Mostrar() {
+    // Su activación cede el paso: la ventana puede no seguir ahí después.
+    QPointer<frm06_HojasCampo> yo(this);
     plataforma::MostrarEnMarco(this);
-    repaint();
+    if (yo) repaint();
 }
 
-void frm06_HojasCampo::VolverDeCapturas(const QString& numHoja, const QString& idCabecera) {
-    ui->txtNumHoja->setText(numHoja);
-    ui->lblIdCabecera->setText(idCabecera);
+void frm06_HojasCampo::VolverDeCapturas(const HojaActual& devuelta) {
+    // Una ventana que ya se está descargando no vuelve a mostrarse.
+    if (RegistroVentanas::SiExiste<frm06_HojasCampo>() != this) return;
+    const HojaActual hoja = devuelta;  // copia: la ventana de capturas se está cerrando
+    ui->txtNumHoja->setText(hoja.numHoja);
+    MostrarClave(hoja.idCabecera);
+    QPointer<frm06_HojasCampo> yo(this);
     Mostrar();
-    B_Buscar_Click();
+    if (yo) B_Buscar_Click();
 }
 
 // --- Accesos ---
 
 QString frm06_HojasCampo::TextoIdCabecera() const { return ui->lblIdCabecera->text(); }
-qint64 frm06_HojasCampo::IdCabecera() const { return ui->lblIdCabecera->text().trimmed().toLongLong(); }
-void frm06_HojasCampo::PonerIdCabecera(const QString& id) { ui->lblIdCabecera->setText(id); }
+
+void frm06_HojasCampo::PonerIdCabecera(const QString& id) {
+    if (id.trimmed().isEmpty())
+        QuitarClave();
+    else
+        MostrarClave(id.trimmed().toLongLong());
+}
+
 QString frm06_HojasCampo::TextoNumHoja() const { return ui->txtNumHoja->text(); }
 void frm06_HojasCampo::PonerNumHoja(const QString& numHoja) { ui->txtNumHoja->setText(numHoja); }
 QString frm06_HojasCampo::TextoLocalidad() const { return ui->dbcboLocalidad->currentText(); }
@@ -792,13 +799,6 @@ QDate frm06_HojasCampo::FechaCaptura() const {
 }
 
 bool frm06_HojasCampo::ListaVisible() const { return ui->lstCabecerasHoja->isVisibleTo(this); }
-
-QString frm06_HojasCampo::CeldaSeleccionada(int columna) const {
-    const int fila = ui->lstCabecerasHoja->FilaSeleccionada();
-    return fila < 0 ? QString() : ui->lstCabecerasHoja->Texto(fila, columna);
-}
-
-bool frm06_HojasCampo::EliminarHabilitado() const { return ui->cmdEliminar->isEnabled(); }
 
 // --- Teclado ---
 

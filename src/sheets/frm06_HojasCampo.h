@@ -2,15 +2,18 @@
 // Ventana de hojas de campo: alta, búsqueda, consulta, modificación y borrado de la cabecera de
 // una hoja (una fila de ANICHO), su lista de hojas y el paso a la ventana de capturas.
 //
-// La ventana de capturas la busca con RegistroVentanas::SiExiste<frm06_HojasCampo>() (nunca la
-// vuelve a abrir si está cerrada) y usa los accesos de la sección "Para la ventana de capturas".
+// La hoja a la vista la guarda la ventana (su clave, no el texto de lblIdCabecera, que solo la
+// muestra). Ver Capturas entrega a la ventana de capturas una HojaActual con EntregarHoja; al
+// cerrarse, aquella la devuelve con su señal HojaDevuelta, conectada a VolverDeCapturas.
 #include "core/clsClassMantenimientos.h"
 #include "core/ventanas.h"
+#include "sheets/capturas.h"
 
 #include <QDate>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class ListaDetalle;
 class QComboBox;
@@ -27,10 +30,11 @@ public:
     frm06_HojasCampo();
     ~frm06_HojasCampo() override;
 
-    // --- Para la ventana de capturas ---
-    // lblIdCabecera: la clave de la hoja a la vista ("-1" antes de grabar una hoja nueva).
+    // La clave de la hoja a la vista (-1 antes de grabar una hoja nueva, 0 sin hoja) y el texto
+    // con que la muestra lblIdCabecera.
+    qint64 IdCabecera() const { return claveHoja_.value_or(0); }
     QString TextoIdCabecera() const;
-    qint64 IdCabecera() const;  // 0 si la etiqueta no tiene un número
+    // Pone la clave (vacío: ninguna), como la deja la lista o la vuelta de las capturas.
     void PonerIdCabecera(const QString& id);
     // txtNumHoja: el número de la hoja.
     QString TextoNumHoja() const;
@@ -39,19 +43,18 @@ public:
     QString TextoLocalidad() const;
     // Fecha de captura de dtpCaptura (nula si el selector no tiene fecha).
     QDate FechaCaptura() const;
-    // Si lstCabecerasHoja está a la vista, y el texto de una columna de su fila seleccionada
-    // (2 municipio, 3 paraje, 4 fecha dd/MM/yyyy); vacío sin fila seleccionada.
     bool ListaVisible() const;
-    QString CeldaSeleccionada(int columna) const;
-    // cmdEliminar habilitado (no lo está con la hoja recién creada a la vista).
-    bool EliminarHabilitado() const;
-    // La vuelta desde las capturas: escribe número y clave, muestra la ventana y busca la hoja.
-    void VolverDeCapturas(const QString& numHoja, const QString& idCabecera);
+    // La vuelta desde las capturas: muestra la ventana y busca la hoja devuelta.
+    void VolverDeCapturas(const HojaActual& hoja);
     // Muestra la ventana (dentro del marco si lo hay) y la repinta.
     void Mostrar();
 
-    // Estado de la ventana (para las pruebas y la ventana de capturas).
+    // Estado de la ventana.
     bool HojaPermitida() const { return hojaPermitida_; }
+    // Se acaba de grabar una hoja nueva: Ver Capturas empieza una captura nueva.
+    bool HojaNuevaGrabada() const { return hojaNuevaGrabada_; }
+    // La hoja en edición se abrió con Modificar: tras grabar, vuelve la lista.
+    bool VolverALista() const { return volverListaHojas_; }
     bool CargandoLista() const { return cargandoLista_; }
     ListaDetalle* ListaHojas() const;
     clsClassMantenimientos& Mantenimiento() { return m_; }
@@ -78,7 +81,7 @@ public slots:
     void dbcboLocalidad_LostFocus();
     // Añade la fila de la hoja a la vista; quita la fila de la hoja de esa clave.
     void AgregarHojaLista();
-    void QuitarHojaLista(const QString& idCabecera);
+    void QuitarHojaLista(qint64 idCabecera);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -96,8 +99,13 @@ private:
     void OcultarLista();
     bool IntroEnVentana(QWidget* foco);
     void CerrarVentana();
-    QWidget* VentanaCapturas(bool crear) const;
-    QString ClaveFilaSeleccionada() const;
+    // Pone la clave de la hoja a la vista y la muestra en lblIdCabecera; QuitarClave la vacía.
+    void MostrarClave(qint64 id);
+    void QuitarClave();
+    // La clave de la fila elegida de la lista (ninguna sin fila elegida).
+    void TomarClaveDeFila();
+    // Los valores de los controles, con la clave de la hoja a la vista.
+    void LeerControles();
 
     std::unique_ptr<Ui::frm06_HojasCampo> ui;
     clsClassMantenimientos m_;
@@ -105,6 +113,10 @@ private:
     bool cargandoLista_ = false;
     bool cargaEnCurso_ = false;
     bool activando_ = false;
+    std::optional<qint64> claveHoja_;  // sin valor: ninguna hoja a la vista
+    bool busquedaRechazada_ = false;   // la última búsqueda halló una hoja ajena
+    bool hojaNuevaGrabada_ = false;
+    bool volverListaHojas_ = false;
     // Dueño guardado de la hoja buscada: un Anillador vacío o 0 no debe sustituirlo al grabar.
     QString codAnilladorLeido_, anilladorLeido_;
 };

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <utility>
 #include <QShowEvent>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,20 +48,9 @@ void PintarFondo(QWidget* control, const QColor& color) {
     control->setAutoFillBackground(true);
 }
 
-// Una vuelta del bucle de mensajes.
+// Una vuelta del bucle de mensajes: solo en la activación, que comprueba después si la ventana
+// sigue viva. Las demás órdenes repintan sin ceder el paso.
 void AtenderMensajes() { QCoreApplication::processEvents(); }
-
-void EscribirEn(QWidget* ventana, const char* nombre, const QString& texto) {
-    if (!ventana) return;
-    QObject* control = ventana->findChild<QObject*>(QString::fromLatin1(nombre));
-    if (control) control->setProperty("text", texto);
-}
-
-QString TextoDe(QWidget* ventana, const char* nombre) {
-    if (!ventana) return QString();
-    QObject* control = ventana->findChild<QObject*>(QString::fromLatin1(nombre));
-    return control ? control->property("text").toString() : QString();
-}
 
 }  // namespace
 
@@ -147,26 +137,17 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     ui->lblNombreGrupo->setText(DatosGrupo[1]);
     ui->lblNombreEntidad->setText(DatosEntidad[1]);
 
-    CargarListas();
-    ModificandoCaptura = false;
+    // "Otros datos" se abre delante de los demás controles, sin quitarles sitio: fuera de la
+    // rejilla del detalle, con Observaciones con sitio para una frase.
+    ui->gridDetalle->removeWidget(ui->PicOtrosDatos);
+    ui->TxtObservaciones->setMinimumWidth(ui->TxtObservaciones->fontMetrics().averageCharWidth() * 45);
 
-    if (ListadoAnillas) {
-        ui->cmdNuevo->setEnabled(false);
-        ui->cmdEliminar->setEnabled(true);
-        ui->lstDetallesCabecerasHoja->show();
-        ui->lstDetallesCabecerasHoja->raise();
-        CargarEspecies(true);
-        return;
-    }
+    CargarListas();
     mantenimiento_->ControlesEnabledDisable(false);
     CentrarFormulario(this);
-    QWidget* hojas = VentanaHojas();
-    if (auto* eliminar = hojas ? hojas->findChild<QWidget*>(QStringLiteral("cmdEliminar")) : nullptr)
-        if (!eliminar->isEnabled()) PintarObligatorios();
     optIbericas_Click();
-    ModificandoCaptura = false;
     ui->PicOtrosDatos->hide();
-    // La cabecera se lee de la hoja guardada en cada entrega (RecibirHoja y la activación).
+    // La hoja y el modo llegan después: EntregarHoja o AbrirListado.
 }
 
 frm07_DetallesHojasCampo::~frm07_DetallesHojasCampo() {
@@ -243,8 +224,9 @@ void frm07_DetallesHojasCampo::DefinirCampos() {
         m.Tamaño(i, d.tamaño);
         ++i;
     }
-    m.CampoRelacionado(7, QStringLiteral("NombreEspecie"));
-    m.NombreTablaCampo(7, QStringLiteral("ANIBRD"));
+    const int especie = m.Indice(QStringLiteral("IdEspecie"));
+    m.CampoRelacionado(especie, QStringLiteral("NombreEspecie"));
+    m.NombreTablaCampo(especie, QStringLiteral("ANIBRD"));
 }
 
 void frm07_DetallesHojasCampo::CargarListas() {
@@ -350,30 +332,97 @@ void frm07_DetallesHojasCampo::ColorearEtiquetasRecuperacion(bool recuperacion) 
 
 // --- La hoja ---
 
-QWidget* frm07_DetallesHojasCampo::VentanaHojas() const { return RegistroVentanas::PorNombre(kNombreHojas); }
+void frm07_DetallesHojasCampo::EntregarHoja(const HojaActual& hoja, bool capturaNueva) {
+    modo_ = ModoCapturas::Hoja;
+    criterio_ = {};
+    hoja_ = hoja;
+    nuevaAlEntrar_ = capturaNueva;
+    if (capturaNueva) PintarObligatorios();
+    MostrarHoja();
+    setWindowTitle(kTituloHoja + hoja_.numHoja);
+}
 
 void frm07_DetallesHojasCampo::RecibirHoja(qint64 idCabecera, const QString& numHoja) {
-    ui->lblIdCabecera->setText(QString::number(idCabecera));
-    ui->lblTxtNumHoja->setText(numHoja);
-    setWindowTitle(kTituloHoja + numHoja);
-    ActualizarCabecera();
+    HojaActual hoja = LeerHojaActual(idCabecera).value_or(HojaActual{});
+    hoja.idCabecera = idCabecera;
+    hoja.numHoja = numHoja;
+    EntregarHoja(hoja);
+}
+
+void frm07_DetallesHojasCampo::AbrirListado(ModoCapturas modo, const CriterioSeleccion& criterio) {
+    modo_ = modo;
+    criterio_ = criterio;
+    hoja_ = {};
+    nuevaAlEntrar_ = false;
+    ui->cmdNuevo->setEnabled(false);
+    ui->cmdEliminar->setEnabled(true);
+    ui->lstDetallesCabecerasHoja->show();
+    ui->lstDetallesCabecerasHoja->raise();
+}
+
+void frm07_DetallesHojasCampo::MostrarComoListado() {
+    ui->PicOtrosDatos->hide();
+    if (modo_ == ModoCapturas::Duplicados) ui->lstDetallesCabecerasHoja->raise();
+    setWindowTitle(TituloModo());
+}
+
+void frm07_DetallesHojasCampo::MostrarHoja() {
+    ui->lblIdCabecera->setText(hoja_.idCabecera != 0 ? QString::number(hoja_.idCabecera) : QString());
+    ui->lblTxtNumHoja->setText(hoja_.numHoja);
+    // Sin fila de localidad quedan los textos anteriores.
+    if (!hoja_.cabecera.encontrada) return;
+    ui->lbltxtLocalidad->setText(hoja_.cabecera.localidad);
+    ui->lblTxtFecha->setText(hoja_.cabecera.fecha);
 }
 
 void frm07_DetallesHojasCampo::ActualizarCabecera() {
-    bool ok = false;
-    const qint64 id = ui->lblIdCabecera->text().trimmed().toLongLong(&ok);
-    if (!ok) return;
-    // Sin fila de localidad quedan los textos anteriores.
-    const CabeceraCapturas cab = LeerCabeceraHoja(id);
-    if (!cab.encontrada) return;
-    ui->lbltxtLocalidad->setText(cab.localidad);
-    ui->lblTxtFecha->setText(cab.fecha);
+    if (!hoja_.Valida()) return;
+    hoja_.cabecera = LeerCabeceraHoja(hoja_.idCabecera);
+    MostrarHoja();
+}
+
+qint64 frm07_DetallesHojasCampo::IdHojaDeFila(int fila) const {
+    return ui->lstDetallesCabecerasHoja->Texto(fila, ColumnaCapturas(QStringLiteral("IdCabecera"))).trimmed().toLongLong();
 }
 
 void frm07_DetallesHojasCampo::TomarHojaDeFila() {
-    ui->lblTxtNumHoja->setText(TextoFilaSeleccionada(kColumnaNumHoja));
-    ui->lblIdCabecera->setText(TextoFilaSeleccionada(kColumnaIdCabecera));
-    ActualizarCabecera();
+    const int fila = ui->lstDetallesCabecerasHoja->FilaSeleccionada();
+    const qint64 id = fila < 0 ? 0 : IdHojaDeFila(fila);
+    HojaActual hoja = LeerHojaActual(id).value_or(HojaActual{});
+    hoja.idCabecera = id;
+    hoja.numHoja = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("NumHoja")));
+    hoja_ = hoja;
+    MostrarHoja();
+}
+
+QVariantList frm07_DetallesHojasCampo::ClaveCaptura() const {
+    return {hoja_.idCabecera, QStringLiteral("IdCabecera"), ui->txtNumRegistro->text().trimmed(),
+            QStringLiteral("NumRegistro")};
+}
+
+void frm07_DetallesHojasCampo::LeerControles() {
+    mantenimiento_->ObtenerDatosControles();
+    mantenimiento_->PonerValor(QStringLiteral("IdCabecera"), QString::number(hoja_.idCabecera));
+}
+
+bool frm07_DetallesHojasCampo::PermitidoCambiar(const HojaActual& hoja, const QString& accion) {
+    if (PuedeCambiarCapturas(hoja)) return true;
+    plataforma::MostrarMensaje(QStringLiteral("No tiene permisos para %1 Hojas que no sean suyas").arg(accion),
+                               Botones::Aceptar, Icono::Stop, QStringLiteral("Buscar Hoja"));
+    return false;
+}
+
+bool frm07_DetallesHojasCampo::HojaGrabada() {
+    if (hoja_.Valida()) {
+        QSqlQuery q(Conexion());
+        q.setForwardOnly(true);
+        if (EjecutarSentencia(q, QStringLiteral("SELECT 1 FROM ANICHO WHERE IdCabecera=? LIMIT 1"), {hoja_.idCabecera}) &&
+            q.next())
+            return true;
+    }
+    plataforma::MostrarMensaje(QStringLiteral("La captura necesita una hoja de campo grabada: grabe primero la hoja."),
+                               Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Hoja de campo"));
+    return false;
 }
 
 QString frm07_DetallesHojasCampo::TextoFilaSeleccionada(int columna) const {
@@ -404,6 +453,14 @@ void frm07_DetallesHojasCampo::Form_Activate() {
     QScopedValueRollback<bool> guarda(activando_, true);
     QPointer<frm07_DetallesHojasCampo> yo(this);
 
+    // El modo, antes de ceder el paso: un criterio sirve una sola carga, salga como salga, y la
+    // siguiente activación de un listado de selección lista todas las anillas.
+    modo_ = ElegirModoCapturas(criterio_.texto, modo_ == ModoCapturas::Duplicados, EsListado(modo_));
+    const CriterioSeleccion criterio = std::exchange(criterio_, CriterioSeleccion{});
+    const bool nueva = std::exchange(nuevaAlEntrar_, false);
+    const ConsultaCapturas consulta = SentenciaCapturas(modo_, hoja_.Valida() ? hoja_.idCabecera : -1, EsCoordinador,
+                                                        CodigoAnilladorActual, criterio.texto, criterio.valores);
+
     ui->cmdVerListaCapturas->setVisible(true);
     ui->cmdVerCaptura->setVisible(false);
     ui->cmdModificar->setEnabled(false);
@@ -412,16 +469,8 @@ void frm07_DetallesHojasCampo::Form_Activate() {
     AtenderMensajes();
     if (!yo || cerrando_) return;
 
-    modo_ = ElegirModoCapturas(CriterioSeleccionAnillas, ListadoDuplicadas, ListadoAnillas);
-    bool ok = false;
-    const qint64 id = ui->lblIdCabecera->text().trimmed().toLongLong(&ok);
-    const ConsultaCapturas consulta = SentenciaCapturas(modo_, ok ? id : -1, EsCoordinador, CodigoAnilladorActual,
-                                                        CriterioSeleccionAnillas, ValoresSeleccionAnillas);
     switch (modo_) {
     case ModoCapturas::Seleccion: {
-        // Un criterio sirve una sola carga, salga como salga.
-        CriterioSeleccionAnillas.clear();
-        ValoresSeleccionAnillas.clear();
         const int r = CargarLista(consulta);
         if (!yo) return;
         if (r == -1 || !CargandoLista) return Cerrar();
@@ -463,7 +512,8 @@ void frm07_DetallesHojasCampo::Form_Activate() {
         const int r = CargarLista(consulta);
         if (!yo) return;
         if (r == -1 || !CargandoLista) return Cerrar();
-        if (!HojaNueva) EjecutarBotonVisible();
+        // Con una captura nueva por empezar, quien entregó la hoja la empieza.
+        if (!nueva) EjecutarBotonVisible();
         break;
     }
     }
@@ -495,7 +545,7 @@ void frm07_DetallesHojasCampo::MostrarListaCapturas() {
 void frm07_DetallesHojasCampo::cmdVerListaCapturas_Click() {
     ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
     ui->cmdNuevo->setEnabled(true);
-    ModificandoCaptura = false;
+    abierta_ = {};
     lista->show();
     const bool filas = lista->Filas() > 0;
     ui->cmdEliminar->setEnabled(filas);
@@ -512,16 +562,24 @@ void frm07_DetallesHojasCampo::cmdVerListaCapturas_Click() {
     update();
 }
 
+plataforma::GuardaFoco frm07_DetallesHojasCampo::GuardarFoco() {
+    return plataforma::GuardaFoco(this, {ui->lstDetallesCabecerasHoja, ui->cmdVerListaCapturas, ui->cmdVerCaptura,
+                                         ui->cmdNuevo, ui->cmdSalir});
+}
+
 void frm07_DetallesHojasCampo::cmdVerCaptura_Click() {
+    const auto foco = GuardarFoco();
     if (ui->lstDetallesCabecerasHoja->Filas() == 0) return;
     AbrirCapturaDeFila(false);
 }
 
 void frm07_DetallesHojasCampo::AbrirCapturaDeFila(bool edicion) {
-    ui->txtNumRegistro->setText(TextoFilaSeleccionada(0).remove(QLatin1Char(' ')));
-    if (ListadoAnillas) TomarHojaDeFila();
+    const int fila = ui->lstDetallesCabecerasHoja->FilaSeleccionada();
+    ui->txtNumRegistro->setText(fila < 0 ? QString()
+                                         : QString::number(ui->lstDetallesCabecerasHoja->ClaveFila(fila)));
+    if (EsListado(modo_)) TomarHojaDeFila();
     // La fecha anterior en la forma de la base, como la comparan las comprobaciones de duplicados.
-    if (edicion) FechaAnterior = formato::FechaIso(ui->lblTxtFecha->text());
+    if (edicion) abierta_.fecha = formato::FechaIso(ui->lblTxtFecha->text());
     B_Buscar_Click();
     if (edicion) numeroAnillaAbierto_ = ui->txtNumAnilla->text();
     ui->lstDetallesCabecerasHoja->hide();
@@ -549,11 +607,13 @@ void frm07_DetallesHojasCampo::lstDetallesCabecerasHoja_Click() {
 }
 
 void frm07_DetallesHojasCampo::lstDetallesCabecerasHoja_DblClick() {
+    const auto foco = GuardarFoco();
     ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
     if (lista->Filas() == 0) return;
-    if (ListadoAnillas) TomarHojaDeFila();
-    setWindowTitle(kTituloHoja + ui->lblTxtNumHoja->text());
-    ui->txtNumRegistro->setText(TextoFilaSeleccionada(0));
+    if (EsListado(modo_)) TomarHojaDeFila();
+    setWindowTitle(kTituloHoja + hoja_.numHoja);
+    const int fila = lista->FilaSeleccionada();
+    ui->txtNumRegistro->setText(fila < 0 ? QString() : QString::number(lista->ClaveFila(fila)));
     B_Buscar_Click();
     lista->hide();
     ui->cmdVerListaCapturas->setVisible(true);
@@ -565,12 +625,21 @@ void frm07_DetallesHojasCampo::lstDetallesCabecerasHoja_DblClick() {
 }
 
 void frm07_DetallesHojasCampo::cmdModificar_Click() {
-    if (ui->lstDetallesCabecerasHoja->Filas() == 0) return;
-    ModificandoCaptura = true;
-    TipoAnterior = TextoFilaSeleccionada(1);
-    AnillaAnterior = TextoFilaSeleccionada(5);
-    CentroAnterior = TextoFilaSeleccionada(2);
-    HoraAnterior = TextoFilaSeleccionada(21);
+    const auto foco = GuardarFoco();
+    ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
+    if (lista->Filas() == 0) return;
+    // En un listado, la hoja de la fila puede ser de otro: verla sí, cambiarla no.
+    if (EsListado(modo_) && lista->FilaSeleccionada() >= 0) {
+        const qint64 id = IdHojaDeFila(lista->FilaSeleccionada());
+        HojaActual hoja = LeerHojaActual(id).value_or(HojaActual{});
+        if (!PermitidoCambiar(hoja, QStringLiteral("modificar"))) return;
+    }
+    abierta_ = {};
+    abierta_.modificando = true;
+    abierta_.tipo = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("TipoRegistro")));
+    abierta_.anilla = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("Anilla")));
+    abierta_.centro = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("CodigoCentro")));
+    abierta_.hora = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("HoraCaptura")));
     AbrirCapturaDeFila(true);
 }
 
@@ -579,9 +648,7 @@ void frm07_DetallesHojasCampo::B_Buscar_Click() {
         ui->txtNumRegistro->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const QVariantList criterios{QVariant::fromValue<QObject*>(ui->lblIdCabecera), QStringLiteral("IdCabecera"),
-                                 QVariant::fromValue<QObject*>(ui->txtNumRegistro), QStringLiteral("NumRegistro")};
-    if (!mantenimiento_->BuscarRegistro(criterios)) {
+    if (!mantenimiento_->BuscarRegistro(ClaveCaptura())) {
         plataforma::MostrarMensaje(QStringLiteral(" No se ha encontrado el Nº de detalle"), Botones::Aceptar,
                                    Icono::Informacion, QStringLiteral("Buscar detalle"));
         return;
@@ -594,8 +661,7 @@ void frm07_DetallesHojasCampo::B_Buscar_Click() {
                           QStringLiteral("SELECT rtrim(ANIBRD.NombreEspecie) || ' .-. ' || ANIAHO.CodigoEspecie AS "
                                          "Especie FROM ANIBRD INNER JOIN ANIAHO ON ANIBRD.IdEspecie = "
                                          "ANIAHO.IdEspecie WHERE ANIAHO.IdCabecera=? AND ANIAHO.NumRegistro=?"),
-                          {ui->lblIdCabecera->text().trimmed().toLongLong(),
-                           ui->txtNumRegistro->text().trimmed().toLongLong()}) &&
+                          {hoja_.idCabecera, ui->txtNumRegistro->text().trimmed().toLongLong()}) &&
         q.next())
         especie = q.value(0).toString();
     mantenimiento_->MostrarDatosControles();
@@ -603,7 +669,8 @@ void frm07_DetallesHojasCampo::B_Buscar_Click() {
     // La especie de la captura se muestra aunque el filtro de la lista no la tenga.
     ui->dbcboEspecie->BuscarTecleado(especie);
     if (ui->dbcboEspecie->currentIndex() < 0) ui->dbcboEspecie->setEditText(especie);
-    AtenderMensajes();
+    MostrarHoja();
+    repaint();
     ui->cboCentro->setFocus(Qt::OtherFocusReason);
 }
 
@@ -629,17 +696,16 @@ void frm07_DetallesHojasCampo::LimpiarCaptura() {
     ui->txtNumRegistro->setEnabled(true);
     ui->B_Buscar->setEnabled(true);
     ui->txtNumRegistro->setFocus(Qt::OtherFocusReason);
-    ui->lblIdCabecera->setText(TextoDe(VentanaHojas(), "lblIdCabecera"));
+    MostrarHoja();
 }
 
-void frm07_DetallesHojasCampo::QuitarCapturaLista(QString& numRegistro, const QString& idCabecera) {
+void frm07_DetallesHojasCampo::QuitarCapturaLista(QString& numRegistro, qint64 idCabecera) {
+    const qint64 numero = numRegistro.trimmed().toLongLong();
     numRegistro = RellenoClave(numRegistro, true, 7);
     ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
     int fila = -1;
     for (int f = 0; f < lista->Filas() && fila < 0; ++f)
-        if (lista->Texto(f, 0) == numRegistro &&
-            (idCabecera.isEmpty() || lista->Texto(f, kColumnaIdCabecera) == idCabecera.trimmed()))
-            fila = f;
+        if (lista->ClaveFila(f) == numero && (idCabecera == 0 || IdHojaDeFila(f) == idCabecera)) fila = f;
     if (fila < 0) return;
     lista->SeleccionarFila(fila);
     lista->QuitarFila(fila);
@@ -649,25 +715,15 @@ void frm07_DetallesHojasCampo::QuitarCapturaLista(QString& numRegistro, const QS
 // --- Alta de una captura ---
 
 void frm07_DetallesHojasCampo::cmdNuevo_Click() {
-    ModificandoCaptura = false;
-    QString idHoja, numHoja;
-    if (ListadoAnillas) {
-        idHoja = TextoFilaSeleccionada(kColumnaIdCabecera);
-        numHoja = TextoFilaSeleccionada(kColumnaNumHoja);
-        ui->lblIdCabecera->setText(idHoja);
-        ui->lblTxtNumHoja->setText(numHoja);
-    } else {
-        if (ListaVisible()) cmdVerCaptura_Click();
-        // La hoja es la de la ventana de hojas; sin ella, la que ya tenía esta.
-        const QString deHojas = TextoDe(VentanaHojas(), "lblIdCabecera");
-        idHoja = deHojas.isEmpty() ? ui->lblIdCabecera->text() : deHojas;
-        ui->lblIdCabecera->setText(idHoja);
-    }
-    bool ok = false;
-    const qint64 id = idHoja.trimmed().toLongLong(&ok);
+    abierta_ = {};
+    // La hoja es la suya (la entregada) o, en un listado, la de la fila elegida.
+    if (EsListado(modo_))
+        TomarHojaDeFila();
+    else if (ListaVisible())
+        cmdVerCaptura_Click();
+    if (!HojaGrabada()) return;
     auto q = mantenimiento_->EjecutarSQL(
-        QStringLiteral("SELECT Max(NumRegistro) AS NumeroMayor FROM ANIAHO WHERE IdCabecera=?"),
-        {ok ? QVariant(id) : QVariant(idHoja)});
+        QStringLiteral("SELECT Max(NumRegistro) AS NumeroMayor FROM ANIAHO WHERE IdCabecera=?"), {hoja_.idCabecera});
     // Sin el número no hay captura nueva: la ventana queda como estaba.
     if (!q) return;
     const QVariant mayor = q->next() ? q->value(0) : QVariant();
@@ -677,12 +733,10 @@ void frm07_DetallesHojasCampo::cmdNuevo_Click() {
     ui->txtNumRegistro->setText(mayor.isNull() ? QStringLiteral("1") : QString::number(mayor.toLongLong() + 1));
 
     // PrepararNuevaCaptura vació la etiqueta enlazada de la hoja.
-    ui->lblIdCabecera->setText(idHoja);
-    if (ListadoAnillas) {
-        ui->lblTxtNumHoja->setText(numHoja);
-        ActualizarCabecera();
-        ui->lblTxtFecha->setText(TextoFilaSeleccionada(3).isEmpty() ? ui->lblTxtFecha->text()
-                                                                    : TextoFilaSeleccionada(3));
+    MostrarHoja();
+    if (EsListado(modo_)) {
+        const QString fecha = TextoFilaSeleccionada(ColumnaCapturas(QStringLiteral("FechaCaptura")));
+        if (!fecha.isEmpty()) ui->lblTxtFecha->setText(fecha);
         ui->lstDetallesCabecerasHoja->hide();
     }
 
@@ -775,17 +829,17 @@ void frm07_DetallesHojasCampo::cboTipoRegistro_Click() {
     const int posicion = ui->cboTipoRegistro->currentIndex();
     if (posicion < 0) return;
     if (posicion == 0) {
-        if (!ModificandoCaptura) {
+        if (!abierta_.modificando) {
             SeleccionarCombo(ui->cboCentro, QStringLiteral("ESI"));
             ActivarCondicionCircunstancia(false);
         }
         SeleccionarCombo(ui->cboInfoAnilla, QStringLiteral("2"));
-        if (ModificandoCaptura) return;
+        if (abierta_.modificando) return;
         ui->txtNumAnilla->setFocus(Qt::OtherFocusReason);
         ui->ckMantenerDato->hide();
         return;
     }
-    if (ModificandoCaptura) {
+    if (abierta_.modificando) {
         SeleccionarCombo(ui->cboInfoAnilla, QStringLiteral("4"));
         ActivarCondicionCircunstancia(true);
         return;
@@ -861,7 +915,7 @@ QString frm07_DetallesHojasCampo::HoraCaptura() const {
 }
 
 QString frm07_DetallesHojasCampo::TituloModo() const {
-    if (modo_ == ModoCapturas::Hoja) return kTituloHoja + ui->lblTxtNumHoja->text();
+    if (modo_ == ModoCapturas::Hoja) return kTituloHoja + hoja_.numHoja;
     if (modo_ == ModoCapturas::Duplicados) return kTituloDuplicadas;
     return kTituloListado;
 }
@@ -942,15 +996,19 @@ bool frm07_DetallesHojasCampo::ComprobarDuplicados(const QString& tipo, const QS
                                Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Datos duplicados"));
     // La anilla se ofrece para corregirla: en una modificación, la que tenía la captura al abrirla.
     ui->lblTxtAnilla->clear();
-    ui->txtNumAnilla->setText(ModificandoCaptura ? numeroAnillaAbierto_ : QString());
+    ui->txtNumAnilla->setText(abierta_.modificando ? numeroAnillaAbierto_ : QString());
     ui->txtNumAnilla->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
 void frm07_DetallesHojasCampo::cmdGrabar_Click() {
+    const auto foco = GuardarFoco();
     // Pulsado con su tecla de acceso o con F3 el foco no se mueve: la regla del control va antes.
     plataforma::AplicarReglaSalida(this);
     if (ListaVisible()) cmdVerCaptura_Click();
+    // Ninguna captura sin su hoja grabada, ni desde un listado en la hoja de otro (la ventana de
+    // hojas solo entrega hojas que el usuario puede ver).
+    if (!HojaGrabada() || (EsListado(modo_) && !PermitidoCambiar(hoja_, QStringLiteral("modificar")))) return;
 
     const QString tipo = ObtenerParteCombo(ui->cboTipoRegistro->currentText(), kSeparadorBusqueda, false);
     const QString centro = ObtenerParteCombo(ui->cboCentro->currentText(), kSeparadorBusqueda, false);
@@ -959,29 +1017,26 @@ void frm07_DetallesHojasCampo::cmdGrabar_Click() {
     const QString codigoEspecie = especie.isEmpty() ? QString() : especie.right(5);
     const QString fecha = formato::FechaIso(ui->lblTxtFecha->text());
     const QString hora = HoraCaptura();
-    const CapturaAbierta antes{ModificandoCaptura, TipoAnterior, AnillaAnterior, CentroAnterior, FechaAnterior,
-                               HoraAnterior};
+    const CapturaAbierta antes = abierta_;
 
     if (!ComprobarAnillaYAlmacen(tipo, centro, anilla, codigoEspecie, antes)) return;
     if (!ComprobarCodigos()) return;
-    mantenimiento_->ObtenerDatosControles();
+    LeerControles();
     // Con un obligatorio vacío nada se escribe y lo tecleado sigue en pantalla.
     if (!mantenimiento_->ComprobarDatos()) return;
     if (!ComprobarDuplicados(tipo, centro, anilla, fecha, hora, antes)) return;
 
-    const QVariantList clave{QVariant::fromValue<QObject*>(ui->lblIdCabecera), QStringLiteral("IdCabecera"),
-                             QVariant::fromValue<QObject*>(ui->txtNumRegistro), QStringLiteral("NumRegistro")};
-    const bool existente = mantenimiento_->BuscarRegistro(clave);
-    mantenimiento_->ObtenerDatosControles();
+    const bool existente = mantenimiento_->BuscarRegistro(ClaveCaptura());
+    LeerControles();
     if (existente) {
         // Primero la base; si la rechaza, la lista y la pantalla siguen como estaban.
         if (!mantenimiento_->ModificarRegistro()) return;
         QString numero = ui->txtNumRegistro->text();
-        QuitarCapturaLista(numero, ui->lblIdCabecera->text());
+        QuitarCapturaLista(numero, hoja_.idCabecera);
         AgregarCapturaLista();
         mantenimiento_->BorrarDatosControles();
         VaciarEspecie();
-        AtenderMensajes();
+        repaint();
         LimpiarCaptura();
     } else {
         if (!mantenimiento_->InsertarRegistro()) return;
@@ -993,13 +1048,13 @@ void frm07_DetallesHojasCampo::cmdGrabar_Click() {
     }
     ui->cmdNuevo->setEnabled(true);
 
-    if (ModificandoCaptura) {
-        ModificandoCaptura = false;
+    if (antes.modificando) {
+        abierta_ = {};
         ui->lstDetallesCabecerasHoja->show();
         ui->lstDetallesCabecerasHoja->raise();
         setWindowTitle(TituloModo());
     }
-    if (ListadoAnillas) RegistroVentanas::Cerrar(kNombreHojas);
+    if (EsListado(modo_)) RegistroVentanas::Cerrar(kNombreHojas);
     update();
 }
 
@@ -1007,34 +1062,38 @@ void frm07_DetallesHojasCampo::AgregarCapturaLista() {
     QHash<QString, QString> valores;
     const clsClassMantenimientos& m = *mantenimiento_;
     for (int i = 0; i < m.Elementos(); ++i) valores.insert(m.NombreCampo(i), m.ValorCampo(i));
-    // Las etiquetas y la especie como se ven.
-    valores.insert(QStringLiteral("IdCabecera"), ui->lblIdCabecera->text());
+    // La hoja actual; la anilla, las medidas y la especie como se ven.
+    valores.insert(QStringLiteral("IdCabecera"), QString::number(hoja_.idCabecera));
+    valores.insert(QStringLiteral("NumHoja"), hoja_.numHoja);
     valores.insert(QStringLiteral("Anilla"), ui->lblTxtAnilla->text());
     valores.insert(QStringLiteral("FechaCaptura"), ui->lblTxtFecha->text());
     valores.insert(QStringLiteral("NombreEspecie"), ui->dbcboEspecie->currentText());
-    valores.insert(QStringLiteral("NumHoja"), ui->lblTxtNumHoja->text());
+    const std::pair<const char*, QLineEdit*> medidas[] = {
+        {"Ala", ui->txtAla}, {"F8", ui->txtF8}, {"Peso", ui->txtPeso}, {"Tarso", ui->txtTarso}};
+    for (const auto& [campo, caja] : medidas) valores.insert(QString::fromLatin1(campo), caja->text());
     ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
-    if (!ListadoAnillas) {
+    if (!EsListado(modo_)) {
         // La fila nueva ocupa su sitio por la columna y el sentido de orden de la lista.
         ModeloLista* modelo = lista->Modelo();
         if (!modelo->Ordenada()) lista->Ordenar(modelo->ColumnaOrden(), modelo->OrdenActual());
     }
-    lista->AgregarFila(FilaListaCaptura(valores));
-    if (ListadoAnillas) RegistroVentanas::Cerrar(kNombreHojas);
+    lista->AgregarFila(FilaListaCaptura(valores), ui->txtNumRegistro->text().trimmed().toLongLong());
+    if (EsListado(modo_)) RegistroVentanas::Cerrar(kNombreHojas);
     lista->update();
 }
 
 // --- Borrado ---
 
 void frm07_DetallesHojasCampo::cmdEliminar_Click() {
+    const auto foco = GuardarFoco();
     if (ListaVisible()) cmdVerCaptura_Click();
-    mantenimiento_->ObtenerDatosControles();
+    LeerControles();
     const QString numero = ui->txtNumRegistro->text().trimmed();
-    const QString idHoja = ui->lblIdCabecera->text().trimmed();
     bool ok = false;
     const qint64 borrado = numero.toLongLong(&ok);
     // Sin captura en pantalla no hay nada que borrar.
-    if (!ok || idHoja.isEmpty()) return;
+    if (!ok || !hoja_.Valida()) return;
+    if (EsListado(modo_) && !PermitidoCambiar(hoja_, QStringLiteral("eliminar"))) return;
     const int respuesta = plataforma::MostrarMensaje(QStringLiteral("Número de captura:  ") + numero +
                                                          QStringLiteral("\rEliminará la captura seleccionada.\r"
                                                                         "¿Desea continuar?"),
@@ -1044,14 +1103,14 @@ void frm07_DetallesHojasCampo::cmdEliminar_Click() {
         // Borrado y renumeración van juntos o no van: si la base los rechaza, la fila sigue.
         if (mantenimiento_->EliminarRegistro(false)) {
             QString copia = numero;
-            QuitarCapturaLista(copia, idHoja);
-            RenumerarFilasLista(idHoja, borrado);
+            QuitarCapturaLista(copia, hoja_.idCabecera);
+            RenumerarFilasLista(hoja_.idCabecera, borrado);
             LimpiarCaptura();
-            if (ListadoAnillas) {
+            if (EsListado(modo_)) {
                 RegistroVentanas::Cerrar(kNombreHojas);
                 // Dentro del marco se cierra y se vuelve a abrir en el listado de todas las anillas.
                 if (plataforma::MarcoActual()) {
-                    AbrirListadoAnillas(false);
+                    AbrirListadoAnillas(ModoCapturas::TodasAnillas);
                     return;
                 }
             }
@@ -1063,21 +1122,28 @@ void frm07_DetallesHojasCampo::cmdEliminar_Click() {
     update();
 }
 
-void frm07_DetallesHojasCampo::RenumerarFilasLista(const QString& idCabecera, qint64 numBorrado) {
+void frm07_DetallesHojasCampo::RenumerarFilasLista(qint64 idCabecera, qint64 numBorrado) {
     ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
     for (int f = 0; f < lista->Filas(); ++f) {
-        if (lista->Texto(f, kColumnaIdCabecera) != idCabecera) continue;
-        bool ok = false;
-        const qint64 n = lista->Texto(f, 0).trimmed().toLongLong(&ok);
-        if (ok && n > numBorrado) lista->PonerTexto(f, 0, RellenoClave(QString::number(n - 1), true, 7));
+        if (IdHojaDeFila(f) != idCabecera) continue;
+        const qint64 n = lista->ClaveFila(f);
+        if (n <= numBorrado) continue;
+        lista->PonerTexto(f, 0, RellenoClave(QString::number(n - 1), true, 7));
+        lista->Modelo()->PonerClave(f, n - 1);
     }
 }
 
 // --- Otros datos ---
 
 void frm07_DetallesHojasCampo::cmdOtrosDatos_Click() {
-    ui->PicOtrosDatos->show();
-    ui->PicOtrosDatos->raise();
+    // Abajo a la derecha del detalle, con su tamaño: tapa, no aprieta.
+    QWidget* panel = ui->PicOtrosDatos;
+    const QRect zona = ui->fraCabeceras->contentsRect();
+    const QSize tam = panel->sizeHint().boundedTo(zona.size()).expandedTo(panel->minimumSizeHint());
+    panel->setGeometry(qMax(zona.left(), zona.right() - tam.width()), qMax(zona.top(), zona.bottom() - tam.height()),
+                       tam.width(), tam.height());
+    panel->show();
+    panel->raise();
 }
 
 void frm07_DetallesHojasCampo::cmdGrabarOtrosDatos_Click() { ui->PicOtrosDatos->hide(); }
@@ -1093,18 +1159,16 @@ void frm07_DetallesHojasCampo::cmdCancelarOtrosDatos_Click() {
 
 void frm07_DetallesHojasCampo::cmdSalir_Click() {
     ListaDetalle* lista = ui->lstDetallesCabecerasHoja;
-    if (!ListaVisible() && (ListadoDuplicadas || ListadoAnillas)) {
+    if (!ListaVisible() && EsListado(modo_)) {
         ui->cmdGrabar->setEnabled(false);
         lista->show();
         lista->raise();
-        setWindowTitle(ListadoDuplicadas ? kTituloDuplicadas : kTituloListado);
+        setWindowTitle(TituloModo());
         ui->cmdVerCaptura->setVisible(true);
         ui->cmdVerListaCapturas->setVisible(false);
         update();
         return;
     }
-    ListadoAnillas = false;
-    ListadoDuplicadas = false;
     CargandoLista = false;
     Cerrar();
 }
@@ -1131,28 +1195,13 @@ void frm07_DetallesHojasCampo::showEvent(QShowEvent* evento) {
 void frm07_DetallesHojasCampo::closeEvent(QCloseEvent* evento) {
     cerrando_ = true;
     CargandoLista = false;
-    // Salir de un listado no devuelve ninguna hoja: el modo de la última activación manda.
-    if (!EsListado(modo_) && !ListadoAnillas && !ListadoDuplicadas) DevolverHoja();
-    ListadoAnillas = false;
-    ListadoDuplicadas = false;
+    // Salir de un listado no devuelve ninguna hoja.
+    if (!EsListado(modo_)) DevolverHoja();
     evento->accept();
 }
 
 void frm07_DetallesHojasCampo::DevolverHoja() {
-    const QString numHoja = ui->lblTxtNumHoja->text();
-    const QString id = ui->lblIdCabecera->text();
-    if (numHoja.isEmpty() || id.isEmpty()) return;
-    QWidget* hojas = VentanaHojas();
-    if (!hojas) return;
-    EscribirEn(hojas, "txtNumHoja", numHoja);
-    EscribirEn(hojas, "lblIdCabecera", id);
-    if (auto* marco = qobject_cast<QMdiSubWindow*>(hojas->parentWidget())) {
-        marco->show();
-        if (marco->mdiArea()) marco->mdiArea()->setActiveSubWindow(marco);
-    }
-    hojas->show();
-    hojas->update();
-    QMetaObject::invokeMethod(hojas, "B_Buscar_Click");
+    if (hoja_.Valida()) emit HojaDevuelta(hoja_);
 }
 
 // --- Teclado ---

@@ -2,8 +2,13 @@
 // Ventana de capturas: las capturas (ANIAHO) de una hoja de campo, o los listados de anillas que
 // abre la ventana principal. La disposición, los textos y los nombres de los controles están en
 // frm07_DetallesHojasCampo.ui; aquí solo el comportamiento.
+//
+// La hoja con la que trabaja (HojaActual) es suya: se la da la ventana de hojas con EntregarHoja
+// (o la toma de la fila de un listado) y la devuelve al cerrarse con la señal HojaDevuelta. El modo
+// se le dice al abrirla (EntregarHoja, AbrirListado); ninguna variable global lo lleva.
 #include "core/clsClassMantenimientos.h"
 #include "core/ventanas.h"
+#include "platform/teclado.h"
 #include "sheets/capturas.h"
 
 #include <QSqlDatabase>
@@ -26,14 +31,29 @@ public:
     Ui::frm07_DetallesHojasCampo* ui;
     clsClassMantenimientos& Mantenimiento() { return *mantenimiento_; }
 
-    // La ventana de hojas entrega una hoja: su IdCabecera y NumHoja, el título de la ventana y la
-    // cabecera (localidad y fecha) leída de la hoja guardada.
+    // Modo hoja: las capturas de esa hoja, su número en el título y su cabecera. Con capturaNueva,
+    // la primera activación no abre la lista: quien la entrega empieza una captura nueva.
+    void EntregarHoja(const HojaActual& hoja, bool capturaNueva = false);
+    // La hoja guardada de esa clave, con ese número a la vista.
     void RecibirHoja(qint64 idCabecera, const QString& numHoja);
-    // Localidad y fecha de la hoja de lblIdCabecera, leídas de su fila guardada.
+    // Un listado de anillas (selección con su criterio, duplicados o todas); el criterio sirve a
+    // una sola carga, salga como salga.
+    void AbrirListado(ModoCapturas modo, const CriterioSeleccion& criterio = {});
+    // Tras mostrarla para un listado: su título, sin el panel de otros datos y con la lista delante.
+    void MostrarComoListado();
+    // Localidad y fecha de la hoja actual, leídas de su fila guardada.
     void ActualizarCabecera();
 
     ModoCapturas Modo() const { return modo_; }
+    const HojaActual& Hoja() const { return hoja_; }
+    bool Modificando() const { return abierta_.modificando; }
+    // La captura abierta con Modificar tal como estaba (lo que comparan las comprobaciones).
+    const CapturaAbierta& Abierta() const { return abierta_; }
     bool CargandoLista = false;
+
+signals:
+    // Al cerrarse sobre las capturas de una hoja: la ventana de hojas vuelve a mostrarla.
+    void HojaDevuelta(const HojaActual& hoja);
 
 public slots:
     // Elige el modo y carga la lista; la corre la ventana principal al mostrarla y al volver a ella.
@@ -80,7 +100,7 @@ public slots:
     void HabilitarEdicionCaptura();
     // Quita la fila de esa captura; el número queda rellenado a 7 con blancos. Con idCabecera,
     // la fila de esa hoja (en un listado varias hojas tienen el mismo número).
-    void QuitarCapturaLista(QString& numRegistro, const QString& idCabecera = QString());
+    void QuitarCapturaLista(QString& numRegistro, qint64 idCabecera = 0);
 
     // Colores de las etiquetas de condición y circunstancia según el tipo de registro.
     void ColorearEtiquetasRecuperacion(bool recuperacion);
@@ -109,7 +129,17 @@ private:
     bool ComprobarDuplicados(const QString& tipo, const QString& centro, const QString& anilla,
                              const QString& fecha, const QString& hora, const CapturaAbierta& antes);
     // Las filas de la hoja posteriores a la captura borrada bajan su número en uno.
-    void RenumerarFilasLista(const QString& idCabecera, qint64 numBorrado);
+    void RenumerarFilasLista(qint64 idCabecera, qint64 numBorrado);
+    // La hoja a la vista en las etiquetas y el título; la clave de la captura para buscarla.
+    void MostrarHoja();
+    QVariantList ClaveCaptura() const;
+    // Los valores de los controles, con la clave de la hoja actual (no la del texto de su etiqueta).
+    void LeerControles();
+    // Cambiar las capturas de una hoja ajena: un cuadro y false (ver sigue abierto a todos).
+    bool PermitidoCambiar(const HojaActual& hoja, const QString& accion);
+    // La hoja actual existe guardada; si no, un cuadro y false: ninguna captura sin hoja.
+    bool HojaGrabada();
+    qint64 IdHojaDeFila(int fila) const;
     QString TituloModo() const;
     QString HoraCaptura() const;
     void CargarListas();
@@ -125,13 +155,18 @@ private:
     bool IntroEnVentana(QWidget* foco);
     void Cerrar();
     void DevolverHoja();
-    QWidget* VentanaHojas() const;
     bool ListaVisible() const;
     QString TextoFilaSeleccionada(int columna) const;
+    // Que una orden que deshabilita los datos u oculta la lista no deje el foco fuera de la ventana.
+    plataforma::GuardaFoco GuardarFoco();
 
     std::unique_ptr<clsClassMantenimientos> mantenimiento_;
     QSqlDatabase especies_;  // conexión propia de la lista de especies
     ModoCapturas modo_ = ModoCapturas::Hoja;
+    HojaActual hoja_;
+    CriterioSeleccion criterio_;  // la selección, hasta su primera carga
+    bool nuevaAlEntrar_ = false;  // la primera activación deja la captura nueva de quien entregó la hoja
+    CapturaAbierta abierta_;      // la captura abierta con Modificar, tal como estaba
     bool activando_ = false;
     bool cerrando_ = false;
     bool colocada_ = false;  // ya se ajustó a su marco

@@ -169,6 +169,7 @@ int LlenarListView(ListaDetalle* lista, QSqlDatabase db, const QString& sentenci
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, columnas[0])),
                                   sqlite3_column_bytes(s, columnas[0]));
             fila.textos = RellenoClave(clave, true, anchoRelleno);
+            fila.clave = sqlite3_column_int64(s, columnas[0]);
             fila.fin.push_back(static_cast<quint32>(fila.textos.size()));
         } else {
             anadirCelda(fila, s, columnas[0], false);

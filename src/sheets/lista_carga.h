@@ -11,7 +11,8 @@
 
 // Llena la lista con la consulta (valores enlazados): columnas con sus títulos y anchos en twips
 // (0 = oculta), una fila por registro con el campo 0 como texto de la fila (rellenado con
-// RellenoClave) y los demás recortados (Null: vacío).
+// RellenoClave; su valor numérico, la clave de la fila en Qt::UserRole) y los demás recortados
+// (Null: vacío).
 // "cargando" es el indicador de la ventana: se pone al empezar; si la ventana lo borra mientras
 // se carga, la carga para tras la fila en curso. Entre tanto la rutina cede el paso a los mensajes
 // de la aplicación a intervalos de tiempo (IntervaloCesionLista), no tras cada fila.

@@ -42,6 +42,8 @@ int ModeloLista::columnCount(const QModelIndex& padre) const {
 }
 
 QVariant ModeloLista::data(const QModelIndex& indice, int rol) const {
+    if (rol == Qt::UserRole && indice.isValid())
+        return ClaveFila(indice.row());
     if (rol != Qt::DisplayRole || !indice.isValid())
         return QVariant();
     return Texto(indice.row(), indice.column());
@@ -64,8 +66,9 @@ void ModeloLista::Vaciar() {
     DefinirColumnas({});
 }
 
-ModeloLista::Fila ModeloLista::HacerFila(const QStringList& textos) {
+ModeloLista::Fila ModeloLista::HacerFila(const QStringList& textos, qint64 clave) {
     Fila f;
+    f.clave = clave;
     f.fin.reserve(static_cast<size_t>(textos.size()));
     for (const QString& t : textos) {
         f.textos += t;
@@ -130,8 +133,8 @@ void ModeloLista::AnadirFilas(std::vector<Fila>&& lote) {
     aplicarPermutacion(permutacion);
 }
 
-int ModeloLista::AnadirFila(const QStringList& textos) {
-    Fila f = HacerFila(textos);
+int ModeloLista::AnadirFila(const QStringList& textos, qint64 clave) {
+    Fila f = HacerFila(textos, clave);
     auto pos = filas_.end();
     if (ordenada_)
         pos = std::upper_bound(filas_.begin(), filas_.end(), f,
@@ -157,8 +160,19 @@ void ModeloLista::PonerTexto(int fila, int columna, const QString& texto) {
     QStringList textos;
     for (int c = 0; c < columnCount(); ++c) textos << Texto(fila, c);
     textos[columna] = texto;
-    filas_[static_cast<size_t>(fila)] = HacerFila(textos);
+    filas_[static_cast<size_t>(fila)] = HacerFila(textos, filas_[static_cast<size_t>(fila)].clave);
     emit dataChanged(index(fila, columna), index(fila, columna));
+}
+
+qint64 ModeloLista::ClaveFila(int fila) const {
+    if (fila < 0 || static_cast<size_t>(fila) >= filas_.size()) return 0;
+    return filas_[static_cast<size_t>(fila)].clave;
+}
+
+void ModeloLista::PonerClave(int fila, qint64 clave) {
+    if (fila < 0 || static_cast<size_t>(fila) >= filas_.size()) return;
+    filas_[static_cast<size_t>(fila)].clave = clave;
+    emit dataChanged(index(fila, 0), index(fila, 0), {Qt::UserRole});
 }
 
 void ModeloLista::Ordenar(int columna, Qt::SortOrder orden) {
@@ -218,8 +232,14 @@ void ListaDetalle::Limpiar() {
     modelo_->Vaciar();
 }
 
-int ListaDetalle::AgregarFila(const QStringList& textos) {
-    return modelo_->AnadirFila(textos);
+int ListaDetalle::AgregarFila(const QStringList& textos, qint64 clave) {
+    return modelo_->AnadirFila(textos, clave);
+}
+
+int ListaDetalle::BuscarClave(qint64 clave) const {
+    for (int f = 0; f < Filas(); ++f)
+        if (modelo_->ClaveFila(f) == clave) return f;
+    return -1;
 }
 
 void ListaDetalle::QuitarFila(int fila) {

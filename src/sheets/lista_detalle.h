@@ -20,6 +20,7 @@ public:
     struct Fila {
         QString textos;
         std::vector<quint32> fin;
+        qint64 clave = 0;  // la clave de la fila (Qt::UserRole); 0 sin clave
         QStringView Celda(int columna) const;
     };
 
@@ -35,11 +36,16 @@ public:
     void Vaciar();
     // Añade un lote de filas; ordenada, cada una pasa a su sitio.
     void AnadirFilas(std::vector<Fila>&& lote);
-    int AnadirFila(const QStringList& textos); // devuelve la posición de la fila
+    int AnadirFila(const QStringList& textos, qint64 clave = 0); // devuelve la posición de la fila
     void QuitarFila(int fila);
     // Cambia el texto de una celda; la fila no se mueve aunque la lista esté ordenada.
     void PonerTexto(int fila, int columna, const QString& texto);
     void Ordenar(int columna, Qt::SortOrder orden);
+
+    // La clave de la fila, la que da Qt::UserRole: la toma la carga del campo de la columna 0 y
+    // la da quien añade una fila. Nadie la saca del texto rellenado de la fila.
+    qint64 ClaveFila(int fila) const;
+    void PonerClave(int fila, qint64 clave);
 
     QString Texto(int fila, int columna) const;
     QString Titulo(int columna) const { return titulos_.value(columna); }
@@ -47,7 +53,7 @@ public:
     int ColumnaOrden() const { return columnaOrden_; }
     Qt::SortOrder OrdenActual() const { return orden_; }
 
-    static Fila HacerFila(const QStringList& textos);
+    static Fila HacerFila(const QStringList& textos, qint64 clave = 0);
 
 private:
     bool antes(const Fila& a, const Fila& b) const;
@@ -73,7 +79,7 @@ public:
     // Columnas con su título y su ancho en twips (0: oculta); nunca más estrechas que su título.
     void DefinirColumnas(const QStringList& titulos, const QList<int>& anchosTwips);
     void Limpiar();
-    int AgregarFila(const QStringList& textos);
+    int AgregarFila(const QStringList& textos, qint64 clave = 0);
     void QuitarFila(int fila);
     void PonerTexto(int fila, int columna, const QString& texto) { modelo_->PonerTexto(fila, columna, texto); }
     void Ordenar(int columna, Qt::SortOrder orden, int columnaIndicador = -1);
@@ -81,6 +87,9 @@ public:
     int Filas() const { return modelo_->rowCount(); }
     int Columnas() const { return modelo_->columnCount(); }
     QString Texto(int fila, int columna) const { return modelo_->Texto(fila, columna); }
+    qint64 ClaveFila(int fila) const { return modelo_->ClaveFila(fila); }
+    // Primera fila de esa clave; -1 si ninguna.
+    int BuscarClave(qint64 clave) const;
     QString Titulo(int columna) const { return modelo_->Titulo(columna); }
     // Primera fila cuyo texto en la columna es exactamente ese; -1 si ninguna.
     int BuscarFila(const QString& texto, int columna = 0) const;

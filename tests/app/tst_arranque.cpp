@@ -209,7 +209,6 @@ void PruebaArranque::arranqueCompleto() {
     QCOMPARE(NombreBaseDatos, QStringLiteral("Nidora_11"));
     QCOMPARE(RutaBaseDatos, carpeta.RutaBase());
     QVERIFY(InicioAplicacion);
-    QVERIFY(!HojaNueva);
     QVERIFY(ConexionAbierta());
     QVERIFY(!QFile::exists(carpeta.Fichero(QStringLiteral("viejo.tmp"))));
     // La actualización pendiente corrió y quedó anotada.

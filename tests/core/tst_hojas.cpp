@@ -62,12 +62,12 @@ void tst_hojas::siguiente_data() {
     QTest::newRow("nulo no cuenta") << "123456:NULL" << qint64(123456) << "123456" << "123456000001" << 0;
     QTest::newRow("hojas de otro código no cuentan")
         << "654321:654321000900,123456:123456000003" << qint64(123456) << "123456" << "123456000004" << 0;
-    // Una hoja de otro dueño con un número del bloque propio (datos antiguos o tocados a mano) tampoco.
-    QTest::newRow("hoja de otro dueño en el bloque propio no cuenta")
-        << "654321:123456000050,123456:123456000003" << qint64(123456) << "123456" << "123456000004" << 0;
     // Una hoja del código numerada en el bloque de otro (su grupo) no mueve el contador propio.
     QTest::newRow("número de otro bloque no cuenta")
         << "123456:999001000017,123456:123456000002" << qint64(123456) << "123456" << "123456000003" << 0;
+    // Una hoja de grupo guardada con el código de un miembro sigue ocupando su número en el bloque.
+    QTest::newRow("número del bloque guardado con otro código")
+        << "234567:123456000005,123456:123456000002" << qint64(123456) << "123456" << "123456000006" << 0;
     QTest::newRow("bloque lleno: aviso y sin número")
         << "123456:123456999999" << qint64(123456) << "123456" << "" << 1;
     QTest::newRow("casi lleno") << "123456:123456999998" << qint64(123456) << "123456" << "123456999999" << 0;

@@ -127,6 +127,8 @@ private slots:
     void buscar_data();
     void buscar();
     void buscarSinFilaNoTocaValores();
+    void nuloVaciaElControl_data();
+    void nuloVaciaElControl();
     void comillaYNumHojaDeDoceDigitos();
     void comprobarDatos_data();
     void comprobarDatos();
@@ -316,25 +318,35 @@ void tst_mantenimientos::claveVaciaOIlegibleEsError() {
 }
 
 void tst_mantenimientos::eliminarFallidoNoCambiaNada_data() {
-    QTest::addColumn<QString>("disparador");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QStringList>("quedan");
+    const QStringList todas{"1:A1", "2:A2", "3:A3", "4:A4", "5:A5"};
     QTest::newRow("falla el borrado")
-        << "CREATE TRIGGER t BEFORE DELETE ON ANIAHO BEGIN SELECT RAISE(ABORT, 'bloqueado'); END";
+        << "CREATE TRIGGER t BEFORE DELETE ON ANIAHO BEGIN SELECT RAISE(ABORT, 'bloqueado'); END" << todas;
     QTest::newRow("falla la renumeración a mitad")
         << "CREATE TRIGGER t BEFORE UPDATE ON ANIAHO WHEN OLD.NumRegistro = 5 "
-           "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END";
+           "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END"
+        << todas;
+    // La captura ya no está (otra sesión la borró): ninguna fila borrada es un fallo y las
+    // siguientes no bajan su número.
+    QTest::newRow("ninguna fila con esa clave")
+        << "DELETE FROM ANIAHO WHERE IdCabecera = 12 AND NumRegistro = 3"
+        << QStringList{"1:A1", "2:A2", "4:A4", "5:A5"};
 }
 
 void tst_mantenimientos::eliminarFallidoNoCambiaNada() {
-    QFETCH(QString, disparador);
+    QFETCH(QString, antes);
+    QFETCH(QStringList, quedan);
     capturas(12, 5);
-    QVERIFY(EjecutarScript(disparador));
+    QVERIFY(EjecutarScript(antes));
     VentanaCapturas v;
     v.Valores({"12", "3"});
     GrabadoraMensajes grabadora;
     QVERIFY(!v.m.EliminarRegistro(false));
     QCOMPARE(grabadora.Mensajes().size(), 1);
     QCOMPARE(grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
-    QCOMPARE(anillasDeLaHoja(12), (QStringList{"1:A1", "2:A2", "3:A3", "4:A4", "5:A5"}));
+    QCOMPARE(anillasDeLaHoja(12), quedan);
+    if (!antes.startsWith(QLatin1String("CREATE TRIGGER"))) return;
     // La conexión queda sin transacción abierta: lo siguiente se escribe con normalidad.
     QVERIFY(EjecutarScript("DROP TRIGGER t"));
     QVERIFY(v.m.EliminarRegistro(false));
@@ -399,8 +411,9 @@ void tst_mantenimientos::buscar() {
         return;
     QCOMPARE(v.m.ValorCampo(3), QStringLiteral("X1"));
     QCOMPARE(v.m.ValorCampo(5), QStringLiteral("55.5"));
-    QCOMPARE(v.m.ValorCampo(6), QStringLiteral("antes")); // columna Null: el valor sigue
+    QCOMPARE(v.m.ValorCampo(6), QString()); // columna Null: valor vacío
     v.m.MostrarDatosControles();
+    QCOMPARE(v.lblObservaciones->text(), QString());
     QCOMPARE(v.txtAla->text(), QStringLiteral("55,5")); // la pantalla usa coma decimal
     QCOMPARE(v.dtpHora->time(), QTime(7, 45));
     QCOMPARE(v.cboCentro->currentIndex(), 2);
@@ -415,6 +428,93 @@ void tst_mantenimientos::buscarSinFilaNoTocaValores() {
     QCOMPARE(v.m.UltimosValores(), QVariantList{qint64(44)}); // el texto de la etiqueta
     QCOMPARE(v.m.ValorCampo(3), QStringLiteral("Z"));
     QCOMPARE(v.m.ValorCampo(6), QStringLiteral("obs"));
+}
+
+void tst_mantenimientos::nuloVaciaElControl_data() {
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("valor");  // el de la hoja anterior, en la forma de la base
+    QTest::newRow("caja de texto") << "caja" << "Campanna" << "Verano";
+    QTest::newRow("caja de varias líneas") << "multilinea" << "Observaciones" << "nota";
+    QTest::newRow("combo") << "combo" << "Dato1" << "B";
+    QTest::newRow("combo de datos") << "datos" << "Dato2" << "B";
+    QTest::newRow("selector de hora") << "hora" << "HoraDesde" << "06:30";
+    QTest::newRow("selector de fecha") << "fecha" << "FechaCaptura" << "2024-06-07";
+    QTest::newRow("selector que puede quedar vacío") << "vacia" << "FechaCaptura" << "2024-06-07";
+    QTest::newRow("etiqueta") << "etiqueta" << "CodigoEstacion" << "E7";
+}
+
+// Tras una fila con valor, otra con esa columna Null: el control queda como recién vaciado y
+// una grabación no copia el valor de la anterior.
+void tst_mantenimientos::nuloVaciaElControl() {
+    QFETCH(QString, clase);
+    QFETCH(QString, columna);
+    QFETCH(QString, valor);
+    QSqlQuery q(Conexion());
+    QVERIFY(EjecutarSentencia(q, QStringLiteral("INSERT INTO ANICHO (IdCabecera, %1) VALUES (1, ?)").arg(columna),
+                              {valor}));
+    QVERIFY(EjecutarScript("INSERT INTO ANICHO (IdCabecera) VALUES (2)"));
+    QWidget ventana;
+    auto* clave = new QLineEdit(&ventana);
+    QWidget* control = nullptr;
+    if (clase == "caja") control = new QLineEdit(&ventana);
+    if (clase == "multilinea") control = new QPlainTextEdit(&ventana);
+    if (clase == "etiqueta") control = new QLabel(&ventana);
+    if (clase == "combo" || clase == "datos") {
+        auto* c = clase == "combo" ? new QComboBox(&ventana) : new ComboDatos(&ventana);
+        c->addItems({"A .-. Uno", "B .-. Dos"});
+        c->setCurrentIndex(-1);
+        control = c;
+    }
+    if (clase == "hora") {
+        auto* t = new QTimeEdit(&ventana);
+        t->setDisplayFormat(QStringLiteral("HH:mm"));
+        control = t;
+    }
+    if (clase == "fecha") {
+        auto* d = new QDateEdit(&ventana);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        control = d;
+    }
+    if (clase == "vacia") control = new SelectorFecha(&ventana);
+    QVERIFY(control);
+    auto texto = [control]() -> QString {
+        if (auto* c = qobject_cast<QLineEdit*>(control)) return c->text();
+        if (auto* c = qobject_cast<QPlainTextEdit*>(control)) return c->toPlainText();
+        if (auto* c = qobject_cast<QComboBox*>(control)) return c->currentText();
+        if (auto* c = qobject_cast<QDateTimeEdit*>(control)) return c->text();
+        if (auto* c = qobject_cast<SelectorFecha*>(control)) return c->Texto();
+        return static_cast<QLabel*>(control)->text();
+    };
+    clsClassMantenimientos m;
+    m.Elementos(2);
+    m.NombreTabla(QStringLiteral("ANICHO"));
+    m.Formulario(&ventana);
+    m.NombreCampo(0, QStringLiteral("IdCabecera"));
+    m.ControlRelacionado(0, clave);
+    m.CampoClave(0, true);
+    m.TipoDatos(0, QStringLiteral("Numerico"));
+    m.NombreCampo(1, columna);
+    m.ControlRelacionado(1, control);
+    m.BorrarDatosControles();
+    const QString vacio = texto();
+    GrabadoraMensajes grabadora;
+    QVERIFY(m.BuscarRegistro({1, "IdCabecera"}));
+    m.MostrarDatosControles();
+    QVERIFY2(texto() != vacio, qPrintable(texto()));
+    // Como una grabación anterior: los valores vienen de los controles y no se borran.
+    m.ObtenerDatosControles();
+    QVERIFY(m.BuscarRegistro({2, "IdCabecera"}));
+    m.MostrarDatosControles();
+    // El selector que puede quedar vacío queda sin fecha; los demás, como recién vaciados.
+    QCOMPARE(texto(), clase == "vacia" ? QString() : vacio);
+    clave->setText(QStringLiteral("2"));
+    m.ObtenerDatosControles();
+    QVERIFY(m.ModificarRegistro());
+    QVERIFY(grabadora.Mensajes().isEmpty());
+    QVERIFY(EjecutarSentencia(q, QStringLiteral("SELECT ifnull(%1, '') FROM ANICHO WHERE IdCabecera = 2").arg(columna)));
+    QVERIFY(q.next());
+    QVERIFY2(q.value(0).toString().isEmpty() || clase == "hora" || clase == "fecha", qPrintable(q.value(0).toString()));
 }
 
 void tst_mantenimientos::comillaYNumHojaDeDoceDigitos() {

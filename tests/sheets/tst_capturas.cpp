@@ -83,8 +83,8 @@ private slots:
         QCOMPARE(TitulosListaCapturas().size(), 39);
         QCOMPARE(CamposListaCapturas().size(), 39);
         QCOMPARE(AnchosListaCapturas().size(), 39);
-        QCOMPARE(CamposListaCapturas().at(kColumnaNumHoja), QStringLiteral("NumHoja"));
-        QCOMPARE(CamposListaCapturas().at(kColumnaIdCabecera), QStringLiteral("IdCabecera"));
+        QCOMPARE(ColumnaCapturas(QStringLiteral("NumHoja")), 37);
+        QCOMPARE(ColumnaCapturas(QStringLiteral("IdCabecera")), 38);
         QCOMPARE(TitulosListaCapturas().at(3), QStringLiteral("Fecha Captura"));
         QCOMPARE(AnchosListaCapturas().at(4), 0);
     }

@@ -4,6 +4,8 @@
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "app/frm03_Principal.h"
+#include "core/hojas.h"
+#include "exchange/frm04_ActualizarLocalidades.h"
 #include "core/ventanas.h"
 #include "fixtures/escena.h"
 #include "platform/mensajes.h"
@@ -11,16 +13,22 @@
 #include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/lista_detalle.h"
 #include "sheets/prueba_hojas.h"
+#include "sheets/lista_carga.h"
+#include "robustez/capturas_abiertas.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <utility>
 
 using plataforma::Botones;
 using plataforma::Icono;
@@ -119,6 +127,12 @@ private slots:
     void listaUnaVezPorCarga();
     void verCapturasYVuelta_data();
     void verCapturasYVuelta();
+    void accesoDeLaVentanaGanaAlMenu_data();
+    void accesoDeLaVentanaGanaAlMenu();
+    void borradaDuranteLaCarga_data();
+    void borradaDuranteLaCarga();
+    void hojaNuevaConCapturasAbiertas_data();
+    void hojaNuevaConCapturasAbiertas();
     void teclado_data();
     void teclado();
     void introEnUnaHojaNueva();
@@ -279,7 +293,7 @@ void tst_frm06_HojasCampo::hojaNueva() {
         QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
         QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000003"));
         QCOMPARE(w->ListaHojas()->Filas(), filasAntes);
-        QVERIFY(!HojaNueva);
+        QVERIFY(!w->HojaNuevaGrabada());
         return;
     }
     QCOMPARE(e.Textos(), QStringList());
@@ -304,7 +318,7 @@ void tst_frm06_HojasCampo::hojaNueva() {
     QCOMPARE(q.value(11).toString(), QStringLiteral("11:00"));
     QCOMPARE(q.value(12).toString(), QStringLiteral("Verano"));
     QVERIFY(!q.next());
-    QVERIFY(HojaNueva);
+    QVERIFY(w->HojaNuevaGrabada());
     // La hoja sigue a la vista; sus capturas se alcanzan desde su fila de la lista.
     QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000003"));
     QVERIFY(Control(w, "cmdNuevo")->isEnabled());
@@ -337,7 +351,8 @@ void tst_frm06_HojasCampo::buscar_data() {
         << int(Quien::Anillador2) << delGrupoAAna << "900100000001" << false << ajena << "";
     QTest::newRow("la coordinadora, cualquiera")
         << int(Quien::Coordinador) << "" << "234567000001" << true << QStringList() << "EJ003";
-    QTest::newRow("número que no existe") << int(Quien::Anillador1) << "" << "123456000099" << true
+    // Sin hoja hallada nada queda permitido: Eliminar no pregunta.
+    QTest::newRow("número que no existe") << int(Quien::Anillador1) << "" << "123456000099" << false
                                           << QStringList{" No se ha encontrado el Nº de hoja"} << "";
 }
 
@@ -357,14 +372,11 @@ void tst_frm06_HojasCampo::buscar() {
     w->PonerIdCabecera(QString());
     w->B_Buscar_Click();
     QCOMPARE(w->HojaPermitida(), permitida);
-    if (!permitida) {
-        w->cmdEliminar_Click();
-        QCOMPARE(e.base.grabadora.Mensajes().at(0).titulo, QStringLiteral("Buscar Hoja"));
-        QCOMPARE(e.base.grabadora.Mensajes().at(0).icono, Icono::Stop);
-        QCOMPARE(e.base.grabadora.Mensajes().at(1).icono, Icono::Stop);
-    } else if (!cuadros.isEmpty()) {
-        QCOMPARE(e.base.grabadora.Mensajes().at(0).titulo, QStringLiteral("Buscar hoja"));
-        QCOMPARE(e.base.grabadora.Mensajes().at(0).icono, Icono::Informacion);
+    if (!permitida) w->cmdEliminar_Click();
+    for (const auto& m : e.base.grabadora.Mensajes()) {
+        const bool noHallada = m.texto.startsWith(QStringLiteral(" No se ha encontrado"));
+        QCOMPARE(m.titulo, noHallada ? QStringLiteral("Buscar hoja") : QStringLiteral("Buscar Hoja"));
+        QCOMPARE(m.icono, noHallada ? Icono::Informacion : Icono::Stop);
     }
     QCOMPARE(e.Textos(), cuadros);
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), localidad);
@@ -424,6 +436,11 @@ void tst_frm06_HojasCampo::eliminar() {
         // Tras borrar se vuelve a la lista.
         QVERIFY(w->ListaVisible());
         QCOMPARE(Columna(w->ListaHojas(), 1), QStringList{"123456000002"});
+        // Eliminar otra vez sin fila elegida: no hay hoja a la vista, nada que preguntar.
+        w->ListaHojas()->selectionModel()->clearSelection();
+        w->cmdEliminar_Click();
+        QCOMPARE(e.base.grabadora.Mensajes().size(), cuadros);
+        QCOMPARE(NumerosHoja().size(), 3);
     }
 }
 
@@ -462,7 +479,7 @@ void tst_frm06_HojasCampo::modificarComoCoordinador() {
     QVERIFY(!w->ListaVisible());
     QVERIFY(Control(w, "cmdGrabar")->isEnabled());
     QVERIFY(!Control(w, "cmdNuevo")->isEnabled());
-    QVERIFY(VolverListaHojas);
+    QVERIFY(w->VolverALista());
     Control<QLineEdit>(w, "txtCampaña")->setText(QStringLiteral("Otoño"));
     w->cmdGrabar_Click();
     QCOMPARE(e.Textos(), QStringList());
@@ -475,13 +492,20 @@ void tst_frm06_HojasCampo::modificarComoCoordinador() {
     QCOMPARE(q.value(2).isNull(), anillador.isNull());
     if (!anillador.isNull()) QCOMPARE(q.value(2).toLongLong(), anillador.toLongLong());
     QVERIFY(w->ListaVisible());
-    QVERIFY(!VolverListaHojas);
+    QVERIFY(!w->VolverALista());
     ListaDetalle* lista = w->ListaHojas();
     QCOMPARE(lista->Filas(), filas);
     const int fila = lista->BuscarFila(Clave(id));
     QVERIFY(fila >= 0);
     QCOMPARE(lista->Texto(fila, 12), QStringLiteral("Otoño"));
     QCOMPARE(lista->Texto(fila, 29), QStringLiteral("P"));
+    // El número que da el bloque del dueño de antes no es el de ninguna hoja guardada.
+    QVERIFY(EjecutarSentencia(q, "SELECT NumHoja / 1000000 FROM ANICHO WHERE IdCabecera = ?", {id.toLongLong()}));
+    QVERIFY(q.next());
+    const qint64 bloque = q.value(0).toLongLong();
+    const QString siguiente = ObtenerSiguienteNumHoja(bloque, QString::number(bloque));
+    QVERIFY(!siguiente.isEmpty());
+    QVERIFY2(!NumerosHoja().contains(siguiente), qPrintable(siguiente));
 }
 
 void tst_frm06_HojasCampo::listaDeHojas_data() {
@@ -558,13 +582,20 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     p->mnuListadoHojas_Click();
     auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
     QVERIFY(w);
+    if (hojaNueva) {
+        // Una hoja nueva grabada: Ver Capturas empieza una captura, sea cual sea la hoja que entrega.
+        w->cmdNuevo_Click();
+        LlenarHoja(w, kTrampa, QString(), QString(), QDate(2024, 6, 7));
+        w->cmdGrabar_Click();
+        QVERIFY(w->HojaNuevaGrabada());
+        w->cmdVerListaHojas_Click();
+    }
     QVERIFY(PulsarFila(w, H2));
+    w->lstCabecerasHoja_DblClick();
+    QVERIFY(!w->ListaVisible());
     QVERIFY(Control(w, "cmdMostrarDetalle")->isEnabled());
-    HojaNueva = hojaNueva;
-    ListadoAnillas = ListadoDuplicadas = true;
     w->cmdMostrarDetalle_Click();
-    QVERIFY(!ListadoAnillas && !ListadoDuplicadas);
-    QVERIFY(!HojaNueva);
+    QVERIFY(!w->HojaNuevaGrabada());
     auto* capturas = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
     QVERIFY(capturas);
     QVERIFY(capturas->isVisible());
@@ -587,7 +618,147 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     QCOMPARE(w->TextoIdCabecera(), H2);
     QVERIFY(w->HojaPermitida());
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("EJ002"));
+    QVERIFY(!w->ListaVisible());
     QCOMPARE(e.Textos(), QStringList());
+}
+
+void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("letra");
+    QTest::addColumn<QString>("boton");
+    // Cada letra de acceso que una ventana del marco comparte con el menú.
+    QTest::newRow("hojas, Alt+N") << "hojas" << "N" << "cmdNuevo";
+    QTest::newRow("hojas, Alt+H") << "hojas" << "H" << "cmdVerHoja";
+    QTest::newRow("hojas, Alt+S") << "hojas" << "S" << "cmdSalir";
+    QTest::newRow("capturas, Alt+N") << "capturas" << "N" << "cmdNuevo";
+    QTest::newRow("capturas, Alt+S") << "capturas" << "S" << "cmdSalir";
+    QTest::newRow("localidades, Alt+I") << "localidades" << "I" << "cmdImportar";
+    QTest::newRow("localidades, Alt+S") << "localidades" << "S" << "cmdSalir";
+}
+
+// Alt+letra en la ventana activa pulsa su botón, no la orden del menú del marco con la misma letra
+// (Alt+S es "&Salir (F7)" de la ventana, no el fin del programa).
+void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, letra);
+    QFETCH(QString, boton);
+    Escena e;
+    FinProgramaGrabado fin;
+    frm03_Principal* p = Principal();
+    QApplication::setActiveWindow(p);
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    QWidget* v = nullptr;
+    if (ventana == "localidades") {
+        p->mnuActualizacionLocalidades_Click();
+        v = RegistroVentanas::SiExiste<frm04_ActualizarLocalidades>();
+        QVERIFY(v);
+        Control<QLineEdit>(v, "txtRuta")->setText(QStringLiteral("no_existe.zip"));
+        Control(v, "cmdImportar")->setEnabled(true);
+        Control(v, "txtRuta")->setFocus();
+    } else {
+        p->mnuListadoHojas_Click();
+        auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+        QVERIFY(w);
+        QVERIFY(PulsarFila(w, H2));
+        v = w;
+        if (ventana == "capturas") {
+            w->cmdMostrarDetalle_Click();
+            v = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+            QVERIFY(v);
+        }
+    }
+    const int tecla = Qt::Key_A + (letra.at(0).unicode() - 'A');
+    // La letra la tienen el menú y un botón a la vista de la ventana.
+    bool enMenu = false;
+    for (QAction* a : p->menuBar()->actions())
+        enMenu = enMenu || QKeySequence::mnemonic(a->text()) == QKeySequence(Qt::ALT | Qt::Key(tecla));
+    QVERIFY(enMenu);
+    auto* b = Control<QAbstractButton>(v, boton.toUtf8().constData());
+    QVERIFY(b->isVisibleTo(v) && b->isEnabled());
+    QCOMPARE(QKeySequence::mnemonic(b->text()), QKeySequence(Qt::ALT | Qt::Key(tecla)));
+    QSignalSpy pulsado(b, &QAbstractButton::clicked);
+    QSignalSpy menu(p->menuBar(), &QMenuBar::triggered);
+    QWidget* foco = v->focusWidget() ? v->focusWidget() : v;
+    QTest::keyClick(foco, Qt::Key(tecla), Qt::AltModifier);
+    QCOMPARE(pulsado.count(), 1);
+    QCOMPARE(menu.count(), 0);
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(fin.Veces(), 0);
+}
+
+void tst_frm06_HojasCampo::borradaDuranteLaCarga_data() {
+    QTest::addColumn<int>("cesion");  // la cesión de paso en que la ventana desaparece
+    QTest::newRow("antes de la carga") << 1;
+    QTest::newRow("tras la primera fila") << 2;
+    QTest::newRow("tras la tercera fila") << 4;
+}
+
+// La ventana se borra mientras su activación cede el paso (se abre "Borrar hojas", llega un
+// Salir): la activación no vuelve a tocarla y el programa sigue.
+void tst_frm06_HojasCampo::borradaDuranteLaCarga() {
+    QFETCH(int, cesion);
+    Escena e(Quien::Coordinador);
+    const int intervalo = std::exchange(IntervaloCesionLista(), 0);  // cede tras cada fila
+    QPointer<frm06_HojasCampo> w = RegistroVentanas::Obtener<frm06_HojasCampo>();
+    w->show();
+    int cesiones = 0;
+    QTimer reloj;
+    reloj.setInterval(0);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (++cesiones == cesion) delete w.data();
+    });
+    reloj.start();
+    w->Form_Activate();
+    reloj.stop();
+    IntervaloCesionLista() = intervalo;
+    QVERIFY(!w);
+    QVERIFY(!RegistroVentanas::SiExiste<frm06_HojasCampo>());
+    // El programa sigue: la ventana se vuelve a abrir con su lista.
+    frm06_HojasCampo* otra = AbrirHojas();
+    QCOMPARE(otra->ListaHojas()->Filas(), 4);
+    QCOMPARE(e.Textos(), QStringList());
+}
+
+void tst_frm06_HojasCampo::hojaNuevaConCapturasAbiertas_data() {
+    QTest::addColumn<bool>("grabarHoja");  // la hoja nueva se graba antes de grabar la captura
+    QTest::newRow("hoja nueva sin grabar") << false;
+    QTest::newRow("hoja nueva grabada") << true;
+}
+
+// Con las capturas de una hoja abiertas, "Nueva hoja de campo" (y su grabación): la ventana de
+// capturas sigue en su hoja, con lo tecleado, y la captura se guarda en ella y nunca con la clave -1.
+void tst_frm06_HojasCampo::hojaNuevaConCapturasAbiertas() {
+    QFETCH(bool, grabarHoja);
+    Escena e;
+    frm03_Principal* p = Principal();
+    p->mnuListadoHojas_Click();
+    auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    QVERIFY(PulsarFila(w, H2));
+    w->cmdMostrarDetalle_Click();
+    QPointer<frm07_DetallesHojasCampo> v = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+    QVERIFY(v);
+    p->mnuNuevaHoja_Click();
+    QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
+    // Nuevo en la ventana de capturas mientras la de hojas tiene la clave provisional.
+    QApplication::setActiveWindow(v);
+    TeclearAnillamiento(v, QStringLiteral("D12350"));
+    if (grabarHoja) {
+        LlenarHoja(w, kTrampa, QString(), QString(), QDate(2024, 6, 7));
+        w->cmdGrabar_Click();
+        QVERIFY(w->IdCabecera() > 0);
+    }
+    QVERIFY(v);
+    QCOMPARE(Control<QLineEdit>(v, "txtNumAnilla")->text(), QStringLiteral("D12350"));
+    QCOMPARE(v->windowTitle(), QStringLiteral("Detalle Hoja de Campo nº 123456000002"));
+    QCOMPARE(Control<QLabel>(v, "lblTxtNumHoja")->text(), QStringLiteral("123456000002"));
+    v->cmdGrabar_Click();
+    QCOMPARE(e.Textos(), QStringList());
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera NOT IN (SELECT IdCabecera FROM ANICHO)")),
+             0);
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja2}), 2);
+    ListaDetalle* lista = Control<ListaDetalle>(v, "lstDetallesCabecerasHoja");
+    QCOMPARE(Columna(lista, 37), (QStringList{"123456000002", "123456000002"}));
 }
 
 void tst_frm06_HojasCampo::teclado_data() {

@@ -29,28 +29,30 @@
 
 using plataforma::GrabadoraMensajes;
 
-// Hace de ventana de hojas: los controles que la ventana de capturas lee y escribe, y su búsqueda.
+// Hace de ventana de hojas: recibe la hoja devuelta, la muestra y la busca.
 class HojasFalsa : public QWidget {
     Q_OBJECT
 public:
     HojasFalsa() {
         auto* l = new QVBoxLayout(this);
-        lblIdCabecera->setObjectName(QStringLiteral("lblIdCabecera"));
-        txtNumHoja->setObjectName(QStringLiteral("txtNumHoja"));
-        cmdEliminar->setObjectName(QStringLiteral("cmdEliminar"));
         l->addWidget(lblIdCabecera);
         l->addWidget(txtNumHoja);
-        l->addWidget(cmdEliminar);
         RegistroVentanas::Anotar(QStringLiteral("frm06_HojasCampo"), this);
     }
     QLabel* lblIdCabecera = new QLabel;
     QLineEdit* txtNumHoja = new QLineEdit;
-    QPushButton* cmdEliminar = new QPushButton;
     int busquedas = 0;
     QString buscado;
 
+    void Escuchar(frm07_DetallesHojasCampo* v) {
+        connect(v, &frm07_DetallesHojasCampo::HojaDevuelta, this, &HojasFalsa::VolverDeCapturas, Qt::UniqueConnection);
+    }
+
 public slots:
-    void B_Buscar_Click() {
+    void VolverDeCapturas(const HojaActual& hoja) {
+        txtNumHoja->setText(hoja.numHoja);
+        lblIdCabecera->setText(QString::number(hoja.idCabecera));
+        show();
         ++busquedas;
         buscado = lblIdCabecera->text();
     }
@@ -92,10 +94,10 @@ ListaDetalle* Lista(QWidget* v) { return Control<ListaDetalle>(v, "lstDetallesCa
 
 // Lo que hace Ver Capturas de la ventana de hojas: entrega la hoja, muestra y pide la lista.
 Ventana* AbrirHoja(HojasFalsa& hojas, qint64 id, const QString& numHoja) {
-    ListadoAnillas = ListadoDuplicadas = false;
     hojas.lblIdCabecera->setText(QString::number(id));
     hojas.txtNumHoja->setText(numHoja);
     Ventana* v = RegistroVentanas::Obtener<Ventana>();
+    hojas.Escuchar(v);
     v->RecibirHoja(id, numHoja);
     v->show();
     v->Form_Activate();
@@ -339,7 +341,7 @@ private slots:
         QCOMPARE(v->focusWidget(), Control(v, "cboPrecision"));
     }
 
-    // Una hoja recién creada (su Eliminar deshabilitado) abre con el juego obligatorio en amarillo.
+    // Una hoja recién creada (entregada para una captura nueva) abre con el juego obligatorio en amarillo.
     void colorObligatorio_data() {
         QTest::addColumn<bool>("hojaNueva");
         QTest::newRow("hoja recién grabada") << true;
@@ -348,9 +350,10 @@ private slots:
     void colorObligatorio() {
         QFETCH(bool, hojaNueva);
         Escena e;
-        HojasFalsa hojas;
-        hojas.cmdEliminar->setEnabled(!hojaNueva);
         Ventana* v = RegistroVentanas::Obtener<Ventana>();
+        const std::optional<HojaActual> hoja = LeerHojaActual(kHoja1);
+        QVERIFY(hoja);
+        v->EntregarHoja(*hoja, hojaNueva);
         for (const char* nombre : {"txtNumRegistro", "cboTipoRegistro", "cboCentro", "txtNumAnilla", "dbcboEspecie",
                                    "cboEdad", "cboSexo", "cboModo", "cboManipulacion", "cboTransporte"}) {
             QWidget* c = Control(v, nombre);
@@ -373,9 +376,8 @@ private slots:
         QCOMPARE(Control<QLabel>(v, "lblCodigoAnillador")->text(), QStringLiteral("123456"));
         QCOMPARE(Control<QLabel>(v, "lblNombreGrupo")->text(), EscenaPrueba::kNombreGrupo);
         v->hide();
-        // Segunda entrega escribiendo solo las etiquetas de la hoja, como hace la ventana de hojas.
-        Control<QLabel>(v, "lblIdCabecera")->setText(H3);
-        Control<QLabel>(v, "lblTxtNumHoja")->setText("234567000001");
+        // Segunda entrega, de otra hoja.
+        v->RecibirHoja(kHoja3, "234567000001");
         v->show();
         v->Form_Activate();
         QCOMPARE(Control<QLabel>(v, "lbltxtLocalidad")->text(), QStringLiteral("Marisma de El Rocío   Almonte.-.EJ003"));
@@ -453,11 +455,11 @@ private slots:
         Ventana* v = AbrirHoja(hojas, kHoja1, "123456000001");
         Lista(v)->SeleccionarFila(0);
         QTest::keyClick(Lista(v), Qt::Key_F12);
-        QVERIFY(ModificandoCaptura);
-        QCOMPARE(AnillaAnterior, Anilla(kHoja1, 1));
-        QCOMPARE(CentroAnterior, QStringLiteral("ESI"));
-        QCOMPARE(HoraAnterior, QStringLiteral("07:40"));
-        QCOMPARE(FechaAnterior, QStringLiteral("2024-03-01"));
+        QVERIFY(v->Modificando());
+        QCOMPARE(v->Abierta().anilla, Anilla(kHoja1, 1));
+        QCOMPARE(v->Abierta().centro, QStringLiteral("ESI"));
+        QCOMPARE(v->Abierta().hora, QStringLiteral("07:40"));
+        QCOMPARE(v->Abierta().fecha, QStringLiteral("2024-03-01"));
         QVERIFY(Control(v, "cboCentro")->isEnabled());
         QVERIFY(!Control(v, "txtNumRegistro")->isEnabled());
         QVERIFY(Control(v, "cmdGrabar")->isEnabled());
@@ -467,7 +469,7 @@ private slots:
         QCOMPARE(Control(v, "cboSexo")->palette().color(QPalette::Base), QColor(255, 255, 192));
         // Ver lista deja de modificar.
         v->cmdVerListaCapturas_Click();
-        QVERIFY(!ModificandoCaptura);
+        QVERIFY(!v->Modificando());
     }
 
     void buscar_data() {
@@ -551,8 +553,6 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Vivo(v));
         QCOMPARE(hojas.busquedas, 0);
-        QVERIFY(!ListadoAnillas);
-        QVERIFY(!ListadoDuplicadas);
     }
 
     // Los listados de la ventana principal: filas, título y botones de cada uno.
@@ -588,7 +588,7 @@ private slots:
         Ventana* v = RegistroVentanas::SiExiste<Ventana>();
         QVERIFY(v);
         QCOMPARE(v->windowTitle(), titulo);
-        QVERIFY(ListadoAnillas);
+        QVERIFY(EsListado(v->Modo()));
         ListaDetalle* l = Lista(v);
         QVERIFY(!l->isHidden());
         QStringList vistas = ColumnaLista(l, 38);
@@ -691,13 +691,16 @@ private slots:
         Escena e;
         HojasFalsa hojas;
         frm03_Principal* p = Principal();
-        CriterioSeleccionAnillas = "(columna_que_no_existe=?)";
-        ValoresSeleccionAnillas = {1};
-        p->mnuListadoAnillasTodas_Click();
+        // La ventana de selección deja un criterio que la base no acepta.
+        QTimer::singleShot(0, [] {
+            CriterioSeleccionAnillas = "(columna_que_no_existe=?)";
+            ValoresSeleccionAnillas = {1};
+            if (auto* d = RegistroVentanas::SiExiste<frm18_SeleccionAnillas>()) d->cmdSalir_Click();
+        });
+        p->mnuListadoAnillasSeleccion_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!RegistroVentanas::SiExiste<Ventana>());
         QVERIFY(CriterioSeleccionAnillas.isEmpty());
-        QVERIFY(!ListadoAnillas);
         Ventana* v = AbrirHoja(hojas, kHoja3, "234567000001");
         QCOMPARE(v->Modo(), ModoCapturas::Hoja);
         QCOMPARE(ColumnaLista(Lista(v), 38), (QStringList{H3, H3}));
@@ -706,6 +709,38 @@ private slots:
         ValoresSeleccionAnillas = {1};
         v->Form_Activate();
         QCOMPARE(ColumnaLista(Lista(v), 38), (QStringList{H3, H3}));
+    }
+
+    // Salir mientras se carga una selección: el criterio era de esa carga, y el listado de todas
+    // las anillas que se abre después no lo aplica.
+    void salirDuranteLaSeleccionConsumeElCriterio() {
+        Escena e;
+        frm03_Principal* p = Principal();
+        QTimer::singleShot(0, [] {
+            CriterioSeleccionAnillas = "(ANICHO.IdCabecera=?)";
+            ValoresSeleccionAnillas = {kHoja2};
+            if (auto* d = RegistroVentanas::SiExiste<frm18_SeleccionAnillas>()) d->cmdSalir_Click();
+        });
+        // Salir en cuanto la ventana del listado cede el paso por primera vez.
+        QTimer salir;
+        salir.setInterval(0);
+        QObject::connect(&salir, &QTimer::timeout, [&salir] {
+            auto* v = RegistroVentanas::SiExiste<Ventana>();
+            if (!v || !v->isVisible()) return;
+            salir.stop();
+            v->cmdSalir_Click();
+        });
+        salir.start();
+        p->mnuListadoAnillasSeleccion_Click();
+        salir.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!RegistroVentanas::SiExiste<Ventana>());
+        p->mnuListadoAnillasTodas_Click();
+        Ventana* v = RegistroVentanas::SiExiste<Ventana>();
+        QVERIFY(v);
+        QStringList vistas = ColumnaLista(Lista(v), 38);
+        vistas.sort();
+        QCOMPARE(vistas, (QStringList{H1, H1, H1, H2}));
     }
 
     // Un código de especie vacío se graba como NULL: un texto vacío rompería la clave externa.
@@ -814,7 +849,7 @@ private slots:
         QCOMPARE(g.value("HoraCaptura").toString(), tipo == "A" ? "00:00" : "10:45");
         QCOMPARE(g.value("CodigoCondicion").toString(), tipo == "A" ? "" : "8");
 
-        // La fila nueva de la lista es la que daría cargarla de la base.
+        // La fila nueva de la lista: la de la base, con las medidas como se ven en sus cajas.
         ListaDetalle* l = Lista(v);
         QCOMPARE(l->Filas(), 4);
         const int f = FilaDe(l, 4);
@@ -824,7 +859,7 @@ private slots:
         QCOMPARE(l->Texto(f, 4), QString::number(QDate(1900, 1, 1).daysTo(QDate(2024, 3, 1))));
         QCOMPARE(l->Texto(f, 5), g.value("Anilla").toString());
         QCOMPARE(l->Texto(f, 8), QStringLiteral("Petirrojo europeo"));
-        QCOMPARE(l->Texto(f, 14), QStringLiteral("65"));
+        QCOMPARE(l->Texto(f, 14), QStringLiteral("65,0"));  // el texto de su caja
         QCOMPARE(l->Texto(f, 16), QStringLiteral("16,25"));
         QCOMPARE(l->Texto(f, 37), QString(kNumHoja1));
         QCOMPARE(l->Texto(f, 38), H1);
@@ -849,14 +884,21 @@ private slots:
         QVERIFY(Control(v, "cmdNuevo")->isEnabled());
         QVERIFY(Control(v, "cmdGrabar")->isEnabled());
 
-        // Recargada de la base, la lista muestra lo mismo que la fila añadida.
-        QStringList grabada;
-        for (int c = 0; c < l->Columnas(); ++c) grabada << l->Texto(f, c);
+        // Recargada de la base, la lista muestra lo mismo que la fila añadida; las medidas, el mismo
+        // número (la fila añadida lo lleva como su caja: "65,0").
+        auto textos = [](ListaDetalle* lista, int fila) {
+            QStringList t;
+            for (int c = 0; c < lista->Columnas(); ++c) {
+                const bool medida = c >= 14 && c <= 17 && !lista->Texto(fila, c).isEmpty();
+                t << (medida ? QString::number(QString(lista->Texto(fila, c)).replace(',', '.').toDouble())
+                             : lista->Texto(fila, c));
+            }
+            return t;
+        };
+        const QStringList grabada = textos(l, f);
         v->Form_Activate();
         QCOMPARE(Lista(v)->Filas(), 4);
-        QStringList recargada;
-        for (int c = 0; c < Lista(v)->Columnas(); ++c) recargada << Lista(v)->Texto(FilaDe(Lista(v), 4), c);
-        QCOMPARE(recargada, grabada);
+        QCOMPARE(textos(Lista(v), FilaDe(Lista(v), 4)), grabada);
     }
 
     // F3 con el foco en una medida: la regla de la caja corre antes de grabar.
@@ -1142,7 +1184,7 @@ private slots:
             // La anilla vuelve a ser la que tenía la captura al abrirla, tal como se tecleó.
             QCOMPARE(Control<QLineEdit>(v, "txtNumAnilla")->text(), antes.value("NumeroAnilla").toString());
             QVERIFY(Control(v, "cmdGrabar")->isEnabled());
-            QVERIFY(ModificandoCaptura);
+            QVERIFY(v->Modificando());
             return;
         }
         QCOMPARE(e.base.grabadora.Textos(), QStringList());
@@ -1157,7 +1199,7 @@ private slots:
         QVERIFY(f >= 0);
         QCOMPARE(l->Texto(f, 14), formato::Valor(despues.value("Ala")));
         QCOMPARE(l->Texto(f, 21), despues.value("HoraCaptura").toString());
-        QVERIFY(!ModificandoCaptura);
+        QVERIFY(!v->Modificando());
         QCOMPARE(v->windowTitle(), QStringLiteral("Detalle Hoja de Campo nº 123456000001"));
         QVERIFY(!Control(v, "cmdGrabar")->isEnabled());
     }
@@ -1194,7 +1236,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>(v, "txtNumAnilla")->text(), modificacion ? "D12346" : "D12350");
         QCOMPARE(Control<QLineEdit>(v, "txtAla")->text(), QStringLiteral("99,0"));
         QVERIFY(Control(v, "cmdGrabar")->isEnabled());
-        QCOMPARE(ModificandoCaptura, modificacion);
+        QCOMPARE(v->Modificando(), modificacion);
     }
 
     // Borrado: su cuadro, No por omisión, renumeración de esa hoja y la lista al día.
@@ -1380,11 +1422,17 @@ private slots:
         QFETCH(QStringList, esperado);
         Escena e;
         HojasFalsa hojas;
-        Ventana* v = Nueva(hojas);
+        // Al modificar, la primera captura abierta con Modificar y tecleada igual que la nueva.
+        Ventana* v = modificando ? AbrirHoja(hojas, kHoja1, kNumHoja1) : Nueva(hojas);
+        if (modificando) {
+            QApplication::setActiveWindow(v);
+            Lista(v)->SeleccionarFila(0);
+            v->cmdModificar_Click();
+            QVERIFY(v->Modificando());
+        }
         Anillamiento(v, "D12345");
         Elegir(v, "cboTamañoNidada", "--");
         Control<QLineEdit>(v, "AnillaSustituida")->setText("X1");
-        ModificandoCaptura = modificando;
         Elegir(v, lista.toUtf8().constData(), codigo);
         for (const QString& par : esperado) {
             const QString nombre = par.section('=', 0, 0), valor = par.section('=', 1);
@@ -1406,6 +1454,35 @@ private slots:
     }
 
     // Otros datos: Grabar guarda lo tecleado para la captura, Cancelar lo vacía.
+    // Con "Otros datos >>" abierto, en el marco de la ventana principal, cada texto se ve entero y
+    // Observaciones tiene sitio para una frase.
+    void otrosDatosSinTextosCortados() {
+        Escena e;
+        frm03_Principal* p = Principal();
+        p->resize(1024, 768);
+        Ventana* v = RegistroVentanas::Obtener<Ventana>();
+        v->RecibirHoja(kHoja1, kNumHoja1);
+        p->MostrarEnMarco(v);
+        v->cmdNuevo_Click();
+        QTest::mouseClick(Control<QPushButton>(v, "cmdOtrosDatos"), Qt::LeftButton);
+        QVERIFY(!Control(v, "PicOtrosDatos")->isHidden());
+        QCoreApplication::processEvents();
+        QStringList cortados;
+        for (QLabel* l : v->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(v) || l->text().isEmpty() || l->wordWrap()) continue;
+            if (l->contentsRect().width() < l->fontMetrics().horizontalAdvance(l->text()) ||
+                l->contentsRect().height() < l->fontMetrics().height())
+                cortados << l->text();
+        }
+        for (QAbstractButton* b : v->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(v) && (b->width() < b->minimumSizeHint().width() ||
+                                      b->height() < b->minimumSizeHint().height()))
+                cortados << b->text();
+        QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join(QLatin1Char('|'))));
+        auto* obs = Control<QLineEdit>(v, "TxtObservaciones");
+        QVERIFY2(obs->width() >= obs->fontMetrics().averageCharWidth() * 40, qPrintable(QString::number(obs->width())));
+    }
+
     void otrosDatos() {
         Escena e;
         HojasFalsa hojas;
@@ -1428,6 +1505,77 @@ private slots:
         QCOMPARE(Guardada(kHoja1, 4).value("Dato6").toString(), QStringLiteral("v6"));
         QCOMPARE(Guardada(kHoja1, 4).value("Dato1").toString(), QString());
         QCOMPARE(Control<QLineEdit>(v, "TxtObservaciones")->text(), QString());
+    }
+
+    // Tras grabar una captura con medidas, Modificar otra que no las tiene: sus cajas quedan vacías
+    // y su grabación no le copia las de la anterior.
+    void modificarTrasGrabarNoCopiaValores() {
+        Escena e;
+        HojasFalsa hojas;
+        QVERIFY(EjecutarScript(QStringLiteral("UPDATE ANIAHO SET Ala = NULL, Peso = NULL, IniAnillador = NULL "
+                                              "WHERE IdCabecera = %1 AND NumRegistro = 2").arg(kHoja1)));
+        const QVariantMap antes = Guardada(kHoja1, 2);
+        Ventana* v = Nueva(hojas);
+        Anillamiento(v, "D12350");
+        Teclear(v, "txtAla", "65");
+        Teclear(v, "txtPeso", "16,25");
+        Teclear(v, "txtIniciales", "apg");
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+        v->cmdVerListaCapturas_Click();
+        Lista(v)->SeleccionarFila(FilaDe(Lista(v), 2));
+        v->cmdModificar_Click();
+        QVERIFY(v->Modificando());
+        for (const char* caja : {"txtAla", "txtPeso", "txtIniciales"})
+            QVERIFY2(Control<QLineEdit>(v, caja)->text().isEmpty(), caja);
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+        QCOMPARE(Guardada(kHoja1, 2), antes);
+    }
+
+    // En el listado de duplicados quien no coordina ve las capturas de otro, pero no las cambia.
+    void duplicadosDeOtroSoloSeVen_data() {
+        QTest::addColumn<qint64>("hoja");
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QStringList>("cuadros");
+        const QString ajena = "No tiene permisos para %1 Hojas que no sean suyas";
+        QTest::newRow("ajena, ver") << kHoja3 << "ver" << QStringList();
+        QTest::newRow("ajena, modificar") << kHoja3 << "modificar" << QStringList{ajena.arg("modificar")};
+        QTest::newRow("ajena, eliminar") << kHoja3 << "eliminar" << QStringList{ajena.arg("eliminar")};
+        QTest::newRow("ajena, captura nueva") << kHoja3 << "nueva" << QStringList{ajena.arg("modificar")};
+        QTest::newRow("propia, modificar") << kHoja1 << "modificar" << QStringList();
+    }
+    void duplicadosDeOtroSoloSeVen() {
+        QFETCH(qint64, hoja);
+        QFETCH(QString, accion);
+        QFETCH(QStringList, cuadros);
+        Escena e;  // Ana, que no coordina
+        QVERIFY(CrearDuplicado());
+        const QVariantMap antes = Guardada(kHoja3, 3);
+        frm03_Principal* p = Principal();
+        p->mnuAnillasDuplicadas_Click();
+        QPointer<Ventana> v = RegistroVentanas::SiExiste<Ventana>();
+        QVERIFY(v);
+        QApplication::setActiveWindow(v);
+        const int registro = hoja == kHoja3 ? 3 : 1;
+        Lista(v)->SeleccionarFila(FilaDe(Lista(v), registro, hoja));
+        e.base.grabadora.Responder({plataforma::Si});
+        if (accion == "ver") v->cmdVerCaptura_Click();
+        if (accion == "modificar") v->cmdModificar_Click();
+        if (accion == "eliminar") v->cmdEliminar_Click();
+        if (accion == "nueva") {
+            v->cmdVerCaptura_Click();
+            v->cmdNuevo_Click();
+            Grabar(v);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(e.base.grabadora.Textos(), cuadros);
+        QCOMPARE(Guardada(kHoja3, 3), antes);
+        QCOMPARE(Capturas(kHoja3), 3);
+        QCOMPARE(Capturas(kHoja1), 3);
+        QVERIFY(v);
+        QCOMPARE(v->Modificando(), accion == "modificar" && cuadros.isEmpty());
+        if (accion == "ver") QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), antes.value("Anilla").toString());
     }
 
     // En un listado: modificar deja el título del listado; borrar termina en el listado de todas
@@ -1467,7 +1615,7 @@ private slots:
         Ventana* todas = RegistroVentanas::SiExiste<Ventana>();
         QVERIFY(todas);
         QCOMPARE(todas->windowTitle(), QStringLiteral("Listado de anillas"));
-        QVERIFY(!ListadoDuplicadas);
+        QCOMPARE(todas->Modo(), ModoCapturas::TodasAnillas);
         QCOMPARE(Lista(todas)->Filas(), int(EscenaPrueba::Contar("SELECT count(*) FROM ANIAHO")));
         QCOMPARE(Lista(todas)->Texto(FilaDe(Lista(todas), 1, kHoja1), 5), QStringLiteral("D..12346"));
         QCOMPARE(Lista(todas)->Texto(FilaDe(Lista(todas), 3, kHoja3), 16), QStringLiteral("20"));

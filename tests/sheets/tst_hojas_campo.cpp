@@ -108,7 +108,7 @@ void tst_hojas_campo::hojaNuevaGrabada() {
     QCOMPARE(Contar("SELECT count(*) FROM ANICHO WHERE IdCabecera = -1"), 0);
     QCOMPARE(Contar("SELECT count(*) FROM ANICHO WHERE NumHoja = 123456000003 AND IdCabecera = IdCab"), 1);
     QCOMPARE(w->IdCabecera(), Contar("SELECT IdCab FROM ANICHO WHERE NumHoja = 123456000003"));
-    QVERIFY(HojaNueva);
+    QVERIFY(w->HojaNuevaGrabada());
     ListaDetalle* lista = w->ListaHojas();
     const int fila = lista->BuscarFila(QString::number(w->IdCabecera()).rightJustified(7));
     QVERIFY(fila >= 0);
