@@ -25,8 +25,7 @@ QString FormatoNumHoja(const QString& prefijo, qint64 contador) {
 }
 
 QString ObtenerSiguienteNumHoja([[maybe_unused]] qint64 codigo, const QString& prefijo) {
-    // Doce cifras de prefijo más seis de contador caben en 64 bits.
-    if (!esDeDigitos(prefijo) || prefijo.size() > 12) return QString();
+    if (!esDeDigitos(prefijo) || prefijo.size() > QString::number(kCodigoMaximoHoja).size()) return QString();
     const qint64 base = prefijo.toLongLong() * kTamBloque;
     QSqlQuery q(Conexion());
     if (!EjecutarSentencia(q,

@@ -8,6 +8,8 @@
 inline constexpr qint64 kHojaSinNumero = -1;
 // Contador más alto de un código.
 inline constexpr qint64 kContadorMaximoHoja = 999999;
+// Código más alto que puede numerar sus hojas: doce cifras de prefijo más seis de contador caben en 64 bits.
+inline constexpr qint64 kCodigoMaximoHoja = 999999999999;
 
 // El prefijo seguido del contador en seis cifras con ceros a la izquierda: ("123456", 1) da
 // "123456000001". "" si el contador no está entre 1 y 999999.

@@ -441,6 +441,12 @@ private:
         for (int i = 0; i < c.obligatorias.size(); ++i)
             if (datos_.value(c.posObligatorias[i]).isNull())
                 return FalloLinea(QStringLiteral("falta el valor de %1").arg(c.obligatorias[i]));
+        // Una hoja cuyo código no puede dar número de hoja se quedaría sin numerar.
+        if (tabla_ == QLatin1String("ANICHO")) {
+            const qint64 dueno = datos_.value(c.Posicion(QStringLiteral("CodAnillador"))).toLongLong();
+            if (dueno < 0 || dueno > kCodigoMaximoHoja)
+                return FalloLinea(QStringLiteral("CodAnillador no puede numerar hojas: %1").arg(dueno));
+        }
         if (!c.capturas) return {};
         const QVariant hoja = datos_.value(c.posHoja);
         if (hoja == hojaVista_) return {};
@@ -537,11 +543,14 @@ bool RenumerarHojasImportadas() {
 
 bool AsignarNumHojas(qint64 codigo) {
     QSqlQuery q(Conexion());
+    // Las hojas del propio código cuentan aunque ANIMAT no lo tenga: si no, la hoja de un anillador
+    // desconocido se quedaría para siempre con el número provisional.
     if (!EjecutarSentencia(q, QStringLiteral("SELECT IdCabecera, CodAnillador FROM ANICHO WHERE NumHoja = ? AND "
-                                             "EXISTS (SELECT 1 FROM ANIMAT WHERE ANIMAT.CodigoAnillador = ? OR "
-                                             "ANIMAT.CodigoGrupo = ? OR ANIMAT.IdAnillador = ?) "
+                                             "(CodAnillador = ? OR EXISTS (SELECT 1 FROM ANIMAT WHERE "
+                                             "ANIMAT.CodigoAnillador = ? OR ANIMAT.CodigoGrupo = ? OR "
+                                             "ANIMAT.IdAnillador = ?)) "
                                              "ORDER BY FechaCaptura, IdCab"),
-                           {kHojaSinNumero, codigo, codigo, codigo}))
+                           {kHojaSinNumero, codigo, codigo, codigo, codigo}))
         return false;
     QList<QPair<qint64, qint64>> hojas;
     while (q.next()) hojas << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());

@@ -4,6 +4,7 @@
 #include "fixtures/zip_prueba.h"
 
 #include <QDirIterator>
+#include <QtEndian>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -65,6 +66,19 @@ void hacerCaso(const QString& caso, const QString& zip, qint64* limite) {
         hacerZip(zip, {{"ANIMAT.TXT", animat}, {"ANIAHO.TXT", QByteArray(4 << 20, '0')}}, false);
         QVERIFY(QFileInfo(zip).size() < 64 * 1024);
         *limite = 1 << 20;
+    } else if (caso == "tamaño falso") {
+        // La bomba que miente: las dos cabeceras dicen 1000 bytes y los datos son 4 MB.
+        hacerZip(zip, {{"ANIAHO.TXT", QByteArray(4 << 20, '0')}}, false);
+        QByteArray b = LeerBytes(zip);
+        const auto ponerTamano = [&](const char* firma, int desplazamiento) {
+            const qsizetype p = b.indexOf(firma);
+            QVERIFY(p >= 0);
+            qToLittleEndian<quint32>(1000, b.data() + p + desplazamiento);
+        };
+        ponerTamano("PK\x03\x04", 22);
+        ponerTamano("PK\x01\x02", 24);
+        escribir(zip, b);
+        *limite = 1 << 20;
     } else {
         escribir(zip, "esto no es un archivo zip");
     }
@@ -81,6 +95,8 @@ private slots:
     void extraer();
     void leerEnMemoria_data();
     void leerEnMemoria();
+    void tamanoDeclaradoMenor_data();
+    void tamanoDeclaradoMenor();
 };
 
 void tst_archivo_zip::crear_data() {
@@ -215,6 +231,32 @@ void tst_archivo_zip::leerEnMemoria() {
     QCOMPARE(LeerEntradaZip(zip, buscado, &datos, &error, limite), !esperado.isEmpty());
     QCOMPARE(datos, esperado);
     QCOMPARE(error.isEmpty(), !esperado.isEmpty());
+    QCOMPARE(contenido(dir.path()), QStringList{"RECIBIDO.ZIP"});
+}
+
+void tst_archivo_zip::tamanoDeclaradoMenor_data() {
+    QTest::addColumn<bool>("enMemoria");
+    QTest::newRow("extraer") << false;
+    QTest::newRow("leer en memoria") << true;
+}
+
+// Las cabeceras no bastan: la lectura cuenta lo que sale y para en el límite, no al final.
+void tst_archivo_zip::tamanoDeclaradoMenor() {
+    QFETCH(bool, enMemoria);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("RECIBIDO.ZIP");
+    qint64 limite = kLimiteDesempaquetadoZip;
+    hacerCaso("tamaño falso", zip, &limite);
+    QString error;
+    if (enMemoria) {
+        QByteArray datos;
+        QVERIFY(!LeerEntradaZip(zip, "ANIAHO.TXT", &datos, &error, limite));
+        QVERIFY(datos.isEmpty());
+    } else {
+        QHash<QString, QString> extraidos;
+        QVERIFY(!ExtraerZip(zip, dir.path(), kBuscados, &extraidos, &error, limite));
+    }
+    QVERIFY2(error.contains("demasiado grande"), qPrintable(error));
     QCOMPARE(contenido(dir.path()), QStringList{"RECIBIDO.ZIP"});
 }
 

@@ -86,6 +86,8 @@ private slots:
     void paginadoConGruposYSumas();
     void paginaNuevaPorGrupo();
     void sinFilas();
+    void cuerpoJustoLleno_data();
+    void cuerpoJustoLleno();
     void consultaQueFalla_data();
     void consultaQueFalla();
     void bytesHtml();
@@ -209,6 +211,36 @@ void tst_informes::sinFilas() {
     QCOMPARE(m.Paginas(), 1);
     QCOMPARE(m.TextosControl(QStringLiteral("SumaTotal")), QStringList{QStringLiteral("0")});
     QVERIFY(m.TextosControl(QStringLiteral("grpClave")).isEmpty());
+}
+
+void tst_informes::cuerpoJustoLleno_data() {
+    QTest::addColumn<int>("filas");
+    QTest::addColumn<int>("paginas");
+    QTest::addColumn<int>("filasPrimera");
+    QTest::newRow("diez filas llenan la página justa") << 10 << 1 << 10;
+    QTest::newRow("la undécima pasa a otra") << 11 << 2 << 10;
+}
+
+// Una banda que acaba justo en el límite del cuerpo cabe en la página: no se salta de página antes.
+void tst_informes::cuerpoJustoLleno() {
+    QFETCH(int, filas);
+    QFETCH(int, paginas);
+    QFETCH(int, filasPrimera);
+    LlenarBase(1, filas);
+    Diseno d;
+    d.cabeceraPagina.alto = 400;
+    d.cabeceraPagina.controles << Etiqueta(QStringLiteral("lblTitulo"), QRect(0, 0, 3000, 300), QStringLiteral("NUM"));
+    d.piePagina.alto = 300;
+    d.piePagina.controles << Etiqueta(QStringLiteral("lblPagina"), QRect(0, 0, 2000, 300), QStringLiteral("%p"));
+    // El detalle mide la décima parte exacta del cuerpo; lo que sobra se lo queda el pie.
+    const int cuerpo = d.AltoPagina() - 2 * d.margen - d.cabeceraPagina.alto - d.piePagina.alto;
+    d.piePagina.alto += cuerpo % 10;
+    d.detalle.alto = cuerpo / 10;
+    d.detalle.controles << Campo(QStringLiteral("Num"), QRect(0, 0, 1000, 250), QStringLiteral("Num"));
+    ModeloPaginas m;
+    QVERIFY(Paginar(d, ConsultaT(), m, nullptr, kHoy));
+    QCOMPARE(m.Paginas(), paginas);
+    QCOMPARE(m.TextosDe(0, Seccion::Detalle).size(), filasPrimera);
 }
 
 void tst_informes::consultaQueFalla_data() {

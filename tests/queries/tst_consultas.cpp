@@ -71,6 +71,17 @@ void tst_consultas::filtro_data() {
                                        << QStringLiteral("\rEspecie/s: Colimbo chico, Colimbo grande"
                                                          "\rFecha/s: de 01/01/2025 a 31/12/2025");
 
+    // Las dos fechas van incluidas: una hoja del día "Hasta" entra, y también con Desde = Hasta.
+    c = {};
+    c.hayFechas = true;
+    c.desde = QDate(2025, 6, 1);
+    c.hasta = QDate(2025, 7, 15);
+    QTest::newRow("hasta incluida") << c << QStringList{"2/1", "2/2", "3/1", "3/2"}
+                                    << QStringLiteral("\rFecha/s: de 01/06/2025 a 15/07/2025");
+    c.desde = c.hasta;
+    QTest::newRow("desde igual a hasta") << c << QStringList{"3/1", "3/2"}
+                                         << QStringLiteral("\rFecha/s: de 15/07/2025 a 15/07/2025");
+
     c = {};
     c.codigoAni = QStringLiteral("100001");
     c.etiquetaAnillador = QStringLiteral(" PÉREZ (PEPE) (A)");

@@ -243,6 +243,8 @@ private slots:
     void ficherosRecibidos_data();
     void ficherosRecibidos();
     void archivoRecibido();
+    void ficherosHallados_data();
+    void ficherosHallados();
     void referencias_data();
     void referencias();
     void ficheroDeAjustes_data();
@@ -338,6 +340,36 @@ void PruebaEntradasHostiles::archivoRecibido() {
         QVERIFY2(problema.isEmpty(), qPrintable(caso + problema));
     }
     QVERIFY(rechazados > 0);
+}
+
+void PruebaEntradasHostiles::ficherosHallados_data() {
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QByteArray>("fichero");
+    // Hallados por el fuzzing (tests/fuzz), reducidos a lo que los hace fallar.
+    QTest::newRow("hoja de un anillador que no está en ANIMAT")
+        << QStringLiteral("ANICHO")
+        << QByteArray("IdCabecera;NumHoja;CodAnillador;FechaCaptura\r\n21474836499;1;123457;01/03/2024\r\n");
+    // Tras una hoja buena, una cuyo código no da número de hoja: se explica y la buena queda numerada.
+    for (const char* codigo : {"-5", "1234567890123"})
+        QTest::addRow("hoja con el código %s", codigo)
+            << QStringLiteral("ANICHO")
+            << QByteArray("IdCabecera;NumHoja;CodAnillador;FechaCaptura\r\n21474836499;1;123456;01/03/2024\r\n"
+                          "21474836498;1;") + codigo + ";02/03/2024\r\n";
+}
+
+// Un fichero recibido concreto, solo, sobre la escena del envío: cumple lo de siempre.
+void PruebaEntradasHostiles::ficherosHallados() {
+    QFETCH(QString, tabla);
+    QFETCH(QByteArray, fichero);
+    EscenaEnvio e;
+    QVERIFY(e.lista);
+    const ContenidoBase antes = Contenido(Conexion());
+    EscenaEnvio::BorrarFicherosIntercambio();
+    QVERIFY(escribir(EscenaEnvio::Datos(tabla + QStringLiteral(".TXT")), fichero));
+    const ResultadoImportacion r = ImportarFicheros(CarpetaDatos(), {tabla});
+    if (!r.ok) QVERIFY2(r.tabla == tabla && !r.detalle.isEmpty(), qPrintable(r.detalle));
+    const QString problema = comprobarTrasImportar(antes);
+    QVERIFY2(problema.isEmpty(), qPrintable(problema + QStringLiteral(" / ") + r.detalle));
 }
 
 void PruebaEntradasHostiles::referencias_data() {

@@ -2,7 +2,8 @@
 # Instala los paquetes de Debian que faltan para compilar, probar y ejecutar Nidora.
 set -euo pipefail
 paquetes=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libzip-dev
-          unixodbc-dev unixodbc libsqliteodbc odbcinst fonts-dejavu-core qt6-translations-l10n)
+          unixodbc-dev unixodbc libsqliteodbc odbcinst fonts-dejavu-core qt6-translations-l10n
+          clang libclang-rt-14-dev libfuzzer-14-dev)
 [ "${1:-}" = "--ejecutar" ] && paquetes+=(qt6-gtk-platformtheme)
 faltan=()
 for p in "${paquetes[@]}"; do
