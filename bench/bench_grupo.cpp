@@ -77,23 +77,9 @@ bool copiar(const QString& de, const QString& a) {
 
 void medirImportacion(const QString& carpeta, const QString& ruta) {
     const QString vacia = QDir(carpeta).filePath(QStringLiteral("vacia.mdb"));
-    EsCoordinador = true;
-    CoordinadorGrupoActual = 1;
-    DatosGrupo = {QStringLiteral("900001"), QStringLiteral("GRUPO 900001")};
-    DatosAnillador = DatosGrupo;
-    QuitarSeparadoresDeTextos(kTablasIntercambio);
-    SeleccionExportacion s;
-    s.tipo = QStringLiteral("RangoHojas");
-    s.hojaInicial = 0;
-    s.hojaFinal = 999999999999;
-    const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio);
+    const QString archivo = EnvioDelGrupo();
+    if (archivo.isEmpty()) return;
     QString error;
-    if (!r.ok || !ComprimirFicheros(QStringLiteral("26121401"), r.ficheros, &error)) {
-        std::fprintf(stderr, "la exportación falló: %s %s\n", qPrintable(r.mensaje), qPrintable(error));
-        return;
-    }
-    const QString archivo = QStringLiteral("900001-26121401");
-    BorrarFicheros(CarpetaDatos(), QStringLiteral("ANI*.TXT"));
     {
         QSqlQuery q(Conexion());
         q.exec(QStringLiteral("VACUUM INTO '%1'").arg(vacia));

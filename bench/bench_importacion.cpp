@@ -54,23 +54,9 @@ int main(int argc, char** argv) {
     std::printf("base sintética: %d hojas, %d capturas en %.2f s\n", hojas, hojas * p.capturasPorHoja,
                 SegundosDesde(t0));
     if (!AbrirConexionSobre(remitente)) return 1;
-    EsCoordinador = true;
-    CoordinadorGrupoActual = 1;
-    DatosGrupo = {QStringLiteral("900001"), QStringLiteral("GRUPO 900001")};
-    DatosAnillador = DatosGrupo;
-    QuitarSeparadoresDeTextos(kTablasIntercambio);
-    SeleccionExportacion s;
-    s.tipo = QStringLiteral("RangoHojas");
-    s.hojaInicial = 0;
-    s.hojaFinal = 999999999999;
-    const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio);
+    const QString archivo = EnvioDelGrupo();
+    if (archivo.isEmpty()) return 1;
     QString error;
-    if (!r.ok || !ComprimirFicheros(QStringLiteral("26121401"), r.ficheros, &error)) {
-        std::fprintf(stderr, "la exportación falló: %s %s\n", qPrintable(r.mensaje), qPrintable(error));
-        return 1;
-    }
-    const QString archivo = QStringLiteral("900001-26121401");
-    BorrarFicheros(CarpetaDatos(), QStringLiteral("ANI*.TXT"));
     // La base que recibe: la misma sin hojas ni capturas.
     {
         QSqlQuery q(Conexion());

@@ -2,6 +2,9 @@
 
 #include "core/actualizacion.h"
 #include "core/conexion.h"
+#include "core/estado.h"
+#include "exchange/exportacion.h"
+#include "exchange/ficheros.h"
 #include "exchange/valores_intercambio.h"
 
 #include <QDate>
@@ -288,4 +291,24 @@ void QuitarSeparadoresDeTextos(const QStringList& tablas) {
                                       "char(10), ' ') WHERE instr(%2, ';') OR instr(%2, char(13)) OR instr(%2, char(10))")
                            .arg(t, c.nombre));
     }
+}
+
+QString EnvioDelGrupo() {
+    EsCoordinador = true;
+    CoordinadorGrupoActual = 1;
+    DatosGrupo = {QStringLiteral("900001"), QStringLiteral("GRUPO 900001")};
+    DatosAnillador = DatosGrupo;
+    QuitarSeparadoresDeTextos(kTablasIntercambio);
+    SeleccionExportacion s;
+    s.tipo = QStringLiteral("RangoHojas");
+    s.hojaInicial = 0;
+    s.hojaFinal = 999999999999;
+    const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio);
+    QString error;
+    if (!r.ok || !ComprimirFicheros(QStringLiteral("26121401"), r.ficheros, &error)) {
+        std::fprintf(stderr, "la exportación falló: %s %s\n", qPrintable(r.mensaje), qPrintable(error));
+        return QString();
+    }
+    BorrarFicheros(CarpetaDatos(), QStringLiteral("ANI*.TXT"));
+    return QStringLiteral("900001-26121401");
 }

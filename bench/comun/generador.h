@@ -30,3 +30,8 @@ long MemoriaPicoKb();
 // En las columnas de texto de las tablas, sobre la conexión compartida, cambia ";" por "," y los
 // saltos de línea por blancos: los textos sintéticos pueden llevarlos y la exportación los rechaza.
 void QuitarSeparadoresDeTextos(const QStringList& tablas);
+
+// La coordinadora del primer grupo (900001) exporta todas las hojas de la base abierta en el envío
+// "900001-26121401" de la carpeta Datos (sin los ficheros sueltos). Devuelve el nombre del envío,
+// o vacío tras decir por stderr por qué falló.
+QString EnvioDelGrupo();

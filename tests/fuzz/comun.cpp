@@ -1,4 +1,5 @@
 #include "comun.h"
+#include "../fixtures/forma_guardada.h"
 
 #include "core/actualizacion.h"
 #include "core/conexion.h"
@@ -181,8 +182,6 @@ namespace {
 
 // Cada valor escrito en la forma de su columna: lo que el códec promete a toda la base.
 void exigirFormas(const QStringList& tablas) {
-    static const QRegularExpression fecha(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    static const QRegularExpression hora(QStringLiteral("^\\d{2}:\\d{2}$"));
     for (const QString& tabla : tablas) {
         QList<ColumnaIntercambio> columnas;
         Exigir(ColumnasIntercambio(Conexion(), tabla, &columnas), QStringLiteral("catálogo de ") + tabla);
@@ -199,19 +198,7 @@ void exigirFormas(const QStringList& tablas) {
                 const ColumnaIntercambio& c = columnas[i];
                 const QString tipo = q.value(2 * i).toString();
                 const QString valor = q.value(2 * i + 1).toString();
-                if (tipo == QLatin1String("null")) continue;
-                bool bien = true;
-                switch (c.clase) {
-                case ClaseColumna::Entero:
-                case ClaseColumna::Booleano: bien = tipo == QLatin1String("integer"); break;
-                case ClaseColumna::Real: bien = tipo == QLatin1String("real") || tipo == QLatin1String("integer"); break;
-                case ClaseColumna::Fecha:
-                    bien = tipo == QLatin1String("text") && fecha.match(valor).hasMatch() &&
-                           QDate::fromString(valor, Qt::ISODate).isValid();
-                    break;
-                case ClaseColumna::Hora: bien = tipo == QLatin1String("text") && hora.match(valor).hasMatch(); break;
-                case ClaseColumna::Texto: bien = tipo == QLatin1String("text"); break;
-                }
+                const bool bien = EnSuForma(c.clase, tipo, valor);
                 Exigir(bien, QStringLiteral("%1.%2 guardado como %3: %4").arg(tabla, c.nombre, tipo, valor.left(40)));
             }
     }

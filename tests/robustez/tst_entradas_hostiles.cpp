@@ -15,6 +15,7 @@
 #include "fixtures/carpeta_prueba.h"
 #include "fixtures/escena.h"
 #include "fixtures/fallo_sql.h"
+#include "fixtures/forma_guardada.h"
 #include "fixtures/ventanas_principales.h"
 #include "robustez/capturas_abiertas.h"
 #include "robustez/escena_envio.h"
@@ -168,8 +169,6 @@ QString comprobarTrasImportar(const ContenidoBase& antes) {
     if (ahora.keys() != antes.keys()) return QStringLiteral("cambiaron las tablas");
     if (EscenaPrueba::Contar(QStringLiteral("SELECT count(*) FROM ANICHO WHERE NumHoja = -1")) != 0)
         return QStringLiteral("hojas sin número");
-    static const QRegularExpression fecha(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    static const QRegularExpression hora(QStringLiteral("^\\d{2}:\\d{2}$"));
     for (const QString& tabla : kTablasRecibidas) {
         QList<ColumnaIntercambio> columnas;
         if (!ColumnasIntercambio(db, tabla, &columnas)) return QStringLiteral("catálogo de ") + tabla;
@@ -183,20 +182,7 @@ QString comprobarTrasImportar(const ContenidoBase& antes) {
             for (int i = 0; i < columnas.size(); ++i) {
                 const QString tipo = q.value(2 * i).toString();
                 const QString valor = q.value(2 * i + 1).toString();
-                if (tipo == QLatin1String("null")) continue;
-                bool bien = true;
-                switch (columnas[i].clase) {
-                case ClaseColumna::Entero:
-                case ClaseColumna::Booleano: bien = tipo == QLatin1String("integer"); break;
-                case ClaseColumna::Real: bien = tipo == QLatin1String("real") || tipo == QLatin1String("integer"); break;
-                case ClaseColumna::Fecha:
-                    bien = tipo == QLatin1String("text") && fecha.match(valor).hasMatch() &&
-                           QDate::fromString(valor, Qt::ISODate).isValid();
-                    break;
-                case ClaseColumna::Hora: bien = tipo == QLatin1String("text") && hora.match(valor).hasMatch(); break;
-                case ClaseColumna::Texto: bien = tipo == QLatin1String("text"); break;
-                }
-                if (!bien)
+                if (!EnSuForma(columnas[i].clase, tipo, valor))
                     return QStringLiteral("%1.%2 guardado como %3: %4").arg(tabla, columnas[i].nombre, tipo, valor.left(40));
             }
     }
