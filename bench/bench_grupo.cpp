@@ -80,17 +80,7 @@ void medirImportacion(const QString& carpeta, const QString& ruta) {
     const QString archivo = EnvioDelGrupo();
     if (archivo.isEmpty()) return;
     QString error;
-    {
-        QSqlQuery q(Conexion());
-        q.exec(QStringLiteral("VACUUM INTO '%1'").arg(vacia));
-    }
-    CerrarConexion();
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(vacia.toUtf8().constData(), &db);
-        ExecDirecto(db, QStringLiteral("DELETE FROM ANIAHO; DELETE FROM ANICHO; DELETE FROM ANIMAT; VACUUM"));
-        sqlite3_close(db);
-    }
+    CopiarBaseVacia(vacia, QStringLiteral("ANIAHO,ANICHO,ANIMAT"));
     std::vector<double> directo, programa;
     qint64 capturasPrograma = 0, capturasDirecto = 0;
     for (int vuelta = 0; vuelta < 3; ++vuelta) {

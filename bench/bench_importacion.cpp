@@ -58,17 +58,7 @@ int main(int argc, char** argv) {
     if (archivo.isEmpty()) return 1;
     QString error;
     // La base que recibe: la misma sin hojas ni capturas.
-    {
-        QSqlQuery q(Conexion());
-        q.exec(QStringLiteral("VACUUM INTO '%1'").arg(vacia));
-    }
-    CerrarConexion();
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(vacia.toUtf8().constData(), &db);
-        sqlite3_exec(db, "DELETE FROM ANIAHO; DELETE FROM ANICHO; VACUUM", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
+    CopiarBaseVacia(vacia, QStringLiteral("ANIAHO,ANICHO"));
 
     std::vector<double> directo, programa;
     long filas[3] = {0, 0, 0};

@@ -312,3 +312,17 @@ QString EnvioDelGrupo() {
     BorrarFicheros(CarpetaDatos(), QStringLiteral("ANI*.TXT"));
     return QStringLiteral("900001-26121401");
 }
+
+void CopiarBaseVacia(const QString& vacia, const QString& tablasBorradas) {
+    {
+        QSqlQuery q(Conexion());
+        q.exec(QStringLiteral("VACUUM INTO '%1'").arg(vacia));
+    }
+    CerrarConexion();
+    sqlite3* db = nullptr;
+    sqlite3_open(vacia.toUtf8().constData(), &db);
+    QString sql;
+    for (const QString& t : tablasBorradas.split(u',')) sql += QStringLiteral("DELETE FROM %1; ").arg(t);
+    sqlite3_exec(db, (sql + QStringLiteral("VACUUM")).toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}

@@ -35,3 +35,7 @@ void QuitarSeparadoresDeTextos(const QStringList& tablas);
 // "900001-26121401" de la carpeta Datos (sin los ficheros sueltos). Devuelve el nombre del envío,
 // o vacío tras decir por stderr por qué falló.
 QString EnvioDelGrupo();
+
+// Copia la base abierta en `vacia` sin las tablas dadas (las hojas y capturas que se van a
+// recibir) y cierra la conexión: la base de partida de una importación medida.
+void CopiarBaseVacia(const QString& vacia, const QString& tablasBorradas);
