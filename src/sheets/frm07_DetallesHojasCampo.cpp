@@ -553,10 +553,10 @@ void frm07_DetallesHojasCampo::cmdVerListaCapturas_Click() {
     ui->cmdGrabar->setEnabled(false);
     MostrarListaCapturas();
     const int fila = lista->BuscarFila(RellenoClave(ui->txtNumRegistro->text(), true, 7));
-    if (fila >= 0) {
-        lista->SeleccionarFila(fila);
-        lista->setFocus(Qt::OtherFocusReason);
-    }
+    if (fila >= 0) lista->SeleccionarFila(fila);
+    // El foco va a la lista aunque la captura no esté en ella (una nueva sin grabar): si no, las
+    // teclas cambiarían los controles de la captura que la lista tapa.
+    lista->setFocus(Qt::OtherFocusReason);
     ui->txtNumRegistro->setText(ui->txtNumRegistro->text().trimmed());
     lista->raise();
     update();

@@ -420,6 +420,34 @@ private slots:
         QVERIFY(!Lista(v)->isHidden());
     }
 
+    // F5 (Ver lista) deja el foco en la lista, esté o no en ella la captura de la pantalla: las
+    // flechas mueven la fila, no cambian los controles que la lista tapa.
+    void verListaDaElFocoALaLista_data() {
+        QTest::addColumn<bool>("nueva");
+        QTest::addColumn<int>("filaTrasFlecha");
+        // La lista sigue con la fila actual de su carga, la primera.
+        QTest::newRow("captura nueva sin grabar") << true << 1;
+        QTest::newRow("captura de la lista") << false << 2;
+    }
+    void verListaDaElFocoALaLista() {
+        QFETCH(bool, nueva);
+        QFETCH(int, filaTrasFlecha);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        if (!nueva) {
+            Lista(v)->SeleccionarFila(1);
+            v->cmdVerCaptura_Click();
+        }
+        const QString centro = CodigoDe(v, "cboCentro");
+        QTest::keyClick(v->focusWidget(), Qt::Key_F5);
+        QVERIFY(!Lista(v)->isHidden());
+        QCOMPARE(v->focusWidget(), static_cast<QWidget*>(Lista(v)));
+        QTest::keyClick(v->focusWidget(), Qt::Key_Down);
+        QCOMPARE(CodigoDe(v, "cboCentro"), centro);
+        QCOMPARE(Lista(v)->FilaSeleccionada(), filaTrasFlecha);
+    }
+
     // Ver captura en una hoja: la captura de la fila, de solo lectura; F5 vuelve a la lista con
     // su fila seleccionada.
     void verCapturaYVerLista() {
