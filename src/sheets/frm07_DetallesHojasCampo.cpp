@@ -140,6 +140,8 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     // "Otros datos" se abre delante de los demás controles, sin quitarles sitio: fuera de la
     // rejilla del detalle, con Observaciones con sitio para una frase.
     ui->gridDetalle->removeWidget(ui->PicOtrosDatos);
+    // Con su propio fondo: si no, los controles que tapa se ven a través.
+    ui->PicOtrosDatos->setAutoFillBackground(true);
     ui->TxtObservaciones->setMinimumWidth(ui->TxtObservaciones->fontMetrics().averageCharWidth() * 45);
 
     CargarListas();

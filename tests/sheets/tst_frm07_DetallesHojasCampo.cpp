@@ -1511,6 +1511,23 @@ private slots:
         QVERIFY2(obs->width() >= obs->fontMetrics().averageCharWidth() * 40, qPrintable(QString::number(obs->width())));
     }
 
+    // El panel tapa de verdad los controles de debajo: en la ventana se ve como él solo, sin que
+    // asomen sus textos.
+    void otrosDatosTapaLoDeDebajo() {
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        v->resize(1000, 560);
+        QTest::mouseClick(Control<QPushButton>(v, "cmdOtrosDatos"), Qt::LeftButton);
+        QWidget* panel = Control(v, "PicOtrosDatos");
+        QVERIFY(!panel->isHidden());
+        QCoreApplication::processEvents();
+        const QImage solo = panel->grab().toImage();
+        const QImage enVentana =
+            v->grab(QRect(panel->mapTo(v, QPoint(0, 0)), panel->size())).toImage().convertToFormat(solo.format());
+        QCOMPARE(enVentana, solo);
+    }
+
     void otrosDatos() {
         Escena e;
         HojasFalsa hojas;
