@@ -624,10 +624,9 @@ void frm06_HojasCampo::cmdVerListaHojas_Click() {
     ui->cmdGrabar->setEnabled(false);
     ui->cmdEliminar->setEnabled(false);
     const int fila = claveHoja_ ? ui->lstCabecerasHoja->BuscarClave(*claveHoja_) : -1;
-    if (fila >= 0) {
-        ui->lstCabecerasHoja->SeleccionarFila(fila);
-        ui->lstCabecerasHoja->setFocus();
-    }
+    if (fila >= 0) ui->lstCabecerasHoja->SeleccionarFila(fila);
+    // También sin fila de la hoja (una nueva sin grabar): las teclas no deben ir a la hoja tapada.
+    ui->lstCabecerasHoja->setFocus();
     update();
 }
 

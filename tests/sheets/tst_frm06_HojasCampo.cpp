@@ -136,6 +136,7 @@ private slots:
     void teclado_data();
     void teclado();
     void introEnUnaHojaNueva();
+    void verListaDesdeUnaHojaNueva();
 };
 
 void tst_frm06_HojasCampo::numeroDeHojaNueva_data() {
@@ -822,6 +823,25 @@ void tst_frm06_HojasCampo::introEnUnaHojaNueva() {
     Control(w, "cboMetodo")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(Control(w, "txtNumRedes")->hasFocus());
+    QCOMPARE(e.Textos(), QStringList());
+}
+
+// F5 desde una hoja nueva sin grabar (sin fila en la lista): el foco pasa a la lista, y las
+// flechas no cambian la localidad que la lista tapa.
+void tst_frm06_HojasCampo::verListaDesdeUnaHojaNueva() {
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cmdNuevo_Click();
+    auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
+    QVERIFY(localidad->hasFocus());
+    const int antes = localidad->currentIndex();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QVERIFY(w->ListaVisible());
+    QVERIFY(w->ListaHojas()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(localidad->currentIndex(), antes);
     QCOMPARE(e.Textos(), QStringList());
 }
 
