@@ -69,6 +69,8 @@ frm06_HojasCampo::frm06_HojasCampo() : ui(std::make_unique<Ui::frm06_HojasCampo>
     ui->B_Buscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->lstCabecerasHoja->hide();
     ui->PicOtrosDatos->hide();
+    // Con su propio fondo: si no, la hoja que tapa se ve a través.
+    ui->PicOtrosDatos->setAutoFillBackground(true);
 
     connect(ui->cmdNuevo, &QPushButton::clicked, this, &frm06_HojasCampo::cmdNuevo_Click);
     connect(ui->cmdGrabar, &QPushButton::clicked, this, &frm06_HojasCampo::cmdGrabar_Click);

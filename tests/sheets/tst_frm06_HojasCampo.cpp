@@ -137,6 +137,7 @@ private slots:
     void teclado();
     void introEnUnaHojaNueva();
     void verListaDesdeUnaHojaNueva();
+    void otrosDatosTapaLoDeDebajo();
 };
 
 void tst_frm06_HojasCampo::numeroDeHojaNueva_data() {
@@ -843,6 +844,21 @@ void tst_frm06_HojasCampo::verListaDesdeUnaHojaNueva() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(localidad->currentIndex(), antes);
     QCOMPARE(e.Textos(), QStringList());
+}
+
+// El panel de otros datos tapa de verdad la hoja: en la ventana se ve como él solo.
+void tst_frm06_HojasCampo::otrosDatosTapaLoDeDebajo() {
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->cmdNuevo_Click();
+    QTest::mouseClick(Control<QPushButton>(w, "cmdOtrosDatos"), Qt::LeftButton);
+    QWidget* panel = Control(w, "PicOtrosDatos");
+    QVERIFY(!panel->isHidden());
+    QCoreApplication::processEvents();
+    const QImage solo = panel->grab().toImage();
+    const QImage enVentana =
+        w->grab(QRect(panel->mapTo(w, QPoint(0, 0)), panel->size())).toImage().convertToFormat(solo.format());
+    QCOMPARE(enVentana, solo);
 }
 
 QTEST_MAIN(tst_frm06_HojasCampo)
