@@ -4,8 +4,9 @@
 
 namespace plataforma {
 
-// Instala (una sola vez) la traducción española de Qt en la aplicación. false si el fichero de
-// traducciones no está o no se puede cargar: Qt sigue entonces en inglés.
+// Instala (una sola vez) la traducción española de Qt en la aplicación y pone el idioma español
+// (sin separador de miles) como el de todos los controles, sea cual sea el del equipo. false si el
+// fichero de traducciones no está o no se puede cargar: los textos de Qt siguen entonces en inglés.
 bool CargarTraduccionesQt();
 
 }  // namespace plataforma

@@ -7,6 +7,7 @@
 #include "platform/texto1252.h"
 #include "platform/traducciones.h"
 
+#include <QCalendarWidget>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +28,8 @@ private slots:
     void nombresFichero();
     void traduccionesQt_data();
     void traduccionesQt();
+    void idiomaDeLosControles_data();
+    void idiomaDeLosControles();
 };
 
 void tst_plataforma::texto1252_data() {
@@ -153,6 +156,25 @@ void tst_plataforma::traduccionesQt() {
     QVERIFY(CargarTraduccionesQt());
     QVERIFY(CargarTraduccionesQt());  // otra llamada no instala otra copia
     QCOMPARE(QCoreApplication::translate(contexto.toLatin1().constData(), ingles.toLatin1().constData()), espanol);
+}
+
+// El calendario de las fechas y los demás controles de Qt siguen el idioma del programa, no el del
+// equipo (las pruebas corren con el idioma C).
+void tst_plataforma::idiomaDeLosControles_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esperado");
+    QVERIFY(CargarTraduccionesQt());
+    const QLocale idioma = QCalendarWidget().locale();
+    QTest::newRow("mes del calendario") << idioma.standaloneMonthName(12) << "diciembre";
+    QTest::newRow("día de la semana") << idioma.dayName(1, QLocale::ShortFormat) << "lun";
+    QTest::newRow("número de hoja sin puntos") << idioma.toString(Q_INT64_C(100101000001)) << "100101000001";
+    QTest::newRow("decimal") << idioma.toString(65.5) << "65,5";
+}
+
+void tst_plataforma::idiomaDeLosControles() {
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+    QCOMPARE(texto, esperado);
 }
 
 QTEST_MAIN(tst_plataforma)
