@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MostrarMensaje;
@@ -125,9 +127,8 @@ void frm02_Matricula::Cargar() {
     cargada_ = true;
     CentrarFormulario(this);
     tecleado_ = false;
-    for (const char* nombre : {"frm07_DetallesHojasCampo", "frm05_ActualizarEspecies", "frm06_HojasCampo",
-                               "frm04_ActualizarLocalidades", "frm08_ImprimirHojas"})
-        RegistroVentanas::Cerrar(QString::fromLatin1(nombre));
+    encontrada_.reset();
+    CerrarVentanasDelUsuario();
 
     if (!DatosAnillador[0].isEmpty()) {
         txtCodAnillador_->setText(DatosAnillador[0]);
@@ -144,6 +145,15 @@ void frm02_Matricula::Cargar() {
         chkCoordinador_->setChecked(false);
     }
     txtCodAnillador_->setFocus(Qt::OtherFocusReason);
+}
+
+void frm02_Matricula::CerrarVentanasDelUsuario() {
+    // Las de capturas (también sus listados) antes que la de hojas, a la que devuelven su hoja.
+    // Borrar por rango y exportar listan las hojas del usuario; son modales, pero tampoco quedan.
+    for (const char* nombre : {"frm07_DetallesHojasCampo", "frm05_ActualizarEspecies", "frm06_HojasCampo",
+                               "frm04_ActualizarLocalidades", "frm08_ImprimirHojas",
+                               "frm13_BorrarRegistrosAnteriores", "frm10_ExportarDatos"})
+        RegistroVentanas::Cerrar(QString::fromLatin1(nombre));
 }
 
 bool frm02_Matricula::IntroEnVentana(QWidget*) {
@@ -224,18 +234,9 @@ FichaAnillador frm02_Matricula::LeerCajas() const {
     return f;
 }
 
-void frm02_Matricula::TomarUsuarioDeCajas() {
-    const FichaAnillador f = LeerCajas();
-    CodigoAnilladorActual = f.codigoAnillador.toLongLong();
-    DatosAnillador = {f.codigoAnillador, f.nombreAnillador};
-    DatosGrupo = {f.codigoGrupo, f.nombreGrupo};
-    DatosEntidad = {f.codigoEntidad, f.nombreEntidad};
-    CoordinadorGrupoActual = f.coordinadorGrupo;
-    EsCoordinador = CoordinadorGrupoActual == 1;
-}
-
 bool frm02_Matricula::BuscarAnillador() {
     existe_ = false;
+    encontrada_.reset();
     codigoBuscado_.clear();
     FichaAnillador fila;
     QSqlError error;
@@ -246,6 +247,7 @@ bool frm02_Matricula::BuscarAnillador() {
         return false;
     case ResultadoBusqueda::Encontrado:
         existe_ = true;
+        encontrada_ = fila;
         txtAnillador_->setText(fila.nombreAnillador);
         txtCodGrupo_->setText(fila.codigoGrupo);
         txtGrupo_->setText(fila.nombreGrupo);
@@ -291,9 +293,9 @@ void frm02_Matricula::cmdAceptar_Click() {
         MostrarErrorSQL(error);
         return;
     }
-    // Solo una ficha grabada cambia el usuario actual: cancelar deja el anterior.
+    // Solo una ficha grabada pasa a ser el usuario actual, tal como quedó guardada.
     BuscarAnillador();
-    TomarUsuarioDeCajas();
+    PonerUsuarioActual(LeerCajas());
     InicioAplicacion = false;
     aceptando_ = true;
     close();
@@ -317,6 +319,9 @@ void frm02_Matricula::closeEvent(QCloseEvent* evento) {
         plataforma::TerminarPrograma();
         return;
     }
+    // Salir sin grabar tras buscar un anillador guardado lo deja como usuario; un código que no
+    // está guardado no cambia el usuario.
+    if (!aceptando_ && encontrada_) PonerUsuarioActual(*std::exchange(encontrada_, std::nullopt));
     MostrarVentanaPrincipal();
 }
 

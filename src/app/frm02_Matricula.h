@@ -1,12 +1,15 @@
 #pragma once
 // Registro del usuario actual: anillador, grupo, entidad avaladora y si coordina el grupo.
+#include "core/anilladores.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct FichaAnillador;
 
 class frm02_Matricula : public QWidget {
     Q_OBJECT
@@ -19,12 +22,15 @@ public:
     bool Tecleado() const { return tecleado_; }
     // Lo que muestran sus cajas (la ventana principal toma de ahí los nombres del usuario).
     FichaAnillador Ficha() const;
+    // Cierra las ventanas que muestran hojas o capturas del usuario: al cargarse la matrícula y
+    // antes de cambiar de usuario.
+    static void CerrarVentanasDelUsuario();
 
 public slots:
     void cmdAceptar_Click();
     void cmdCancelar_Click();
-    // Busca el código de txtCodAnillador y rellena las cajas (el usuario actual no cambia hasta
-    // que se graba); false si la base falló.
+    // Busca el código de txtCodAnillador y rellena las cajas (el usuario actual cambia al grabar,
+    // o al salir sin grabar si el código es de un anillador guardado); false si la base falló.
     bool BuscarAnillador();
 
 protected:
@@ -44,7 +50,6 @@ private:
     bool ReglasDeSalida();
     bool IntroEnVentana(QWidget* foco);
     FichaAnillador LeerCajas() const;
-    void TomarUsuarioDeCajas();
     void MostrarVentanaPrincipal();
 
     QLabel* lblTitulo_;
@@ -59,6 +64,8 @@ private:
     QPushButton* cmdCancelar_;
 
     bool existe_ = false;
+    // La fila hallada por la última búsqueda desde que se cargó: salir sin grabar la deja como usuario.
+    std::optional<FichaAnillador> encontrada_;
     // Código de la última búsqueda que terminó (encontrado o no); vacío tras un error.
     QString codigoBuscado_;
     bool tecleado_ = false;

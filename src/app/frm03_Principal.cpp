@@ -170,11 +170,14 @@ frm03_Principal::frm03_Principal() {
     ActualizarPanelesHora();
     resize(1000, 700);
     plataforma::PonerMarco(this);
+    // Un usuario nuevo no sigue en las ventanas abiertas con las hojas del anterior.
+    AvisarCambioUsuario(&frm02_Matricula::CerrarVentanasDelUsuario);
     Cargar();
 }
 
 frm03_Principal::~frm03_Principal() {
     plataforma::QuitarMarco(this);
+    AvisarCambioUsuario({});
     // Al borrarse sus hijas el marco cambia de hija activa: esta ventana ya no está para verlo.
     disconnect(mdi_, nullptr, this, nullptr);
 }

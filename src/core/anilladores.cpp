@@ -1,8 +1,11 @@
 #include "core/anilladores.h"
 
 #include "core/conexion.h"
+#include "core/estado.h"
 
 #include <QSqlQuery>
+
+#include <utility>
 
 namespace {
 
@@ -30,6 +33,11 @@ QString textoEntidad(const QVariant& v) {
     if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double)
         return QStringLiteral("%1").arg(v.toLongLong(), 6, 10, QLatin1Char('0'));
     return texto(v);
+}
+
+std::function<void()>& avisoCambioUsuario() {
+    static std::function<void()> aviso;
+    return aviso;
 }
 
 }  // namespace
@@ -142,4 +150,20 @@ bool GrabarFichaAnillador(const FichaAnillador& f, bool existe, QSqlError* error
         return false;
     }
     return true;
+}
+
+void AvisarCambioUsuario(std::function<void()> aviso) { avisoCambioUsuario() = std::move(aviso); }
+
+void PonerUsuarioActual(const FichaAnillador& f) {
+    const qint64 codigo = f.codigoAnillador.trimmed().toLongLong();
+    const bool coordinador = f.coordinadorGrupo == 1;
+    // Lo que decide qué hojas puede ver y cambiar: el código y la coordinación.
+    if ((codigo != CodigoAnilladorActual || coordinador != EsCoordinador) && avisoCambioUsuario())
+        avisoCambioUsuario()();
+    CodigoAnilladorActual = codigo;
+    DatosAnillador = {f.codigoAnillador, f.nombreAnillador};
+    DatosGrupo = {f.codigoGrupo, f.nombreGrupo};
+    DatosEntidad = {f.codigoEntidad, f.nombreEntidad};
+    CoordinadorGrupoActual = f.coordinadorGrupo;
+    EsCoordinador = coordinador;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 struct FichaAnillador {
     QString codigoAnillador;
     QString nombreAnillador;
@@ -40,3 +42,10 @@ ResultadoBusqueda BuscarFichaAnillador(const QString& codigo, FichaAnillador* fi
 // si no, la inserta con la clave provisional -1 y le da en seguida el valor de su contador (IdAni),
 // todo o nada.
 bool GrabarFichaAnillador(const FichaAnillador& ficha, bool existe, QSqlError* error = nullptr);
+
+// El usuario actual (core/estado.h) pasa a ser el de la ficha. Si con ella cambia el anillador o
+// su coordinación, antes de cambiarlos corre el aviso anotado, aún con el usuario anterior puesto.
+void PonerUsuarioActual(const FichaAnillador& ficha);
+// El aviso de PonerUsuarioActual (uno solo; vacío, ninguno): quien conoce las ventanas cierra las
+// que muestran hojas o capturas del usuario anterior.
+void AvisarCambioUsuario(std::function<void()> aviso);

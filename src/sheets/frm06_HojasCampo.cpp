@@ -353,6 +353,7 @@ void frm06_HojasCampo::cmdGrabar_Click() {
     const GuardaFoco foco = GuardarFoco(this, ui.get());
     plataforma::AplicarReglaSalida(this);
     if (ListaVisible()) cmdVerHoja_Click();
+    if (!HojaDelUsuarioActual(QStringLiteral("modificar"))) return;
     const QString faltan = QStringLiteral("Faltan datos");
     if (MetodoDeRedes()) {
         if (ui->txtNumRedes->text().isEmpty()) {
@@ -491,6 +492,16 @@ void frm06_HojasCampo::LeerControles() {
     m_.PonerValor(QStringLiteral("IdCabecera"), claveHoja_ ? QString::number(*claveHoja_) : QString());
 }
 
+bool frm06_HojasCampo::HojaDelUsuarioActual(const QString& accion) {
+    // La búsqueda que la permitió pudo ser de otro usuario: se mira otra vez con el de ahora.
+    if (!claveHoja_) return true;
+    const std::optional<HojaActual> hoja = LeerHojaActual(*claveHoja_);
+    if (!hoja || PuedeCambiarCapturas(*hoja)) return true;
+    MostrarMensaje(QStringLiteral("No tiene permisos para %1 Hojas que no sean suyas").arg(accion), Botones::Aceptar,
+                   Icono::Stop, QStringLiteral("Buscar Hoja"));
+    return false;
+}
+
 void frm06_HojasCampo::cmdVerHoja_Click() {
     const GuardaFoco foco = GuardarFoco(this, ui.get());
     if (ui->lstCabecerasHoja->Filas() == 0) return;
@@ -530,6 +541,7 @@ void frm06_HojasCampo::cmdEliminar_Click() {
                            Icono::Stop, QStringLiteral("Buscar Hoja"));
         return;
     }
+    if (!HojaDelUsuarioActual(QStringLiteral("eliminar"))) return;
     LeerControles();
     const int respuesta =
         MostrarMensaje(QStringLiteral("Número de hoja: ") + ui->txtNumHoja->text() +
@@ -736,6 +748,7 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
             ui->txtNumHoja->setText(ui->lstCabecerasHoja->Texto(fila, 1).trimmed());
         }
     }
+    if (!HojaDelUsuarioActual(QStringLiteral("consultar"))) return;
     HojaActual hoja = LeerHojaActual(IdCabecera()).value_or(HojaActual{});
     hoja.idCabecera = IdCabecera();
     hoja.numHoja = ui->txtNumHoja->text();

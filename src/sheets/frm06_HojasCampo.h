@@ -106,6 +106,9 @@ private:
     void TomarClaveDeFila();
     // Los valores de los controles, con la clave de la hoja a la vista.
     void LeerControles();
+    // La hoja a la vista, si ya está grabada, es del usuario actual o este coordina; si no, el cuadro
+    // de la ventana con la acción ("consultar", "modificar", "eliminar") y false.
+    bool HojaDelUsuarioActual(const QString& accion);
 
     std::unique_ptr<Ui::frm06_HojasCampo> ui;
     clsClassMantenimientos m_;

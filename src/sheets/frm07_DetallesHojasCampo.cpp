@@ -1008,9 +1008,9 @@ void frm07_DetallesHojasCampo::cmdGrabar_Click() {
     // Pulsado con su tecla de acceso o con F3 el foco no se mueve: la regla del control va antes.
     plataforma::AplicarReglaSalida(this);
     if (ListaVisible()) cmdVerCaptura_Click();
-    // Ninguna captura sin su hoja grabada, ni desde un listado en la hoja de otro (la ventana de
-    // hojas solo entrega hojas que el usuario puede ver).
-    if (!HojaGrabada() || (EsListado(modo_) && !PermitidoCambiar(hoja_, QStringLiteral("modificar")))) return;
+    // Ninguna captura sin su hoja grabada, ni en la hoja de otro (desde un listado, o una hoja
+    // entregada a otro usuario).
+    if (!HojaGrabada() || !PermitidoCambiar(hoja_, QStringLiteral("modificar"))) return;
 
     const QString tipo = ObtenerParteCombo(ui->cboTipoRegistro->currentText(), kSeparadorBusqueda, false);
     const QString centro = ObtenerParteCombo(ui->cboCentro->currentText(), kSeparadorBusqueda, false);
@@ -1095,7 +1095,7 @@ void frm07_DetallesHojasCampo::cmdEliminar_Click() {
     const qint64 borrado = numero.toLongLong(&ok);
     // Sin captura en pantalla no hay nada que borrar.
     if (!ok || !hoja_.Valida()) return;
-    if (EsListado(modo_) && !PermitidoCambiar(hoja_, QStringLiteral("eliminar"))) return;
+    if (!PermitidoCambiar(hoja_, QStringLiteral("eliminar"))) return;
     const int respuesta = plataforma::MostrarMensaje(QStringLiteral("Número de captura:  ") + numero +
                                                          QStringLiteral("\rEliminará la captura seleccionada.\r"
                                                                         "¿Desea continuar?"),

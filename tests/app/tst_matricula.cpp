@@ -6,7 +6,12 @@
 #include "app/frm03_Principal.h"
 #include "core/ventanas.h"
 #include "fixtures/carpeta_prueba.h"
+#include "fixtures/escena.h"
+#include "fixtures/fallo_sql.h"
 #include "platform/mensajes.h"
+#include "sheets/frm06_HojasCampo.h"
+#include "sheets/frm07_DetallesHojasCampo.h"
+#include "sheets/lista_detalle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,6 +90,10 @@ private slots:
     void salirEnElArranque_data();
     void salirEnElArranque();
     void cambioDeUsuario();
+    void grabacionFallidaNoCambiaUsuario_data();
+    void grabacionFallidaNoCambiaUsuario();
+    void cambioDeUsuarioCierraSusHojas_data();
+    void cambioDeUsuarioCierraSusHojas();
     void errorDeBaseDatos();
 };
 
@@ -478,12 +487,15 @@ void tst_matricula::salirEnElArranque_data() {
     QTest::addColumn<bool>("conBotonCancelar");
     QTest::addColumn<QString>("codigo");    // tecleado antes de salir
     QTest::addColumn<bool>("intentaAceptar"); // Aceptar antes, rechazado por faltar datos
-    QTest::newRow("Cancelar en el arranque") << true << true << "777002" << false;
-    QTest::newRow("cierre de la ventana en el arranque") << true << false << "777002" << false;
-    QTest::newRow("Cancelar tras buscar otro anillador") << false << true << "222222" << false;
-    QTest::newRow("cierre de la ventana tras buscar otro anillador") << false << false << "222222" << false;
-    QTest::newRow("Cancelar tras un código sin grabar") << false << true << "777002" << true;
-    QTest::newRow("cierre de la ventana tras un código sin grabar") << false << false << "777002" << true;
+    QTest::addColumn<bool>("cambiaUsuario");  // el anillador buscado queda como usuario
+    QTest::newRow("Cancelar en el arranque") << true << true << "777002" << false << false;
+    QTest::newRow("cierre de la ventana en el arranque") << true << false << "777002" << false << false;
+    // Un anillador guardado y buscado se queda como usuario aunque no se grabe.
+    QTest::newRow("Cancelar tras buscar otro anillador") << false << true << "222222" << false << true;
+    QTest::newRow("cierre de la ventana tras buscar otro anillador") << false << false << "222222" << false << true;
+    // Un código que no está guardado no es nadie: el usuario sigue siendo el de antes.
+    QTest::newRow("Cancelar tras un código sin grabar") << false << true << "777002" << true << false;
+    QTest::newRow("cierre de la ventana tras un código sin grabar") << false << false << "777002" << true << false;
 }
 
 void tst_matricula::salirEnElArranque() {
@@ -491,6 +503,7 @@ void tst_matricula::salirEnElArranque() {
     QFETCH(bool, conBotonCancelar);
     QFETCH(QString, codigo);
     QFETCH(bool, intentaAceptar);
+    QFETCH(bool, cambiaUsuario);
     EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
     QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
@@ -525,18 +538,18 @@ void tst_matricula::salirEnElArranque() {
     } else {
         QVERIFY(principal && principal->isVisible());
         QVERIFY(!w->isVisible());
-        // Sin grabar, el usuario sigue siendo el de antes.
-        QCOMPARE(DatosAnillador, (ParTextos{"123456", "ANA PÉREZ"}));
+        const ParTextos anillador = cambiaUsuario ? ParTextos{"222222", "LUIS GIL"} : ParTextos{"123456", "ANA PÉREZ"};
+        QCOMPARE(DatosAnillador, anillador);
         QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR"}));
         QCOMPARE(DatosEntidad, (ParTextos{"654321", "SEO"}));
-        QCOMPARE(CodigoAnilladorActual, 123456);
-        QCOMPARE(CoordinadorGrupoActual, 1);
-        QVERIFY(EsCoordinador);
+        QCOMPARE(CodigoAnilladorActual, anillador[0].toLongLong());
+        QCOMPARE(CoordinadorGrupoActual, cambiaUsuario ? 0 : 1);
+        QCOMPARE(EsCoordinador, !cambiaUsuario);
         QVERIFY(!InicioAplicacion);
         // Al volver a abrirse muestra al usuario actual.
         principal->mnuUsuario_Click();
-        QCOMPARE(caja(w, QStringLiteral("txtCodAnillador"))->text(), QStringLiteral("123456"));
-        QCOMPARE(caja(w, QStringLiteral("txtAnillador"))->text(), QStringLiteral("ANA PÉREZ"));
+        QCOMPARE(caja(w, QStringLiteral("txtCodAnillador"))->text(), anillador[0]);
+        QCOMPARE(caja(w, QStringLiteral("txtAnillador"))->text(), anillador[1]);
     }
 }
 
@@ -587,6 +600,130 @@ void tst_matricula::cambioDeUsuario() {
     QVERIFY(!w->isVisible());
     QCOMPARE(principal->CargasRealizadas(), 1);
     QCOMPARE(e.fin.Veces(), 0);
+}
+
+// Con ANA PÉREZ como usuario, la ficha de otro no se puede grabar: ni la tecleada ni la buscada
+// pasan a ser el usuario. Salir después deja al anillador guardado que se buscó, tal como está en
+// la base, o a ANA si el código no estaba guardado.
+void tst_matricula::grabacionFallidaNoCambiaUsuario_data() {
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<ParTextos>("trasSalir");
+    QTest::newRow("anillador nuevo") << "777001" << ParTextos{"123456", "ANA PÉREZ"};
+    QTest::newRow("anillador guardado con otro nombre") << "222222" << ParTextos{"222222", "LUIS GIL"};
+}
+
+void tst_matricula::grabacionFallidaNoCambiaUsuario() {
+    QFETCH(QString, codigo);
+    QFETCH(ParTextos, trasSalir);
+    EscenaVentanas e;
+    QVERIFY(e.carpeta.AbrirConexion());
+    QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
+    DatosAnillador = {"123456", "ANA PÉREZ"};
+    DatosGrupo = {"900001", "GRUPO SUR"};
+    DatosEntidad = {"654321", "SEO"};
+    CoordinadorGrupoActual = 1;
+    EsCoordinador = true;
+    CodigoAnilladorActual = 123456;
+    RegistroVentanas::Obtener<frm03_Principal>();
+    frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
+    caja(w, QStringLiteral("txtCodAnillador"))->setText(codigo);
+    QVERIFY(w->BuscarAnillador());
+    const QStringList cajas = {"txtAnillador", "txtCodGrupo", "txtGrupo", "txtCodEntidad", "txtEntidad"};
+    const QStringList valores = {"EVA", "900003", "GRUPO NORTE", "123123", "OTRA"};
+    for (int i = 0; i < cajas.size(); ++i) caja(w, cajas[i])->setText(valores[i]);
+    w->findChild<QCheckBox*>(QStringLiteral("chkCoordinador"))->setChecked(false);
+    {
+        FalloSql fallo(Conexion(), FalloSql::Clase::Fila, 1, {QStringLiteral("ANIMAT")});
+        QVERIFY(fallo.Instalado());
+        w->cmdAceptar_Click();
+        QVERIFY(fallo.HaFallado());
+    }
+    QCOMPARE(e.grabadora.Mensajes().size(), 1);
+    QCOMPARE(e.grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE NombreAnillador = 'EVA'")), 0);
+    QCOMPARE(DatosAnillador, (ParTextos{"123456", "ANA PÉREZ"}));
+    QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR"}));
+    QCOMPARE(DatosEntidad, (ParTextos{"654321", "SEO"}));
+    QCOMPARE(CodigoAnilladorActual, 123456);
+    QCOMPARE(CoordinadorGrupoActual, 1);
+    QVERIFY(EsCoordinador);
+
+    w->cmdCancelar_Click();
+    QCOMPARE(DatosAnillador, trasSalir);
+    QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR"}));
+    QCOMPARE(CodigoAnilladorActual, trasSalir[0].toLongLong());
+}
+
+// Con la matrícula abierta para cambiar de usuario, ANA PÉREZ GIL abre sus hojas (la lista, las
+// capturas de una hoja o el listado de anillas). Si al salir de la matrícula el usuario es otro, o
+// cambia su coordinación, esas ventanas se cierran: nadie actúa en ellas con las hojas de otro.
+void tst_matricula::cambioDeUsuarioCierraSusHojas_data() {
+    QTest::addColumn<QString>("abiertas");
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<bool>("cerradas");
+    for (const char* abiertas : {"lista de hojas", "capturas de una hoja", "listado de anillas"}) {
+        QTest::addRow("%s, Aceptar otro anillador", abiertas) << abiertas << "Aceptar otro" << true;
+        QTest::addRow("%s, Cancelar tras buscar otro anillador", abiertas) << abiertas << "Cancelar otro" << true;
+        QTest::addRow("%s, Aceptar como coordinadora", abiertas) << abiertas << "Aceptar coordinadora" << true;
+        QTest::addRow("%s, Cancelar tras un código sin grabar", abiertas) << abiertas << "Cancelar nuevo" << false;
+    }
+}
+
+void tst_matricula::cambioDeUsuarioCierraSusHojas() {
+    QFETCH(QString, abiertas);
+    QFETCH(QString, salida);
+    QFETCH(bool, cerradas);
+    EscenaPrueba e;
+    QVERIFY(e.Lista());
+    e.ComoAnillador1();
+    auto* principal = RegistroVentanas::Obtener<frm03_Principal>();
+    principal->show();
+    principal->mnuUsuario_Click();
+    auto* w = RegistroVentanas::SiExiste<frm02_Matricula>();
+    QVERIFY(w && w->isVisible());
+
+    if (abiertas == "listado de anillas") {
+        principal->mnuListadoAnillasTodas_Click();
+    } else {
+        principal->mnuListadoHojas_Click();
+        frm06_HojasCampo* hojas = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+        QVERIFY(hojas && hojas->ListaVisible());
+        if (abiertas == "capturas de una hoja") {
+            ListaDetalle* lista = hojas->ListaHojas();
+            const int fila = lista->BuscarClave(EscenaPrueba::kHoja1);
+            QVERIFY(fila >= 0);
+            lista->SeleccionarFila(fila);
+            hojas->lstCabecerasHoja_Click();
+            hojas->cmdMostrarDetalle_Click();
+        }
+    }
+    QPointer<QWidget> hojas = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QPointer<QWidget> capturas = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+    QCOMPARE(bool(hojas), abiertas != "listado de anillas");
+    QCOMPARE(bool(capturas), abiertas != "lista de hojas");
+
+    QLineEdit* codigo = caja(w, QStringLiteral("txtCodAnillador"));
+    if (salida.endsWith("otro")) codigo->setText(QString::number(EscenaPrueba::kAnillador2));
+    if (salida.endsWith("nuevo")) codigo->setText(QStringLiteral("777001"));
+    QVERIFY(w->BuscarAnillador());
+    if (salida.endsWith("coordinadora")) w->findChild<QCheckBox*>(QStringLiteral("chkCoordinador"))->setChecked(true);
+    if (salida.startsWith("Aceptar")) w->cmdAceptar_Click();
+    else w->cmdCancelar_Click();
+    QVERIFY(!w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(e.grabadora.Textos().join('|')));
+    QCOMPARE(CodigoAnilladorActual, salida.endsWith("otro") ? EscenaPrueba::kAnillador2 : EscenaPrueba::kAnillador1);
+    QCOMPARE(EsCoordinador, salida.endsWith("coordinadora"));
+    if (cerradas) {
+        QVERIFY(!hojas && !capturas);
+        QVERIFY(!RegistroVentanas::SiExiste<frm06_HojasCampo>());
+        QVERIFY(!RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>());
+    } else {
+        QCOMPARE(bool(hojas), abiertas != "listado de anillas");
+        QCOMPARE(bool(capturas), abiertas != "lista de hojas");
+    }
 }
 
 void tst_matricula::errorDeBaseDatos() {

@@ -8,6 +8,7 @@
 #include "exchange/frm04_ActualizarLocalidades.h"
 #include "core/ventanas.h"
 #include "fixtures/escena.h"
+#include "fixtures/fallo_sql.h"
 #include "platform/mensajes.h"
 #include "sheets/frm06_HojasCampo.h"
 #include "sheets/frm07_DetallesHojasCampo.h"
@@ -122,6 +123,8 @@ private slots:
     void eliminar();
     void modificarComoCoordinador_data();
     void modificarComoCoordinador();
+    void hojaVistaPorOtroUsuario_data();
+    void hojaVistaPorOtroUsuario();
     void listaDeHojas_data();
     void listaDeHojas();
     void listaUnaVezPorCarga();
@@ -443,6 +446,64 @@ void tst_frm06_HojasCampo::eliminar() {
         w->cmdEliminar_Click();
         QCOMPARE(e.base.grabadora.Mensajes().size(), cuadros);
         QCOMPARE(NumerosHoja().size(), 3);
+    }
+}
+
+void tst_frm06_HojasCampo::hojaVistaPorOtroUsuario_data() {
+    QTest::addColumn<QString>("orden");
+    QTest::addColumn<bool>("coordinadora");
+    for (const char* orden : {"Ver Capturas", "Grabar", "Eliminar"}) {
+        QTest::addRow("%s, otro anillador", orden) << orden << false;
+        QTest::addRow("%s, la coordinadora", orden) << orden << true;
+    }
+}
+
+// ANA deja a la vista su hoja 1 (elegida en la lista, abierta con Modificar o con Ver Hoja) y el
+// usuario pasa a ser otro sin cerrar la ventana: quien no coordina no la abre ni la cambia; la
+// coordinadora sí.
+void tst_frm06_HojasCampo::hojaVistaPorOtroUsuario() {
+    QFETCH(QString, orden);
+    QFETCH(bool, coordinadora);
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->cmdVerListaHojas_Click();
+    QVERIFY(PulsarFila(w, H1));
+    if (orden == "Grabar") {
+        w->cmdModificar_Click();
+        QVERIFY(Control(w, "cmdGrabar")->isEnabled());
+        Control<QLineEdit>(w, "txtCampaña")->setText(QStringLiteral("Otoño"));
+    } else if (orden == "Eliminar") {
+        w->cmdVerHoja_Click();
+        QVERIFY(Control(w, "cmdEliminar")->isEnabled());
+    }
+    QVERIFY(e.Textos().isEmpty());
+    if (coordinadora) e.base.ComoCoordinador();
+    else e.base.ComoAnillador2();
+    const ContenidoBase antes = Contenido(Conexion());
+    e.base.grabadora.Responder({plataforma::Si});
+    if (orden == "Ver Capturas") w->cmdMostrarDetalle_Click();
+    if (orden == "Grabar") w->cmdGrabar_Click();
+    if (orden == "Eliminar") w->cmdEliminar_Click();
+
+    auto* capturas = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+    if (!coordinadora) {
+        const QString accion = orden == "Ver Capturas" ? "consultar" : orden == "Grabar" ? "modificar" : "eliminar";
+        QCOMPARE(e.Textos(), QStringList{QStringLiteral("No tiene permisos para %1 Hojas que no sean suyas").arg(accion)});
+        QCOMPARE(e.base.grabadora.Mensajes().first().titulo, QStringLiteral("Buscar Hoja"));
+        QCOMPARE(e.base.grabadora.Mensajes().first().icono, Icono::Stop);
+        QVERIFY(Contenido(Conexion()) == antes);
+        QVERIFY(!capturas);
+        QVERIFY(w->isVisible());
+        return;
+    }
+    if (orden == "Ver Capturas") {
+        QVERIFY(capturas);
+        QCOMPARE(capturas->Hoja().idCabecera, E::kHoja1);
+        QVERIFY(Contenido(Conexion()) == antes);
+    } else {
+        QVERIFY(Contenido(Conexion()) != antes);
+        QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera = ?"), {E::kHoja1}),
+                 orden == "Grabar" ? 1 : 0);
     }
 }
 

@@ -1623,6 +1623,54 @@ private slots:
         if (accion == "ver") QCOMPARE(Control<QLabel>(v, "lblTxtAnilla")->text(), antes.value("Anilla").toString());
     }
 
+    // La ventana sigue en la hoja de ANA cuando el usuario pasa a ser otro: quien no coordina no
+    // cambia nada en ella; la coordinadora sí.
+    void hojaDeOtroUsuarioEnSuVentana_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<bool>("coordinadora");
+        for (const char* accion : {"modificar", "eliminar", "nueva"}) {
+            QTest::addRow("%s, otro anillador", accion) << accion << false;
+            QTest::addRow("%s, la coordinadora", accion) << accion << true;
+        }
+    }
+    void hojaDeOtroUsuarioEnSuVentana() {
+        QFETCH(QString, accion);
+        QFETCH(bool, coordinadora);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = AbrirHoja(hojas, kHoja1, kNumHoja1);
+        QApplication::setActiveWindow(v);
+        const QVariantMap antes = Guardada(kHoja1, 2);
+        if (accion == "modificar") {
+            Modificar(v, 2);
+            QVERIFY(v->Modificando());
+            Teclear(v, "txtAla", "80,5");
+        } else if (accion == "eliminar") {
+            Lista(v)->SeleccionarFila(FilaDe(Lista(v), 2));
+        } else {
+            v->cmdNuevo_Click();
+            Anillamiento(v, "D12350");
+        }
+        if (coordinadora) e.base.ComoCoordinador();
+        else e.base.ComoAnillador2();
+        e.base.grabadora.Responder({plataforma::Si});
+        if (accion == "eliminar") v->cmdEliminar_Click();
+        else Grabar(v);
+
+        const QString ajena = QStringLiteral("No tiene permisos para %1 Hojas que no sean suyas");
+        if (!coordinadora) {
+            QCOMPARE(e.base.grabadora.Textos(), QStringList{ajena.arg(accion == "eliminar" ? "eliminar" : "modificar")});
+            QCOMPARE(e.base.grabadora.Mensajes().first().titulo, QStringLiteral("Buscar Hoja"));
+            QCOMPARE(e.base.grabadora.Mensajes().first().icono, plataforma::Icono::Stop);
+            QCOMPARE(Guardada(kHoja1, 2), antes);
+            QCOMPARE(Capturas(kHoja1), 3);
+            return;
+        }
+        if (accion == "modificar") QCOMPARE(Guardada(kHoja1, 2).value("Ala").toDouble(), 80.5);
+        QCOMPARE(Capturas(kHoja1), accion == "eliminar" ? 2 : accion == "nueva" ? 4 : 3);
+        QCOMPARE(e.base.grabadora.Textos().size(), accion == "eliminar" ? 1 : 0);  // solo la pregunta del borrado
+    }
+
     // En un listado: modificar deja el título del listado; borrar termina en el listado de todas
     // las anillas recargado, con la hoja del borrado renumerada.
     void grabarYBorrarEnUnListado() {
