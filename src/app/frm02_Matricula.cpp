@@ -149,7 +149,7 @@ void frm02_Matricula::Cargar() {
 
 void frm02_Matricula::CerrarVentanasDelUsuario() {
     // Las de capturas (también sus listados) antes que la de hojas, a la que devuelven su hoja.
-    // Borrar por rango y exportar listan las hojas del usuario; son modales, pero tampoco quedan.
+    // Borrar hojas y exportar también listan sus hojas: son modales, pero ninguna queda abierta.
     for (const char* nombre : {"frm07_DetallesHojasCampo", "frm05_ActualizarEspecies", "frm06_HojasCampo",
                                "frm04_ActualizarLocalidades", "frm08_ImprimirHojas",
                                "frm13_BorrarRegistrosAnteriores", "frm10_ExportarDatos"})
