@@ -500,6 +500,48 @@ private slots:
         QVERIFY(!v->Modificando());
     }
 
+    // El usuario pulsa una captura y lleva el puntero al botón cruzando las filas de debajo: el
+    // botón actúa sobre la captura pulsada, no sobre una de las cruzadas.
+    void botonTrasCruzarFilas_data() {
+        QTest::addColumn<QString>("boton");
+        QTest::newRow("Modificar") << "cmdModificar";
+        QTest::newRow("Eliminar") << "cmdEliminar";
+    }
+    void botonTrasCruzarFilas() {
+        QFETCH(QString, boton);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = AbrirHoja(hojas, kHoja1, kNumHoja1);
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        ListaDetalle* l = Lista(v);
+        auto* b = Control<QPushButton>(v, boton.toUtf8().constData());
+        auto centro = [l](int registro) { return l->visualRect(l->Modelo()->index(FilaDe(l, registro), 0)).center(); };
+        QTest::mouseMove(Control(v, "cmdSalir"));
+        QTest::mouseMove(l->viewport(), centro(1));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centro(1));
+        QCOMPARE(l->FilaSeleccionada(), FilaDe(l, 1));
+        for (int registro : {2, 3}) QTest::mouseMove(l->viewport(), centro(registro));
+        QTest::mouseMove(b);
+        // Lo que tarda la mano en pulsar: la espera de la última fila cruzada ya habría vencido.
+        QTest::qWait(l->EsperaReposo() * 3 / 2);
+        QCOMPARE(l->FilaSeleccionada(), FilaDe(l, 1));
+        const QString anilla = Anilla(kHoja1, 1);
+        e.base.grabadora.Responder({plataforma::Si});
+        QVERIFY(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        if (boton == "cmdModificar") {
+            QVERIFY(v->Modificando());
+            QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text(), QStringLiteral("1"));
+            QCOMPARE(v->Abierta().anilla, anilla);
+            QVERIFY(e.base.grabadora.Mensajes().isEmpty());
+        } else {
+            QCOMPARE(e.base.grabadora.Mensajes().size(), 1);
+            QVERIFY(e.base.grabadora.Textos().first().startsWith(QStringLiteral("Número de captura:  1\r")));
+            QCOMPARE(EscenaPrueba::Contar("SELECT count(*) FROM ANIAHO WHERE Anilla = ?", {anilla}), 0);
+            QCOMPARE(Capturas(kHoja1), 2);
+        }
+    }
+
     void buscar_data() {
         QTest::addColumn<QString>("numero");
         QTest::addColumn<bool>("encontrada");
