@@ -739,12 +739,14 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
     HojaActual hoja = LeerHojaActual(IdCabecera()).value_or(HojaActual{});
     hoja.idCabecera = IdCabecera();
     hoja.numHoja = ui->txtNumHoja->text();
-    const bool nueva = std::exchange(hojaNuevaGrabada_, false);
+    const bool nueva = hojaNuevaGrabada_;
     QPointer<frm06_HojasCampo> yo(this);
     QPointer<frm07_DetallesHojasCampo> capturas = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
+    // Mientras la ventana de capturas carga un listado no toma la hoja: sigue la hoja a la vista aquí.
+    if (!capturas->EntregarHoja(hoja, nueva)) return;
+    hojaNuevaGrabada_ = false;
     connect(capturas, &frm07_DetallesHojasCampo::HojaDevuelta, this, &frm06_HojasCampo::VolverDeCapturas,
             Qt::UniqueConnection);
-    capturas->EntregarHoja(hoja, nueva);
     // Su activación carga las capturas y cede el paso: después, cualquiera de las dos puede no estar.
     plataforma::MostrarEnMarco(capturas);
     if (capturas) {

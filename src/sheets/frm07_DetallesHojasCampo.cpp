@@ -334,7 +334,8 @@ void frm07_DetallesHojasCampo::ColorearEtiquetasRecuperacion(bool recuperacion) 
 
 // --- La hoja ---
 
-void frm07_DetallesHojasCampo::EntregarHoja(const HojaActual& hoja, bool capturaNueva) {
+bool frm07_DetallesHojasCampo::EntregarHoja(const HojaActual& hoja, bool capturaNueva) {
+    if (activando_) return false;
     modo_ = ModoCapturas::Hoja;
     criterio_ = {};
     hoja_ = hoja;
@@ -342,6 +343,7 @@ void frm07_DetallesHojasCampo::EntregarHoja(const HojaActual& hoja, bool captura
     if (capturaNueva) PintarObligatorios();
     MostrarHoja();
     setWindowTitle(kTituloHoja + hoja_.numHoja);
+    return true;
 }
 
 void frm07_DetallesHojasCampo::RecibirHoja(qint64 idCabecera, const QString& numHoja) {

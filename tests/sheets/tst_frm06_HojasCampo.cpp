@@ -131,6 +131,8 @@ private slots:
     void accesoDeLaVentanaGanaAlMenu();
     void borradaDuranteLaCarga_data();
     void borradaDuranteLaCarga();
+    void verCapturasDuranteUnListado_data();
+    void verCapturasDuranteUnListado();
     void hojaNuevaConCapturasAbiertas_data();
     void hojaNuevaConCapturasAbiertas();
     void teclado_data();
@@ -719,6 +721,88 @@ void tst_frm06_HojasCampo::borradaDuranteLaCarga() {
     frm06_HojasCampo* otra = AbrirHojas();
     QCOMPARE(otra->ListaHojas()->Filas(), 4);
     QCOMPARE(e.Textos(), QStringList());
+}
+
+void tst_frm06_HojasCampo::verCapturasDuranteUnListado_data() {
+    QTest::addColumn<QString>("listado");
+    QTest::addColumn<int>("cesion");  // la cesión de paso del listado en que se pulsa Ver Capturas
+    QTest::addColumn<QStringList>("hojas");  // las hojas de las filas del listado
+    QTest::newRow("todas, antes de la carga") << "todas" << 1 << QStringList{H1, H1, H1, H2};
+    QTest::newRow("todas, durante la carga") << "todas" << 4 << QStringList{H1, H1, H1, H2};
+    QTest::newRow("duplicados, antes de la carga") << "duplicados" << 1 << QStringList{H1, H3};
+    QTest::newRow("duplicados, durante la carga") << "duplicados" << 2 << QStringList{H1, H3};
+}
+
+// Ver Capturas de otra hoja mientras la ventana de capturas carga un listado: la ventana sigue
+// con el listado (título, filas y modo), la ventana de hojas sigue a la vista, y borrar la fila
+// elegida borra esa captura y ninguna otra.
+void tst_frm06_HojasCampo::verCapturasDuranteUnListado() {
+    QFETCH(QString, listado);
+    QFETCH(int, cesion);
+    QFETCH(QStringList, hojas);
+    Escena e;
+    // La primera captura de la hoja 1, repetida en la hoja 3 (de otro anillador).
+    QVERIFY(listado != "duplicados" ||
+            EjecutarScript(QStringLiteral(
+                "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, Anilla, "
+                "InfoAnilla, IdEspecie, CodigoEspecie, HoraCaptura) SELECT %1, 3, TipoRegistro, CodigoCentro, "
+                "NumeroAnilla, Anilla, InfoAnilla, IdEspecie, CodigoEspecie, '12:00' FROM ANIAHO WHERE "
+                "IdCabecera = %2 AND NumRegistro = 1").arg(H3, H1)));
+    frm03_Principal* p = Principal();
+    p->mnuListadoHojas_Click();
+    QPointer<frm06_HojasCampo> w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    QVERIFY(PulsarFila(w, H2));
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja1}), 3);
+    const qint64 antesH2 = E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja2});
+    const qint64 antesH3 = E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja3});
+    const int intervalo = std::exchange(IntervaloCesionLista(), 0);  // cede tras cada fila
+    int cesiones = 0;
+    bool cargaba = false;
+    QTimer reloj;
+    reloj.setInterval(0);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (++cesiones != cesion) return;
+        reloj.stop();
+        auto* capturas = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+        cargaba = capturas && capturas->CargandoLista && EsListado(capturas->Modo());
+        if (w) w->cmdMostrarDetalle_Click();
+    });
+    reloj.start();
+    if (listado == "todas")
+        p->mnuListadoAnillasTodas_Click();
+    else
+        p->mnuAnillasDuplicadas_Click();
+    reloj.stop();
+    IntervaloCesionLista() = intervalo;
+    QVERIFY(cargaba);
+    auto* v = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+    QVERIFY(v);
+    QVERIFY(EsListado(v->Modo()));
+    QCOMPARE(v->windowTitle(), listado == "todas" ? QStringLiteral("Listado de anillas")
+                                                  : QStringLiteral("Listado de anillas duplicadas"));
+    ListaDetalle* lista = Control<ListaDetalle>(v, "lstDetallesCabecerasHoja");
+    QStringList vistas = Columna(lista, 38);
+    vistas.sort();
+    QCOMPARE(vistas, hojas);
+    QVERIFY(w && w->isVisible());
+    // La primera captura de la hoja 1, elegida en el listado y borrada.
+    int fila = -1;
+    for (int f = 0; f < lista->Filas() && fila < 0; ++f)
+        if (lista->Texto(f, 38) == H1 && lista->ClaveFila(f) == 1) fila = f;
+    QVERIFY(fila >= 0);
+    lista->SeleccionarFila(fila);
+    v->lstDetallesCabecerasHoja_Click();
+    e.base.grabadora.Responder({plataforma::Si});
+    v->cmdEliminar_Click();
+    QCOMPARE(e.Textos().size(), 1);
+    QVERIFY(e.Textos().first().startsWith(QStringLiteral("Número de captura:  1\r")));
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja1}), 2);
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ? AND NumeroAnilla = 'D12345'"),
+                       {E::kHoja1}),
+             0);
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja2}), antesH2);
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja3}), antesH3);
 }
 
 void tst_frm06_HojasCampo::hojaNuevaConCapturasAbiertas_data() {
