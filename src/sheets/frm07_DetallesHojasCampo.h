@@ -173,4 +173,7 @@ private:
     bool cerrando_ = false;
     bool colocada_ = false;  // ya se ajustó a su marco
     QString numeroAnillaAbierto_;  // NumeroAnilla de la captura abierta con Modificar
+    // Texto de la especie de la captura buscada: la lista filtrada puede no tenerlo, y sigue siendo
+    // su especie mientras el usuario no elija otra.
+    QString especieLeida_;
 };
