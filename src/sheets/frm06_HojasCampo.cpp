@@ -530,6 +530,8 @@ void frm06_HojasCampo::cmdEliminar_Click() {
                            Icono::Stop, QStringLiteral("Buscar Hoja"));
         return;
     }
+    // Sin hoja guardada a la vista (la lista quedó vacía) no hay nada que preguntar.
+    if (IdCabecera() <= 0) return;
     LeerControles();
     const int respuesta =
         MostrarMensaje(QStringLiteral("Número de hoja: ") + ui->txtNumHoja->text() +
@@ -542,7 +544,8 @@ void frm06_HojasCampo::cmdEliminar_Click() {
             QuitarHojaLista(id);
             LimpiarHoja();
             cmdVerListaHojas_Click();
-            ui->cmdEliminar->setEnabled(true);
+            // Queda activo mientras la lista tenga hojas que borrar.
+            ui->cmdEliminar->setEnabled(ui->lstCabecerasHoja->Filas() > 0);
         }
     }
     update();

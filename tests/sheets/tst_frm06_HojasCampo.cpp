@@ -120,6 +120,8 @@ private slots:
     void buscar();
     void eliminar_data();
     void eliminar();
+    void eliminarHastaLaUltima_data();
+    void eliminarHastaLaUltima();
     void modificarComoCoordinador_data();
     void modificarComoCoordinador();
     void listaDeHojas_data();
@@ -446,6 +448,39 @@ void tst_frm06_HojasCampo::eliminar() {
         QCOMPARE(e.base.grabadora.Mensajes().size(), cuadros);
         QCOMPARE(NumerosHoja().size(), 3);
     }
+}
+
+void tst_frm06_HojasCampo::eliminarHastaLaUltima_data() {
+    QTest::addColumn<int>("quien");
+    QTest::addColumn<QStringList>("hojas");  // las hojas de la lista, borradas una tras otra
+    QTest::newRow("su única hoja") << int(Quien::Anillador2) << QStringList{H3};
+    QTest::newRow("sus dos hojas") << int(Quien::Anillador1) << QStringList{H1, H2};
+}
+
+// Borrada la última hoja de la lista no queda nada que borrar: Eliminar se apaga y, si llega
+// igual, no pregunta nada ni da error.
+void tst_frm06_HojasCampo::eliminarHastaLaUltima() {
+    QFETCH(int, quien);
+    QFETCH(QStringList, hojas);
+    Escena e(static_cast<Quien>(quien));
+    frm06_HojasCampo* w = AbrirHojas();
+    w->cmdVerListaHojas_Click();
+    QCOMPARE(w->ListaHojas()->Filas(), hojas.size());
+    for (int i = 0; i < hojas.size(); ++i) {
+        QVERIFY(PulsarFila(w, hojas.at(i)));
+        e.base.grabadora.Responder({plataforma::Si});
+        w->cmdEliminar_Click();
+        QCOMPARE(e.Textos().size(), i + 1);
+        QVERIFY(w->ListaVisible());
+        QCOMPARE(w->ListaHojas()->Filas(), hojas.size() - i - 1);
+        QCOMPARE(Control(w, "cmdEliminar")->isEnabled(), i + 1 < hojas.size());
+    }
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera IN (%1)").arg(hojas.join(u','))),
+             0);
+    const qint64 quedan = E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO"));
+    w->cmdEliminar_Click();
+    QCOMPARE(e.Textos().size(), hojas.size());
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO")), quedan);
 }
 
 void tst_frm06_HojasCampo::modificarComoCoordinador_data() {
