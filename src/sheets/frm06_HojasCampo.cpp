@@ -41,11 +41,18 @@ void PonerColor(QWidget* w, const QColor& color) {
     p.setColor(QPalette::Base, color);
     p.setColor(QPalette::Window, color);
     w->setPalette(p);
+    // Una lista no editable se pinta con el color de botón (con degradado en unos estilos): el
+    // fondo plano la deja del mismo color que las cajas.
+    if (qobject_cast<QComboBox*>(w))
+        w->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; border: 1px solid palette(dark); "
+                                        "border-radius: 2px; padding: 1px 4px; }")
+                             .arg(color.name()));
     if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(true);
 }
 
 void PonerColorSistema(QWidget* w) {
     w->setPalette(QPalette());
+    if (qobject_cast<QComboBox*>(w)) w->setStyleSheet(QString());
     if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(false);
 }
 

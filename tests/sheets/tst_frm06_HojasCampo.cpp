@@ -142,6 +142,8 @@ private slots:
     void introEnUnaHojaNueva();
     void verListaDesdeUnaHojaNueva();
     void otrosDatosTapaLoDeDebajo();
+    void hojaNuevaPintaLosObligatorios_data();
+    void hojaNuevaPintaLosObligatorios();
 };
 
 void tst_frm06_HojasCampo::numeroDeHojaNueva_data() {
@@ -978,6 +980,39 @@ void tst_frm06_HojasCampo::otrosDatosTapaLoDeDebajo() {
     const QImage enVentana =
         w->grab(QRect(panel->mapTo(w, QPoint(0, 0)), panel->size())).toImage().convertToFormat(solo.format());
     QCOMPARE(enVentana, solo);
+}
+
+void tst_frm06_HojasCampo::hojaNuevaPintaLosObligatorios_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("metodo");  // -1: sin elegir
+    for (const char* nombre : {"txtNumHoja", "lblProvincia", "dbcboLocalidad", "dtpCaptura", "cboHabitat", "cboMetodo"})
+        QTest::newRow(nombre) << nombre << -1;
+    QTest::newRow("txtNumRedes con el método de redes") << "txtNumRedes" << kRedes;
+    QTest::newRow("txtSuperficieRed con el método de redes") << "txtSuperficieRed" << kRedes;
+}
+
+// Una hoja nueva pinta de amarillo cada control obligatorio, tal como se ve en la pantalla (las
+// listas también, aunque no sean editables).
+void tst_frm06_HojasCampo::hojaNuevaPintaLosObligatorios() {
+    QFETCH(QString, control);
+    QFETCH(int, metodo);
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->cmdNuevo_Click();
+    if (metodo >= 0) {
+        Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(metodo);
+        w->cboMetodo_LostFocus();
+    }
+    QWidget* c = Control(w, control.toUtf8().constData());
+    // Los puntos del control que tienen el color obligatorio (sin el borde ni el texto, la mayoría).
+    const QImage imagen = c->grab().toImage();
+    int amarillos = 0;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+            if (QColor(imagen.pixel(x, y)) == QColor(255, 255, 192)) ++amarillos;
+    QVERIFY2(amarillos * 2 > imagen.width() * imagen.height(),
+             qPrintable(QStringLiteral("%1 de %2").arg(amarillos).arg(imagen.width() * imagen.height())));
 }
 
 QTEST_MAIN(tst_frm06_HojasCampo)
