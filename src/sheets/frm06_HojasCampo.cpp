@@ -41,11 +41,18 @@ void PonerColor(QWidget* w, const QColor& color) {
     p.setColor(QPalette::Base, color);
     p.setColor(QPalette::Window, color);
     w->setPalette(p);
+    // Una lista no editable se pinta con el color de botón (con degradado en unos estilos): el
+    // fondo plano la deja del mismo color que las cajas.
+    if (qobject_cast<QComboBox*>(w))
+        w->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; border: 1px solid palette(dark); "
+                                        "border-radius: 2px; padding: 1px 4px; }")
+                             .arg(color.name()));
     if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(true);
 }
 
 void PonerColorSistema(QWidget* w) {
     w->setPalette(QPalette());
+    if (qobject_cast<QComboBox*>(w)) w->setStyleSheet(QString());
     if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(false);
 }
 
@@ -541,6 +548,8 @@ void frm06_HojasCampo::cmdEliminar_Click() {
                            Icono::Stop, QStringLiteral("Buscar Hoja"));
         return;
     }
+    // Sin hoja guardada a la vista (la lista quedó vacía) no hay nada que preguntar.
+    if (IdCabecera() <= 0) return;
     if (!HojaDelUsuarioActual(QStringLiteral("eliminar"))) return;
     LeerControles();
     const int respuesta =
@@ -554,7 +563,8 @@ void frm06_HojasCampo::cmdEliminar_Click() {
             QuitarHojaLista(id);
             LimpiarHoja();
             cmdVerListaHojas_Click();
-            ui->cmdEliminar->setEnabled(true);
+            // Queda activo mientras la lista tenga hojas que borrar.
+            ui->cmdEliminar->setEnabled(ui->lstCabecerasHoja->Filas() > 0);
         }
     }
     update();
@@ -752,12 +762,14 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
     HojaActual hoja = LeerHojaActual(IdCabecera()).value_or(HojaActual{});
     hoja.idCabecera = IdCabecera();
     hoja.numHoja = ui->txtNumHoja->text();
-    const bool nueva = std::exchange(hojaNuevaGrabada_, false);
+    const bool nueva = hojaNuevaGrabada_;
     QPointer<frm06_HojasCampo> yo(this);
     QPointer<frm07_DetallesHojasCampo> capturas = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
+    // Mientras la ventana de capturas carga un listado no toma la hoja: sigue la hoja a la vista aquí.
+    if (!capturas->EntregarHoja(hoja, nueva)) return;
+    hojaNuevaGrabada_ = false;
     connect(capturas, &frm07_DetallesHojasCampo::HojaDevuelta, this, &frm06_HojasCampo::VolverDeCapturas,
             Qt::UniqueConnection);
-    capturas->EntregarHoja(hoja, nueva);
     // Su activación carga las capturas y cede el paso: después, cualquiera de las dos puede no estar.
     plataforma::MostrarEnMarco(capturas);
     if (capturas) {

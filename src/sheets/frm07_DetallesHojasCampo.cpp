@@ -301,13 +301,16 @@ void frm07_DetallesHojasCampo::VaciarEspecie() {
     ui->dbcboEspecie->clearEditText();
     ui->lblIdEspecie->clear();
     ui->lblCodEspecie->clear();
+    especieLeida_.clear();
 }
 
 void frm07_DetallesHojasCampo::dbcboEspecie_LostFocus() {
     const QString texto = ui->dbcboEspecie->currentText();
     if (texto.isEmpty()) return;
-    // Un texto tecleado sin fila elegida no tiene valor enlazado.
+    // Un texto tecleado sin fila elegida no tiene valor enlazado; el de la especie de la captura
+    // buscada, aunque el filtro no la tenga, conserva la suya.
     const int fila = ui->dbcboEspecie->findText(texto, Qt::MatchFixedString);
+    if (fila < 0 && texto == especieLeida_) return;
     const QVariant id = fila >= 0 ? ui->dbcboEspecie->itemData(fila) : QVariant();
     ui->lblIdEspecie->setText(id.isValid() ? id.toString() : QString());
     ui->lblCodEspecie->setText(texto.right(5));
@@ -334,7 +337,8 @@ void frm07_DetallesHojasCampo::ColorearEtiquetasRecuperacion(bool recuperacion) 
 
 // --- La hoja ---
 
-void frm07_DetallesHojasCampo::EntregarHoja(const HojaActual& hoja, bool capturaNueva) {
+bool frm07_DetallesHojasCampo::EntregarHoja(const HojaActual& hoja, bool capturaNueva) {
+    if (activando_) return false;
     modo_ = ModoCapturas::Hoja;
     criterio_ = {};
     hoja_ = hoja;
@@ -342,6 +346,7 @@ void frm07_DetallesHojasCampo::EntregarHoja(const HojaActual& hoja, bool captura
     if (capturaNueva) PintarObligatorios();
     MostrarHoja();
     setWindowTitle(kTituloHoja + hoja_.numHoja);
+    return true;
 }
 
 void frm07_DetallesHojasCampo::RecibirHoja(qint64 idCabecera, const QString& numHoja) {
@@ -671,6 +676,7 @@ void frm07_DetallesHojasCampo::B_Buscar_Click() {
     // La especie de la captura se muestra aunque el filtro de la lista no la tenga.
     ui->dbcboEspecie->BuscarTecleado(especie);
     if (ui->dbcboEspecie->currentIndex() < 0) ui->dbcboEspecie->setEditText(especie);
+    especieLeida_ = especie;
     MostrarHoja();
     repaint();
     ui->cboCentro->setFocus(Qt::OtherFocusReason);

@@ -33,7 +33,9 @@ public:
 
     // Modo hoja: las capturas de esa hoja, su número en el título y su cabecera. Con capturaNueva,
     // la primera activación no abre la lista: quien la entrega empieza una captura nueva.
-    void EntregarHoja(const HojaActual& hoja, bool capturaNueva = false);
+    // Mientras su activación carga una lista no cambia de hoja ni de modo: devuelve false y la
+    // ventana sigue con lo que cargaba (las filas a la vista son siempre las de su modo).
+    bool EntregarHoja(const HojaActual& hoja, bool capturaNueva = false);
     // La hoja guardada de esa clave, con ese número a la vista.
     void RecibirHoja(qint64 idCabecera, const QString& numHoja);
     // Un listado de anillas (selección con su criterio, duplicados o todas); el criterio sirve a
@@ -171,4 +173,7 @@ private:
     bool cerrando_ = false;
     bool colocada_ = false;  // ya se ajustó a su marco
     QString numeroAnillaAbierto_;  // NumeroAnilla de la captura abierta con Modificar
+    // Texto de la especie de la captura buscada: la lista filtrada puede no tenerlo, y sigue siendo
+    // su especie mientras el usuario no elija otra.
+    QString especieLeida_;
 };

@@ -1,12 +1,16 @@
 #include "sheets/lista_detalle.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -22,6 +26,30 @@ int AnchoTitulo(const QHeaderView* cabecera, const QString& titulo) {
     const int margen = cabecera->style()->pixelMetric(QStyle::PM_HeaderMargin, &opcion, cabecera);
     return std::max(tamano.width(), opcion.fontMetrics.horizontalAdvance(titulo) + 2 * margen + tamano.height());
 }
+
+// Anula la espera de una fila con cualquier tecla o pulsación de la aplicación.
+class FiltroReposo : public QObject {
+public:
+    FiltroReposo(std::function<void()> anular, QObject* padre) : QObject(padre), anular_(std::move(anular)) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        switch (evento->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            anular_();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<void()> anular_;
+};
 
 }  // namespace
 
@@ -300,7 +328,9 @@ void ModeloLista::Ordenar(int columna, Qt::SortOrder orden) {
     aplicarPermutacion(permutacion);
 }
 
-ListaDetalle::ListaDetalle(QWidget* parent) : QTreeView(parent), modelo_(new ModeloLista(this)) {
+ListaDetalle::ListaDetalle(QWidget* parent)
+    : QTreeView(parent), modelo_(new ModeloLista(this)), reposo_(new QTimer(this)),
+      filtroReposo_(new FiltroReposo([this] { CancelarReposo(); }, this)) {
     setModel(modelo_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -311,11 +341,73 @@ ListaDetalle::ListaDetalle(QWidget* parent) : QTreeView(parent), modelo_(new Mod
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
     connect(header(), &QHeaderView::sectionClicked, this, &ListaDetalle::ColumnaPulsada);
-    connect(this, &QAbstractItemView::entered, this, [this](const QModelIndex& i) {
-        if (seleccionAlPasar_ && i.isValid())
-            SeleccionarFila(i.row());
-    });
+    reposo_->setSingleShot(true);
+    connect(reposo_, &QTimer::timeout, this, &ListaDetalle::FilaEnReposo);
+    // Filas que llegan, se van o cambian de sitio (la lista se vacía, se carga, se ordena): la fila
+    // en espera ya no es la que está bajo el puntero.
+    auto cancelar = [this] { CancelarReposo(); };
+    connect(modelo_, &QAbstractItemModel::modelReset, this, cancelar);
+    connect(modelo_, &QAbstractItemModel::layoutChanged, this, cancelar);
+    connect(modelo_, &QAbstractItemModel::rowsInserted, this, cancelar);
+    connect(modelo_, &QAbstractItemModel::rowsRemoved, this, cancelar);
 }
+
+int ListaDetalle::EsperaReposo() const {
+    return style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this);
+}
+
+void ListaDetalle::mouseMoveEvent(QMouseEvent* evento) {
+    QTreeView::mouseMoveEvent(evento);
+    if (!seleccionAlPasar_ || evento->buttons() != Qt::NoButton)
+        return;
+    EsperarEnFila(indexAt(evento->position().toPoint()).row());
+}
+
+void ListaDetalle::EsperarEnFila(int fila) {
+    if (fila < 0) {
+        CancelarReposo();
+        return;
+    }
+    // Moverse dentro de la misma fila sigue siendo pararse en ella.
+    if (reposo_->isActive() && filaEnEspera_.isValid() && filaEnEspera_.row() == fila)
+        return;
+    filaEnEspera_ = QPersistentModelIndex(modelo_->index(fila, 0));
+    // Mientras espera, una tecla o una pulsación en cualquier sitio la anulan: lo que pidan actúa
+    // sobre la fila ya elegida.
+    if (!reposo_->isActive())
+        qApp->installEventFilter(filtroReposo_);
+    reposo_->start(EsperaReposo());
+}
+
+void ListaDetalle::CancelarReposo() {
+    if (reposo_->isActive())
+        qApp->removeEventFilter(filtroReposo_);
+    reposo_->stop();
+    filaEnEspera_ = QPersistentModelIndex();
+}
+
+void ListaDetalle::FilaEnReposo() {
+    qApp->removeEventFilter(filtroReposo_);
+    const QPersistentModelIndex fila = std::exchange(filaEnEspera_, QPersistentModelIndex());
+    if (!fila.isValid() || !isVisible() || !isEnabled())
+        return;
+    // Con un cuadro modal abierto encima, la lista no está al alcance del puntero.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window() && !modal->isAncestorOf(this))
+        return;
+    SeleccionarFila(fila.row());
+}
+
+bool ListaDetalle::viewportEvent(QEvent* evento) {
+    if (evento->type() == QEvent::Leave)
+        CancelarReposo();
+    return QTreeView::viewportEvent(evento);
+}
+
+void ListaDetalle::hideEvent(QHideEvent* evento) {
+    CancelarReposo();
+    QTreeView::hideEvent(evento);
+}
+
 
 void ListaDetalle::EstablecerEstilos() {
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -373,6 +465,8 @@ int ListaDetalle::FilaSeleccionada() const {
 }
 
 void ListaDetalle::SeleccionarFila(int fila) {
+    // La fila que elige el programa no la cambia después un puntero que esperaba en otra.
+    CancelarReposo();
     if (fila < 0 || fila >= Filas()) {
         selectionModel()->clearSelection();
         return;

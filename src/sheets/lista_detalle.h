@@ -13,6 +13,7 @@
 // un dígito, así que las claves rellenadas por la izquierda quedan en orden numérico); nunca
 // una comparación de idioma que pase por alto los blancos.
 #include <QAbstractTableModel>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QTreeView>
 
@@ -93,6 +94,8 @@ private:
     qint64 ultimaAnadida_ = 0;
 };
 
+class QTimer;
+
 class ListaDetalle : public QTreeView {
     Q_OBJECT
 public:
@@ -100,9 +103,13 @@ public:
 
     ModeloLista* Modelo() const { return modelo_; }
 
-    // Selección de fila entera, cabeceras que se arrastran para reordenar, y selección al pasar
-    // el puntero por encima.
+    // Selección de fila entera, cabeceras que se arrastran para reordenar, y selección de la fila
+    // en que el puntero se para (EsperaReposo milisegundos en la misma fila; pasar por encima
+    // no elige nada).
     void EstablecerEstilos();
+    // Lo que el puntero debe quedarse en una fila para elegirla: el retardo de las ayudas
+    // emergentes del estilo (SH_ToolTip_WakeUpDelay, 700 ms en los de Qt).
+    int EsperaReposo() const;
     // Columnas con su título y su ancho en twips (0: oculta); nunca más estrechas que su título.
     void DefinirColumnas(const QStringList& titulos, const QList<int>& anchosTwips);
     void Limpiar();
@@ -127,7 +134,20 @@ signals:
     // Pulsación en la cabecera: la columna en su posición original (0 = la del texto de la fila).
     void ColumnaPulsada(int columna);
 
+protected:
+    void mouseMoveEvent(QMouseEvent* evento) override;
+    bool viewportEvent(QEvent* evento) override;
+    void hideEvent(QHideEvent* evento) override;
+
 private:
+    // El puntero llega a esa fila: empieza (o sigue) la espera para elegirla.
+    void EsperarEnFila(int fila);
+    void CancelarReposo();
+    void FilaEnReposo();
+
     ModeloLista* modelo_;
     bool seleccionAlPasar_ = false;
+    QTimer* reposo_;
+    QObject* filtroReposo_;  // filtro de la aplicación solo mientras una fila espera
+    QPersistentModelIndex filaEnEspera_;
 };

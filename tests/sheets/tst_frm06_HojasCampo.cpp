@@ -121,6 +121,8 @@ private slots:
     void buscar();
     void eliminar_data();
     void eliminar();
+    void eliminarHastaLaUltima_data();
+    void eliminarHastaLaUltima();
     void modificarComoCoordinador_data();
     void modificarComoCoordinador();
     void hojaVistaPorOtroUsuario_data();
@@ -134,6 +136,8 @@ private slots:
     void accesoDeLaVentanaGanaAlMenu();
     void borradaDuranteLaCarga_data();
     void borradaDuranteLaCarga();
+    void verCapturasDuranteUnListado_data();
+    void verCapturasDuranteUnListado();
     void hojaNuevaConCapturasAbiertas_data();
     void hojaNuevaConCapturasAbiertas();
     void teclado_data();
@@ -141,6 +145,8 @@ private slots:
     void introEnUnaHojaNueva();
     void verListaDesdeUnaHojaNueva();
     void otrosDatosTapaLoDeDebajo();
+    void hojaNuevaPintaLosObligatorios_data();
+    void hojaNuevaPintaLosObligatorios();
 };
 
 void tst_frm06_HojasCampo::numeroDeHojaNueva_data() {
@@ -507,6 +513,39 @@ void tst_frm06_HojasCampo::hojaVistaPorOtroUsuario() {
     }
 }
 
+void tst_frm06_HojasCampo::eliminarHastaLaUltima_data() {
+    QTest::addColumn<int>("quien");
+    QTest::addColumn<QStringList>("hojas");  // las hojas de la lista, borradas una tras otra
+    QTest::newRow("su única hoja") << int(Quien::Anillador2) << QStringList{H3};
+    QTest::newRow("sus dos hojas") << int(Quien::Anillador1) << QStringList{H1, H2};
+}
+
+// Borrada la última hoja de la lista no queda nada que borrar: Eliminar se apaga y, si llega
+// igual, no pregunta nada ni da error.
+void tst_frm06_HojasCampo::eliminarHastaLaUltima() {
+    QFETCH(int, quien);
+    QFETCH(QStringList, hojas);
+    Escena e(static_cast<Quien>(quien));
+    frm06_HojasCampo* w = AbrirHojas();
+    w->cmdVerListaHojas_Click();
+    QCOMPARE(w->ListaHojas()->Filas(), hojas.size());
+    for (int i = 0; i < hojas.size(); ++i) {
+        QVERIFY(PulsarFila(w, hojas.at(i)));
+        e.base.grabadora.Responder({plataforma::Si});
+        w->cmdEliminar_Click();
+        QCOMPARE(e.Textos().size(), i + 1);
+        QVERIFY(w->ListaVisible());
+        QCOMPARE(w->ListaHojas()->Filas(), hojas.size() - i - 1);
+        QCOMPARE(Control(w, "cmdEliminar")->isEnabled(), i + 1 < hojas.size());
+    }
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera IN (%1)").arg(hojas.join(u','))),
+             0);
+    const qint64 quedan = E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO"));
+    w->cmdEliminar_Click();
+    QCOMPARE(e.Textos().size(), hojas.size());
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO")), quedan);
+}
+
 void tst_frm06_HojasCampo::modificarComoCoordinador_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("antes");
@@ -782,6 +821,88 @@ void tst_frm06_HojasCampo::borradaDuranteLaCarga() {
     QCOMPARE(e.Textos(), QStringList());
 }
 
+void tst_frm06_HojasCampo::verCapturasDuranteUnListado_data() {
+    QTest::addColumn<QString>("listado");
+    QTest::addColumn<int>("cesion");  // la cesión de paso del listado en que se pulsa Ver Capturas
+    QTest::addColumn<QStringList>("hojas");  // las hojas de las filas del listado
+    QTest::newRow("todas, antes de la carga") << "todas" << 1 << QStringList{H1, H1, H1, H2};
+    QTest::newRow("todas, durante la carga") << "todas" << 4 << QStringList{H1, H1, H1, H2};
+    QTest::newRow("duplicados, antes de la carga") << "duplicados" << 1 << QStringList{H1, H3};
+    QTest::newRow("duplicados, durante la carga") << "duplicados" << 2 << QStringList{H1, H3};
+}
+
+// Ver Capturas de otra hoja mientras la ventana de capturas carga un listado: la ventana sigue
+// con el listado (título, filas y modo), la ventana de hojas sigue a la vista, y borrar la fila
+// elegida borra esa captura y ninguna otra.
+void tst_frm06_HojasCampo::verCapturasDuranteUnListado() {
+    QFETCH(QString, listado);
+    QFETCH(int, cesion);
+    QFETCH(QStringList, hojas);
+    Escena e;
+    // La primera captura de la hoja 1, repetida en la hoja 3 (de otro anillador).
+    QVERIFY(listado != "duplicados" ||
+            EjecutarScript(QStringLiteral(
+                "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, Anilla, "
+                "InfoAnilla, IdEspecie, CodigoEspecie, HoraCaptura) SELECT %1, 3, TipoRegistro, CodigoCentro, "
+                "NumeroAnilla, Anilla, InfoAnilla, IdEspecie, CodigoEspecie, '12:00' FROM ANIAHO WHERE "
+                "IdCabecera = %2 AND NumRegistro = 1").arg(H3, H1)));
+    frm03_Principal* p = Principal();
+    p->mnuListadoHojas_Click();
+    QPointer<frm06_HojasCampo> w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    QVERIFY(PulsarFila(w, H2));
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja1}), 3);
+    const qint64 antesH2 = E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja2});
+    const qint64 antesH3 = E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja3});
+    const int intervalo = std::exchange(IntervaloCesionLista(), 0);  // cede tras cada fila
+    int cesiones = 0;
+    bool cargaba = false;
+    QTimer reloj;
+    reloj.setInterval(0);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (++cesiones != cesion) return;
+        reloj.stop();
+        auto* capturas = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+        cargaba = capturas && capturas->CargandoLista && EsListado(capturas->Modo());
+        if (w) w->cmdMostrarDetalle_Click();
+    });
+    reloj.start();
+    if (listado == "todas")
+        p->mnuListadoAnillasTodas_Click();
+    else
+        p->mnuAnillasDuplicadas_Click();
+    reloj.stop();
+    IntervaloCesionLista() = intervalo;
+    QVERIFY(cargaba);
+    auto* v = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+    QVERIFY(v);
+    QVERIFY(EsListado(v->Modo()));
+    QCOMPARE(v->windowTitle(), listado == "todas" ? QStringLiteral("Listado de anillas")
+                                                  : QStringLiteral("Listado de anillas duplicadas"));
+    ListaDetalle* lista = Control<ListaDetalle>(v, "lstDetallesCabecerasHoja");
+    QStringList vistas = Columna(lista, 38);
+    vistas.sort();
+    QCOMPARE(vistas, hojas);
+    QVERIFY(w && w->isVisible());
+    // La primera captura de la hoja 1, elegida en el listado y borrada.
+    int fila = -1;
+    for (int f = 0; f < lista->Filas() && fila < 0; ++f)
+        if (lista->Texto(f, 38) == H1 && lista->ClaveFila(f) == 1) fila = f;
+    QVERIFY(fila >= 0);
+    lista->SeleccionarFila(fila);
+    v->lstDetallesCabecerasHoja_Click();
+    e.base.grabadora.Responder({plataforma::Si});
+    v->cmdEliminar_Click();
+    QCOMPARE(e.Textos().size(), 1);
+    QVERIFY(e.Textos().first().startsWith(QStringLiteral("Número de captura:  1\r")));
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja1}), 2);
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ? AND NumeroAnilla = 'D12345'"),
+                       {E::kHoja1}),
+             0);
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja2}), antesH2);
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = ?"), {E::kHoja3}), antesH3);
+}
+
 void tst_frm06_HojasCampo::hojaNuevaConCapturasAbiertas_data() {
     QTest::addColumn<bool>("grabarHoja");  // la hoja nueva se graba antes de grabar la captura
     QTest::newRow("hoja nueva sin grabar") << false;
@@ -920,6 +1041,39 @@ void tst_frm06_HojasCampo::otrosDatosTapaLoDeDebajo() {
     const QImage enVentana =
         w->grab(QRect(panel->mapTo(w, QPoint(0, 0)), panel->size())).toImage().convertToFormat(solo.format());
     QCOMPARE(enVentana, solo);
+}
+
+void tst_frm06_HojasCampo::hojaNuevaPintaLosObligatorios_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("metodo");  // -1: sin elegir
+    for (const char* nombre : {"txtNumHoja", "lblProvincia", "dbcboLocalidad", "dtpCaptura", "cboHabitat", "cboMetodo"})
+        QTest::newRow(nombre) << nombre << -1;
+    QTest::newRow("txtNumRedes con el método de redes") << "txtNumRedes" << kRedes;
+    QTest::newRow("txtSuperficieRed con el método de redes") << "txtSuperficieRed" << kRedes;
+}
+
+// Una hoja nueva pinta de amarillo cada control obligatorio, tal como se ve en la pantalla (las
+// listas también, aunque no sean editables).
+void tst_frm06_HojasCampo::hojaNuevaPintaLosObligatorios() {
+    QFETCH(QString, control);
+    QFETCH(int, metodo);
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->cmdNuevo_Click();
+    if (metodo >= 0) {
+        Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(metodo);
+        w->cboMetodo_LostFocus();
+    }
+    QWidget* c = Control(w, control.toUtf8().constData());
+    // Los puntos del control que tienen el color obligatorio (sin el borde ni el texto, la mayoría).
+    const QImage imagen = c->grab().toImage();
+    int amarillos = 0;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+            if (QColor(imagen.pixel(x, y)) == QColor(255, 255, 192)) ++amarillos;
+    QVERIFY2(amarillos * 2 > imagen.width() * imagen.height(),
+             qPrintable(QStringLiteral("%1 de %2").arg(amarillos).arg(imagen.width() * imagen.height())));
 }
 
 QTEST_MAIN(tst_frm06_HojasCampo)

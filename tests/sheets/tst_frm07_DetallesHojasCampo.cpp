@@ -500,6 +500,48 @@ private slots:
         QVERIFY(!v->Modificando());
     }
 
+    // El usuario pulsa una captura y lleva el puntero al botón cruzando las filas de debajo: el
+    // botón actúa sobre la captura pulsada, no sobre una de las cruzadas.
+    void botonTrasCruzarFilas_data() {
+        QTest::addColumn<QString>("boton");
+        QTest::newRow("Modificar") << "cmdModificar";
+        QTest::newRow("Eliminar") << "cmdEliminar";
+    }
+    void botonTrasCruzarFilas() {
+        QFETCH(QString, boton);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = AbrirHoja(hojas, kHoja1, kNumHoja1);
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        ListaDetalle* l = Lista(v);
+        auto* b = Control<QPushButton>(v, boton.toUtf8().constData());
+        auto centro = [l](int registro) { return l->visualRect(l->Modelo()->index(FilaDe(l, registro), 0)).center(); };
+        QTest::mouseMove(Control(v, "cmdSalir"));
+        QTest::mouseMove(l->viewport(), centro(1));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centro(1));
+        QCOMPARE(l->FilaSeleccionada(), FilaDe(l, 1));
+        for (int registro : {2, 3}) QTest::mouseMove(l->viewport(), centro(registro));
+        QTest::mouseMove(b);
+        // Lo que tarda la mano en pulsar: la espera de la última fila cruzada ya habría vencido.
+        QTest::qWait(l->EsperaReposo() * 3 / 2);
+        QCOMPARE(l->FilaSeleccionada(), FilaDe(l, 1));
+        const QString anilla = Anilla(kHoja1, 1);
+        e.base.grabadora.Responder({plataforma::Si});
+        QVERIFY(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        if (boton == "cmdModificar") {
+            QVERIFY(v->Modificando());
+            QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text(), QStringLiteral("1"));
+            QCOMPARE(v->Abierta().anilla, anilla);
+            QVERIFY(e.base.grabadora.Mensajes().isEmpty());
+        } else {
+            QCOMPARE(e.base.grabadora.Mensajes().size(), 1);
+            QVERIFY(e.base.grabadora.Textos().first().startsWith(QStringLiteral("Número de captura:  1\r")));
+            QCOMPARE(EscenaPrueba::Contar("SELECT count(*) FROM ANIAHO WHERE Anilla = ?", {anilla}), 0);
+            QCOMPARE(Capturas(kHoja1), 2);
+        }
+    }
+
     void buscar_data() {
         QTest::addColumn<QString>("numero");
         QTest::addColumn<bool>("encontrada");
@@ -769,6 +811,57 @@ private slots:
         QStringList vistas = ColumnaLista(Lista(v), 38);
         vistas.sort();
         QCOMPARE(vistas, (QStringList{H1, H1, H1, H2}));
+    }
+
+    // Modificar una captura de una especie que la lista de habituales no tiene: la especie solo
+    // cambia si el usuario elige otra; un texto que no es de la lista no tiene especie.
+    void especieNoHabitualAlModificar_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<int>("idEspecie");  // la guardada tras Grabar
+        QTest::addColumn<QString>("aviso");  // vacío: se graba
+        QTest::newRow("Intro por todos los campos") << "intro" << 372 << "";
+        QTest::newRow("elige otra especie") << "elegir" << 1 << "";
+        QTest::newRow("teclea un texto que no es de la lista")
+            << "teclear" << 372 << "El campo IdEspecie es obligatorio.";
+    }
+    void especieNoHabitualAlModificar() {
+        QFETCH(QString, accion);
+        QFETCH(int, idEspecie);
+        QFETCH(QString, aviso);
+        Escena e;
+        QVERIFY(EjecutarScript("UPDATE ANIBRD SET Iberica = 0 WHERE IdEspecie = 372"));
+        HojasFalsa hojas;
+        Ventana* v = AbrirHoja(hojas, kHoja1, kNumHoja1);
+        QApplication::setActiveWindow(v);
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        QCOMPARE(Guardada(kHoja1, 1).value("IdEspecie").toInt(), 372);
+        Modificar(v, 1);
+        auto* especie = Control<QComboBox>(v, "dbcboEspecie");
+        QCOMPARE(especie->currentText(), QStringLiteral("Petirrojo europeo .-. 10990"));
+        QCOMPARE(especie->findText(especie->currentText()), -1);
+        if (accion == "elegir") {
+            Especie(v, "00020");
+        } else if (accion == "teclear") {
+            especie->setFocus(Qt::TabFocusReason);
+            especie->clearEditText();
+            QTest::keyClicks(especie, QStringLiteral("Petirrojo"));
+            Dejar(v);
+        }
+        // Intro de control en control, de la primera caja hasta un botón.
+        Control(v, "cboCentro")->setFocus(Qt::TabFocusReason);
+        bool pasaPorLaEspecie = false;
+        for (int i = 0; i < 80 && !qobject_cast<QPushButton*>(QApplication::focusWidget()); ++i) {
+            pasaPorLaEspecie = pasaPorLaEspecie || especie->isAncestorOf(QApplication::focusWidget()) ||
+                               especie->hasFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QVERIFY(pasaPorLaEspecie);
+        e.base.grabadora.Limpiar();
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        QCOMPARE(Guardada(kHoja1, 1).value("IdEspecie").toInt(), idEspecie);
+        QCOMPARE(Guardada(kHoja1, 1).value("CodigoEspecie").toString(),
+                 idEspecie == 1 ? QStringLiteral("00020") : QStringLiteral("10990"));
     }
 
     // Un código de especie vacío se graba como NULL: un texto vacío rompería la clave externa.

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -48,6 +49,8 @@ private slots:
     void ordenadaSigueOrdenada();
     void perezosaComoEntera_data();
     void perezosaComoEntera();
+    void filaElegidaAlPararse_data();
+    void filaElegidaAlPararse();
 
 private:
     std::unique_ptr<CarpetaPrueba> carpeta_;
@@ -365,4 +368,84 @@ void tst_lista_carga::perezosaComoEntera() {
     QCOMPARE(perezosa.Modelo()->data(perezosa.Modelo()->index(3, 2), Qt::UserRole),
              entera.Modelo()->data(entera.Modelo()->index(3, 2), Qt::UserRole));
     QCOMPARE(textos(perezosa), textos(entera));
+}
+
+void tst_lista_carga::filaElegidaAlPararse_data() {
+    QTest::addColumn<QStringList>("pasos");  // filas por las que pasa el puntero y lo que ocurre
+    QTest::addColumn<int>("elegida");        // la fila elegida al final (la carga eligió la 0)
+    QTest::newRow("parado en una fila") << QStringList{"2"} << 2;
+    QTest::newRow("cruza filas hasta el botón") << QStringList{"1", "2", "3", "botón"} << 0;
+    QTest::newRow("cruza filas y se para en la última") << QStringList{"1", "2", "3"} << 3;
+    QTest::newRow("cruza filas y sale por abajo de la lista") << QStringList{"1", "2", "3", "fuera"} << 0;
+    QTest::newRow("se mueve dentro de la fila") << QStringList{"2", "2 derecha"} << 2;
+    QTest::newRow("vuelve a la fila elegida") << QStringList{"3", "0"} << 0;
+    QTest::newRow("una tecla antes de tiempo") << QStringList{"2", "tecla"} << 0;
+    QTest::newRow("una pulsación en otro control") << QStringList{"2", "pulsación"} << 0;
+    QTest::newRow("la lista se vuelve a cargar") << QStringList{"2", "recarga"} << 0;
+    // La fila que esperaba sube a donde el puntero no está.
+    QTest::newRow("se quita una fila de encima") << QStringList{"2", "quitar 1"} << 0;
+    // La fila elegida ("Soto") pasa a la última; la que esperaba, a la primera.
+    QTest::newRow("la lista se ordena") << QStringList{"2", "ordenar"} << 3;
+    QTest::newRow("el programa elige otra") << QStringList{"2", "elegir 1"} << 1;
+}
+
+// La fila se elige cuando el puntero se para en ella, nunca al pasar: de la fila pulsada a un
+// botón, las de en medio no se eligen. Irse de la fila, una tecla, una pulsación o una lista que
+// cambia anulan la espera.
+void tst_lista_carga::filaElegidaAlPararse() {
+    QFETCH(QStringList, pasos);
+    QFETCH(int, elegida);
+    QWidget ventana;
+    auto* lista = new ListaDetalle(&ventana);
+    auto* boton = new QPushButton(QStringLiteral("Modificar"), &ventana);
+    auto* capa = new QVBoxLayout(&ventana);
+    capa->addWidget(lista);
+    capa->addWidget(boton);
+    ventana.resize(500, 400);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    bool cargando = false;
+    const QString sql = QStringLiteral("SELECT * FROM HOJAS ORDER BY Orden");
+    QCOMPARE(LlenarListView(lista, Conexion(), sql, kTitulos, kCampos, kAnchos, true, 7, cargando), 4);
+    QCOMPARE(lista->FilaSeleccionada(), 0);
+    const int espera = lista->EsperaReposo();
+    QVERIFY(espera >= 300 && espera <= 1000);
+    QTest::mouseMove(boton);  // el puntero llega desde fuera de la lista
+    auto punto = [&](int fila, bool derecha = false) {
+        const QRect r = lista->visualRect(lista->Modelo()->index(fila, 1));
+        return derecha ? QPoint(r.right() - 2, r.center().y()) : r.center();
+    };
+    for (const QString& paso : pasos) {
+        bool esFila = false;
+        const int fila = paso.section(u' ', 0, 0).toInt(&esFila);
+        if (esFila)
+            QTest::mouseMove(lista->viewport(), punto(fila, paso.endsWith(QLatin1String("derecha"))));
+        else if (paso == QStringLiteral("botón"))
+            QTest::mouseMove(boton);
+        else if (paso == QLatin1String("fuera"))
+            QTest::mouseMove(lista->viewport(), QPoint(punto(3).x(), lista->viewport()->height() - 2));
+        else if (paso == QLatin1String("tecla"))
+            QTest::keyClick(lista, Qt::Key_Shift);
+        else if (paso == QStringLiteral("pulsación"))
+            QTest::mouseClick(boton, Qt::LeftButton);
+        else if (paso == QLatin1String("recarga"))
+            QCOMPARE(LlenarListView(lista, Conexion(), sql, kTitulos, kCampos, kAnchos, true, 7, cargando), 4);
+        else if (paso.startsWith(QLatin1String("quitar")))
+            lista->QuitarFila(paso.section(u' ', 1).toInt());
+        else if (paso == QLatin1String("ordenar"))
+            lista->Ordenar(1, Qt::AscendingOrder);
+        else if (paso.startsWith(QLatin1String("elegir")))
+            lista->SeleccionarFila(paso.section(u' ', 1).toInt());
+        else
+            QFAIL(qPrintable(paso));
+    }
+    const QString ultimo = pasos.constLast();
+    if (ultimo.at(0).isDigit() && !ultimo.startsWith(QLatin1Char('0'))) {
+        // El puntero sigue en la fila: no se elige antes de tiempo, sí al cumplirse.
+        QVERIFY(lista->FilaSeleccionada() != elegida);
+        QTRY_COMPARE_WITH_TIMEOUT(lista->FilaSeleccionada(), elegida, espera * 5);
+    } else {
+        QTest::qWait(espera + espera / 2);
+        QCOMPARE(lista->FilaSeleccionada(), elegida);
+    }
 }
