@@ -24,6 +24,7 @@ private:
     QIODevice* dispositivo_;
     qint64 limite_;
     Separacion separacion_;
+    QByteArray bufer_;
 };
 
 }  // namespace plataforma
