@@ -4,6 +4,7 @@
 #include "platform/mensajes.h"
 
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -52,15 +53,38 @@ bool SembrarContadorHojas(QSqlDatabase db) {
     Transaccion t(db);
     if (!t.Iniciada()) return false;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ANICHO), "
-                               "(SELECT seq FROM sqlite_sequence WHERE name = 'ANICHO')")) ||
-        !q.next())
+    if (!q.exec(QStringLiteral("SELECT (SELECT seq FROM sqlite_sequence WHERE name = 'ANICHO')")) || !q.next())
         return false;
-    if (q.value(0).toLongLong() != 0 || q.value(1).toLongLong() >= kTramoInstalacion) return true;
+    // Las claves guardadas no cambian: quien las recibió las usa para sustituir lo que se le envió.
+    if (q.value(0).toLongLong() >= kTramoInstalacion) return true;
     q.finish();
     const qint64 base = QRandomGenerator::system()->bounded(quint32(1), quint32(1) << 31) * kTramoInstalacion;
     return EjecutarSentencia(q, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'ANICHO', 0 "
                                                "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'ANICHO')")) &&
            EjecutarSentencia(q, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = 'ANICHO'"), {base}) &&
            t.Confirmar();
+}
+
+bool SaltarClavesGuardadas(QSqlDatabase db, QSqlError* error) {
+    QSqlQuery q(db);
+    // Si la clave que sigue al contador ya la lleva una hoja (recibida), el final del tramo de
+    // claves seguidas ocupadas que empieza en ella.
+    if (!EjecutarSentencia(q, QStringLiteral(
+            "WITH c(v) AS (SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name = 'ANICHO'), 0), "
+            "ifnull((SELECT max(IdCab) FROM ANICHO), 0))) "
+            "SELECT (SELECT min(a.IdCabecera) FROM ANICHO a WHERE a.IdCabecera > c.v AND NOT EXISTS "
+            "(SELECT 1 FROM ANICHO b WHERE b.IdCabecera = a.IdCabecera + 1)) "
+            "FROM c WHERE EXISTS (SELECT 1 FROM ANICHO WHERE IdCabecera = c.v + 1)"))) {
+        if (error) *error = q.lastError();
+        return false;
+    }
+    if (!q.next()) return true;
+    const qint64 ocupada = q.value(0).toLongLong();
+    q.finish();
+    if (EjecutarSentencia(q, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'ANICHO', 0 "
+                                            "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'ANICHO')")) &&
+        EjecutarSentencia(q, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = 'ANICHO'"), {ocupada}))
+        return true;
+    if (error) *error = q.lastError();
+    return false;
 }

@@ -2,6 +2,7 @@
 // Numeración de las hojas de campo: el código del dueño seguido de un contador de seis cifras.
 // La usan la ventana de hojas (hoja nueva) y la importación (hojas recibidas sin número).
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // Número de hoja sin asignar (hojas recibidas antes de numerarlas).
@@ -27,8 +28,13 @@ QString ObtenerSiguienteNumHoja(qint64 codigo, const QString& prefijo);  // el c
 // base * kTramoInstalacion + 1, con una base al azar de 31 bits.
 inline constexpr qint64 kTramoInstalacion = qint64(1) << 32;
 
-// En una base sin hojas cuyo contador de hojas (IdCab) no tiene aún base propia, lo lleva a una base
-// al azar de 31 bits (no nula) por kTramoInstalacion, para que las claves de hojas de instalaciones
-// distintas no choquen en la base de un coordinador. Con hojas, o ya sembrado, no toca nada.
-// false si la base falla.
+// Si el contador de hojas (IdCab) de la base no tiene aún base propia, haya o no hojas, lo lleva a
+// una base al azar de 31 bits (no nula) por kTramoInstalacion, para que las claves de hojas de
+// instalaciones distintas no choquen en la base de un coordinador. Las claves guardadas no cambian.
+// Ya sembrado no toca nada. false si la base falla.
 bool SembrarContadorHojas(QSqlDatabase db);
+
+// Antes del alta de una hoja: si la clave que daría el contador ya la lleva una hoja guardada (una
+// recibida de otra instalación), lleva el contador más allá de ella y de las que la siguen sin
+// hueco. Dentro de la transacción del alta. false si la base falla, con su error en *error.
+bool SaltarClavesGuardadas(QSqlDatabase db, QSqlError* error = nullptr);

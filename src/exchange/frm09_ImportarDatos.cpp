@@ -157,6 +157,9 @@ bool frm09_ImportarDatos::ImportarArchivo(const QString& nombre) {
         plataforma::QuitarRelojArena();
         MostrarMensaje(QStringLiteral("No se ha importado el archivo %1.\r%2").arg(nombre, error), Botones::Aceptar,
                        Icono::Exclamacion, windowTitle());
+        // Nada llegó a la base: se puede elegir otro archivo.
+        MostrarEleccion(true);
+        ui->cmdImportar->setEnabled(true);
         return false;
     }
     AvisosImportacion avisos;

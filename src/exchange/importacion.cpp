@@ -5,6 +5,7 @@
 #include "exchange/exportacion.h"
 #include "exchange/valores_intercambio.h"
 #include "platform/archivo_zip.h"
+#include "platform/lineas_fichero.h"
 #include "platform/nombres_fichero.h"
 #include "platform/texto1252.h"
 
@@ -102,27 +103,6 @@ qint64 largoLinea(const QList<ColumnaIntercambio>& catalogo) {
     for (const auto& c : catalogo) largo += largoMaximo(c.clase) + 1;
     return 2 * largo + 1024;
 }
-
-// Lector de las líneas CRLF de un fichero windows-1252. Una línea nunca se lee más allá del
-// límite: la de un fichero hostil puede ocupar un giga.
-class Lineas {
-public:
-    enum Lectura { Linea, Fin, Larga };
-    Lineas(QFile* f, qint64 limite) : f_(f), limite_(limite) {}
-    Lectura Siguiente(QString* linea) {
-        if (f_->atEnd()) return Fin;
-        QByteArray b = f_->readLine(limite_ + 2);
-        if (!b.endsWith('\n') && !f_->atEnd()) return Larga;
-        while (b.endsWith('\n') || b.endsWith('\r')) b.chop(1);
-        if (b.size() > limite_) return Larga;
-        *linea = plataforma::DesdeWindows1252(b);
-        return Linea;
-    }
-
-private:
-    QFile* f_;
-    qint64 limite_;
-};
 
 bool tieneControl(QStringView texto) {
     return std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x20; });
@@ -272,10 +252,10 @@ private:
         QList<ColumnaIntercambio> catalogo;
         QString motivo;
         if (!ColumnasIntercambio(db_, tabla_, &catalogo, &motivo)) return Fallo{motivo};
-        lineas_.emplace(&fichero_, largoLinea(catalogo));
+        lineas_.emplace(&fichero_, largoLinea(catalogo), plataforma::LectorLineas::Separacion::LF);
         larga_ = QStringLiteral("es demasiado larga para un fichero de %1").arg(tabla_);
         QString linea;
-        if (lineas_->Siguiente(&linea) == Lineas::Larga) return Fallo::DeLinea(1, larga_);
+        if (Leer(&linea) == plataforma::LectorLineas::Larga) return Fallo::DeLinea(1, larga_);
         Cabecera& c = cabecera_;
         for (const QString& n : linea.split(QLatin1Char(';'))) {
             const auto it = std::find_if(catalogo.cbegin(), catalogo.cend(), [&](const ColumnaIntercambio& col) {
@@ -338,10 +318,10 @@ private:
     // Las líneas tras la cabecera, en orden, hasta el final o la primera que falla.
     Paso EscribirLineas(const AvisosImportacion& avisos) {
         QString linea;
-        for (Lineas::Lectura leida; (leida = lineas_->Siguiente(&linea)) != Lineas::Fin;) {
+        for (plataforma::LectorLineas::Lectura leida; (leida = Leer(&linea)) != plataforma::LectorLineas::Fin;) {
             ++numeroLinea_;
             conGuarda_ = false;
-            if (leida == Lineas::Larga) return FalloLinea(larga_);
+            if (leida == plataforma::LectorLineas::Larga) return FalloLinea(larga_);
             if (linea.isEmpty()) continue;
             if (Paso f = ConvertirLinea(linea)) return f;
             if (Paso f = BuscarEspecie()) return f;
@@ -371,6 +351,14 @@ private:
         }
         confirmar();
         return fallo;
+    }
+
+    // La siguiente línea del fichero, en windows-1252.
+    plataforma::LectorLineas::Lectura Leer(QString* linea) {
+        QByteArray b;
+        const plataforma::LectorLineas::Lectura r = lineas_->Siguiente(&b);
+        if (r == plataforma::LectorLineas::Linea) *linea = plataforma::DesdeWindows1252(b);
+        return r;
     }
 
     Fallo FalloLinea(const QString& motivo, const QString& tecnico = QString()) const {
@@ -443,6 +431,9 @@ private:
                 return FalloLinea(QStringLiteral("falta el valor de %1").arg(c.obligatorias[i]));
         // Una hoja cuyo código no puede dar número de hoja se quedaría sin numerar.
         if (tabla_ == QLatin1String("ANICHO")) {
+            // Solo una hoja grabada tiene clave: la provisional (-1) la tomaría después una hoja de aquí.
+            const qint64 clave = datos_.value(c.posHoja).toLongLong();
+            if (clave <= 0) return FalloLinea(QStringLiteral("la clave de hoja %1 no es válida").arg(clave));
             const qint64 dueno = datos_.value(c.Posicion(QStringLiteral("CodAnillador"))).toLongLong();
             if (dueno < 0 || dueno > kCodigoMaximoHoja)
                 return FalloLinea(QStringLiteral("CodAnillador no puede numerar hojas: %1").arg(dueno));
@@ -488,7 +479,7 @@ private:
     QFile fichero_;
     QSqlDatabase db_;
     sqlite3* manejador_;
-    std::optional<Lineas> lineas_;
+    std::optional<plataforma::LectorLineas> lineas_;
     QString larga_;
     Cabecera cabecera_;
     std::optional<Sentencia> borrar_, insertar_, especie_, existe_, hojaGuardada_, guarda_, suelta_, deshace_;

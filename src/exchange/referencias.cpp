@@ -5,7 +5,9 @@
 #include "platform/archivo_zip.h"
 #include "platform/texto1252.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -15,7 +17,8 @@ namespace {
 constexpr int kErrorFicheroNoEncontrado = 53;
 constexpr int kErrorFaltanCampos = 9;
 constexpr int kErrorValor = 13;
-// Un fichero de referencia es pequeño; más que esto no se lee en memoria.
+constexpr int kErrorLineaLarga = 7;  // el de memoria insuficiente
+// Un fichero de referencia es pequeño; más que esto no se desempaqueta.
 constexpr qint64 kLimiteReferencia = qint64(64) << 20;
 
 bool esDuplicado(const QSqlError& e) {
@@ -56,36 +59,50 @@ QString RutaFicheroReferencia(const QString& rutaZip) {
     return rutaZip.chopped(qMin<qsizetype>(4, rutaZip.size())) + QStringLiteral(".TXT");
 }
 
-QList<QStringList> LeerFicheroDelimitado(const QByteArray& contenido, const QString& separador) {
-    QList<QStringList> r;
-    qsizetype desde = 0;
-    bool primera = true;
-    while (desde <= contenido.size()) {
-        qsizetype fin = contenido.indexOf("\r\n", desde);
-        if (fin < 0) fin = contenido.size();
-        const QByteArray linea = contenido.mid(desde, fin - desde);
-        desde = fin + 2;
-        if (!primera && (linea.isEmpty() || linea.contains('\0'))) continue;
-        primera = false;
-        r << plataforma::DesdeWindows1252(linea).split(separador);
+plataforma::LectorLineas::Lectura LineasReferencia::Siguiente(QStringList* campos) {
+    QByteArray linea;
+    for (;;) {
+        const auto r = lector_.Siguiente(&linea);
+        if (r == plataforma::LectorLineas::Larga) return r;
+        if (r == plataforma::LectorLineas::Fin && !primera_) return r;
+        if (primera_ || (!linea.isEmpty() && !linea.contains('\0'))) break;
     }
+    primera_ = false;
+    if (campos) *campos = plataforma::DesdeWindows1252(linea).split(separador_);
+    return plataforma::LectorLineas::Linea;
+}
+
+QList<QStringList> LeerFicheroDelimitado(const QByteArray& contenido, const QString& separador) {
+    QByteArray copia = contenido;
+    QBuffer texto(&copia);
+    texto.open(QIODevice::ReadOnly);
+    LineasReferencia lineas(&texto, contenido.size(), separador);
+    QList<QStringList> r;
+    QStringList campos;
+    while (lineas.Siguiente(&campos) == plataforma::LectorLineas::Linea) r << campos;
     return r;
 }
 
-bool LeerFicheroReferencia(const QString& rutaZip, QList<QStringList>* lineas, FalloReferencia* fallo) {
-    lineas->clear();
+bool FicheroReferencia::Abrir(const QString& rutaZip, FalloReferencia* fallo) {
     const QString nombre = QFileInfo(RutaFicheroReferencia(rutaZip)).fileName();
-    QByteArray contenido;
     QString error;
-    if (!plataforma::LeerEntradaZip(rutaZip, nombre, &contenido, &error, kLimiteReferencia)) {
-        *fallo = {error, kErrorFicheroNoEncontrado, false};
-        return false;
+    QHash<QString, QString> extraidos;
+    if (!carpeta_.isValid())
+        error = QStringLiteral("No se puede crear una carpeta temporal: %1").arg(carpeta_.errorString());
+    else if (plataforma::ExtraerZip(rutaZip, carpeta_.path(), {nombre}, &extraidos, &error, kLimiteReferencia) &&
+             !extraidos.contains(nombre))
+        error = QStringLiteral("No se encuentra el fichero %1 en el archivo %2.")
+                    .arg(nombre, QFileInfo(rutaZip).fileName());
+    if (error.isEmpty()) {
+        fichero_.setFileName(extraidos.value(nombre));
+        if (!fichero_.open(QIODevice::ReadOnly)) error = fichero_.errorString();
     }
-    *lineas = LeerFicheroDelimitado(contenido, QStringLiteral(";"));
-    return true;
+    if (error.isEmpty()) return true;
+    *fallo = {error, kErrorFicheroNoEncontrado, false};
+    return false;
 }
 
-bool ActualizarReferencia(const DefinicionReferencia& d, const QList<QStringList>& lineas,
+bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
                           const std::function<void(qint64, qint64)>& avance, FalloReferencia* fallo) {
     QSqlDatabase db = Conexion();
     const auto falloBase = [&](const QSqlError& e) {
@@ -119,7 +136,19 @@ bool ActualizarReferencia(const DefinicionReferencia& d, const QList<QStringList
     // Una transacción para ir deprisa; las líneas anteriores a un fallo se confirman igual.
     Transaccion t(db);
     if (!t.Iniciada()) return falloBase(db.lastError());
-    const qint64 total = lineas.size() - 1;
+    // Una pasada sin partir las líneas, para el total que ve la barra.
+    qint64 total = 0;
+    {
+        LineasReferencia cuenta(texto);
+        if (cuenta.Siguiente(nullptr) == plataforma::LectorLineas::Linea)
+            while (cuenta.Siguiente(nullptr) == plataforma::LectorLineas::Linea) ++total;
+    }
+    if (!texto->seek(0)) {
+        *fallo = {texto->errorString(), kErrorFicheroNoEncontrado, false};
+        return false;
+    }
+    LineasReferencia lineas(texto);
+    QStringList campos;
     // Las líneas anteriores a un fallo quedan: se confirma lo hecho hasta ahí.
     const auto parar = [&](const FalloReferencia& f) {
         t.Confirmar();
@@ -129,9 +158,16 @@ bool ActualizarReferencia(const DefinicionReferencia& d, const QList<QStringList
     const auto deLaBase = [](const QSqlError& e) {
         return FalloReferencia{e.databaseText().isEmpty() ? e.text() : e.databaseText(), NumeroError(e), esDuplicado(e)};
     };
-    for (qint64 i = 1; i <= total; ++i) {
-        if (avance) avance(i, total);
-        const QStringList& campos = lineas[i];
+    const auto larga = [&](qint64 numero) {
+        return FalloReferencia{QStringLiteral("La línea %1 es demasiado larga para un fichero de %2.").arg(numero).arg(d.tabla),
+                               kErrorLineaLarga, false};
+    };
+    if (lineas.Siguiente(nullptr) == plataforma::LectorLineas::Larga) return parar(larga(1));
+    for (qint64 i = 1;; ++i) {
+        const auto leida = lineas.Siguiente(&campos);
+        if (leida == plataforma::LectorLineas::Fin) break;
+        if (avance) avance(i, std::max(total, i));
+        if (leida == plataforma::LectorLineas::Larga) return parar(larga(i + 1));
         if (campos.size() < d.columnas.size())
             return parar({QStringLiteral("La línea %1 tiene %2 campos y hacen falta %3.")
                               .arg(i + 1).arg(campos.size()).arg(d.columnas.size()),

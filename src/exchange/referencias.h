@@ -1,10 +1,14 @@
 #pragma once
 // Actualización de las tablas de referencia (localidades y especies) desde un archivo que lleva
 // un fichero de texto: las filas cuyo código falta se añaden; las guardadas no se tocan.
+#include "platform/lineas_fichero.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 
 // Lo que distingue a las dos ventanas gemelas.
@@ -23,8 +27,27 @@ const DefinicionReferencia& DefinicionEspecies();
 // Nombre del fichero de texto de un archivo: su ruta sin los cuatro últimos caracteres, más ".TXT".
 QString RutaFicheroReferencia(const QString& rutaZip);
 
-// Líneas partidas en CR LF (windows-1252), cada una en sus campos. Fuera las líneas vacías tras la
-// primera y las que llevan un carácter NUL; la primera se conserva siempre.
+// Línea más larga de un fichero de referencia: una válida (diez campos de 255 caracteres como
+// mucho) no llega a 3 KB.
+inline constexpr qint64 kLargoLineaReferencia = 64 * 1024;
+
+// Las líneas de un fichero de referencia, una a una: partidas en CR LF (windows-1252), cada una en
+// sus campos, nunca leída más allá de `limite` bytes. La primera se da siempre (aunque el fichero
+// esté vacío); tras ella se saltan las vacías y las que llevan un carácter NUL.
+class LineasReferencia {
+public:
+    LineasReferencia(QIODevice* texto, qint64 limite = kLargoLineaReferencia, const QString& separador = QStringLiteral(";"))
+        : lector_(texto, limite, plataforma::LectorLineas::Separacion::CRLF), separador_(separador) {}
+    // Sin `campos`, la línea se pasa sin partirla.
+    plataforma::LectorLineas::Lectura Siguiente(QStringList* campos);
+
+private:
+    plataforma::LectorLineas lector_;
+    QString separador_;
+    bool primera_ = true;
+};
+
+// Todas las líneas de un texto en memoria, como las da LineasReferencia.
 QList<QStringList> LeerFicheroDelimitado(const QByteArray& contenido, const QString& separador);
 
 // Un fallo como lo ve el usuario: descripción y número; duplicado si choca con una clave guardada.
@@ -34,10 +57,20 @@ struct FalloReferencia {
     bool duplicado = false;
 };
 
-// Lee las líneas del fichero de texto del archivo, en memoria: nada se escribe junto al archivo.
-bool LeerFicheroReferencia(const QString& rutaZip, QList<QStringList>* lineas, FalloReferencia* fallo);
+// El fichero de texto de un archivo de referencia, desempaquetado en una carpeta temporal aparte
+// (nada se escribe junto al archivo) para leerlo línea a línea.
+class FicheroReferencia {
+public:
+    bool Abrir(const QString& rutaZip, FalloReferencia* fallo);
+    QIODevice* Texto() { return &fichero_; }
 
-// Añade las filas de las líneas tras la primera cuyo código falta en la tabla: con clave -1 y luego
-// la del contador. avance(i, total) antes de cada línea. Una línea mala para; las anteriores quedan.
-bool ActualizarReferencia(const DefinicionReferencia& d, const QList<QStringList>& lineas,
+private:
+    QTemporaryDir carpeta_;
+    QFile fichero_;
+};
+
+// Añade las filas de las líneas del texto tras la primera cuyo código falta en la tabla: con clave
+// -1 y luego la del contador. avance(i, total) antes de cada línea; el texto se lee dos veces (la
+// primera, para el total). Una línea mala (o demasiado larga) para; las anteriores quedan.
+bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
                           const std::function<void(qint64, qint64)>& avance, FalloReferencia* fallo);

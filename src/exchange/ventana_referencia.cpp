@@ -115,7 +115,7 @@ void VentanaReferencia::cmdSalir_Click() {
 void VentanaReferencia::cmdExaminar_Click() {
     const QString ruta = plataforma::PedirFicheroAbrir(this, definicion_.titulo, CarpetaDatos(),
                                                        QStringLiteral("Archivos comprimidos (*.zip)"));
-    // Cancelar no dice nada y deja la ruta como estaba. El fichero se lee al importar, en memoria.
+    // Cancelar no dice nada y deja la ruta como estaba. El archivo se lee al importar.
     if (ruta.isEmpty()) return;
     txtRuta->setText(ruta);
     if (!txtRuta->text().isEmpty()) cmdImportar->setEnabled(true);
@@ -142,13 +142,15 @@ void VentanaReferencia::cmdImportar_Click() {
         return;
     }
     plataforma::PonerRelojArena();
-    QList<QStringList> lineas;
+    FicheroReferencia fichero;
     FalloReferencia fallo;
-    if (!LeerFicheroReferencia(txtRuta->text(), &lineas, &fallo)) return InformarFallo(fallo);
+    if (!fichero.Abrir(txtRuta->text(), &fallo)) return InformarFallo(fallo);
+    qint64 procesadas = 0;
 
     QElapsedTimer pintado;
     pintado.start();
     const auto avance = [&](qint64 i, qint64 total) {
+        procesadas = total;
         if (i == 1) MostrarProgreso(true);
         ProgressBar1->setMaximum(static_cast<int>(std::min<qint64>(total, INT_MAX)));
         ProgressBar1->setValue(static_cast<int>(std::min<qint64>(i, INT_MAX)));
@@ -159,9 +161,9 @@ void VentanaReferencia::cmdImportar_Click() {
             pintado.restart();
         }
     };
-    if (!ActualizarReferencia(definicion_, lineas, avance, &fallo)) return InformarFallo(fallo);
+    if (!ActualizarReferencia(definicion_, fichero.Texto(), avance, &fallo)) return InformarFallo(fallo);
 
-    lblEspere->setText(QStringLiteral("Se han procesado ") + QString::number(lineas.size() - 1) +
+    lblEspere->setText(QStringLiteral("Se han procesado ") + QString::number(procesadas) +
                        QStringLiteral(" registros"));
     plataforma::QuitarRelojArena();
     MostrarMensaje(QStringLiteral("El Archivo ha sido Importado con Éxito"), Botones::Aceptar, Icono::Informacion,

@@ -2,6 +2,7 @@
 
 #include "core/clsClassMantenimientos.h"
 #include "core/conexion.h"
+#include "core/hojas.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -212,6 +213,11 @@ qint64 IdCabeceraDeNumHoja(qint64 numHoja) {
 qint64 InsertarHojaNueva(clsClassMantenimientos& m) {
     QSqlDatabase db = Conexion();
     Transaccion transaccion(db);
+    QSqlError error;
+    if (!SaltarClavesGuardadas(db, &error)) {
+        MostrarErrorSQL(error);
+        return 0;
+    }
     // La clase muestra su propio cuadro si el alta falla.
     if (!m.InsertarRegistro()) return 0;
     QSqlQuery q(db);
@@ -225,7 +231,8 @@ qint64 InsertarHojaNueva(clsClassMantenimientos& m) {
     const qint64 id = q.value(0).toLongLong();
     q.finish();
     QSqlQuery u(db);
-    if (!EjecutarSentencia(u, QStringLiteral("UPDATE ANICHO SET IdCabecera = IdCab WHERE IdCabecera = -1 ")) ||
+    // Solo la fila nueva: una hoja que ya estuviera con el -1 no toma su clave.
+    if (!EjecutarSentencia(u, QStringLiteral("UPDATE ANICHO SET IdCabecera = IdCab WHERE IdCab = ?"), {QVariant(id)}) ||
         (transaccion.Iniciada() && !transaccion.Confirmar())) {
         MostrarErrorSQL(u.lastError().type() != QSqlError::NoError ? u.lastError() : db.lastError());
         return 0;

@@ -19,6 +19,8 @@ private slots:
     void errorDeLaBase();
     void semilla_data();
     void semilla();
+    void claveSaltaLasGuardadas_data();
+    void claveSaltaLasGuardadas();
 
 private:
     std::unique_ptr<CarpetaPrueba> carpeta_;
@@ -119,21 +121,37 @@ void tst_hojas::semilla_data() {
     QTest::newRow("hojas creadas y borradas") << "INSERT INTO ANICHO (IdCabecera, IdCab) VALUES (12, 12); "
                                                  "DELETE FROM ANICHO"
                                               << true;
-    QTest::newRow("con hojas") << "INSERT INTO ANICHO (IdCabecera, IdCab) VALUES (7, 7)" << false;
+    QTest::newRow("con hojas") << "INSERT INTO ANICHO (IdCabecera, IdCab) VALUES (7, 7)" << true;
+    QTest::newRow("con hojas propias y recibidas")
+        << "INSERT INTO ANICHO (IdCabecera, IdCab) VALUES (7, 7), (30064771073, 8), (3, 9)" << true;
     QTest::newRow("ya sembrada") << "INSERT INTO ANICHO (IdCabecera, IdCab) VALUES (12884901889, 12884901889); "
                                     "DELETE FROM ANICHO"
                                  << false;
 }
 
-// La primera vez sobre una base sin hojas el contador salta a una base al azar de 31 bits por 2^32;
-// las hojas nuevas toman claves por encima, de 64 bits. Otra vez, o con hojas, no cambia.
+namespace {
+
+QString clavesGuardadas() {
+    QSqlQuery q(Conexion());
+    QStringList r;
+    q.exec("SELECT IdCabecera FROM ANICHO ORDER BY IdCab");
+    while (q.next()) r << q.value(0).toString();
+    return r.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+// La primera vez, con hojas o sin ellas, el contador salta a una base al azar de 31 bits por 2^32;
+// las hojas nuevas toman claves por encima, de 64 bits, y las guardadas no cambian. Otra vez no cambia.
 void tst_hojas::semilla() {
     QFETCH(QString, antes);
     QFETCH(bool, sembrada);
     if (!antes.isEmpty()) QVERIFY(EjecutarScript(antes));
     const qint64 previo = contadorHojas();
+    const QString claves = clavesGuardadas();
     QVERIFY(SembrarContadorHojas(Conexion()));
     const qint64 contador = contadorHojas();
+    QCOMPARE(clavesGuardadas(), claves);
     if (!sembrada) {
         QCOMPARE(contador, previo);
         return;
@@ -147,10 +165,43 @@ void tst_hojas::semilla() {
     QVERIFY(EjecutarScript("INSERT INTO ANICHO (IdCabecera, NumHoja) VALUES (-1, 123456000001); "
                            "UPDATE ANICHO SET IdCabecera = IdCab WHERE IdCabecera = -1"));
     QSqlQuery q(Conexion());
-    QVERIFY(q.exec("SELECT IdCabecera FROM ANICHO") && q.next());
+    QVERIFY(q.exec("SELECT IdCabecera FROM ANICHO WHERE NumHoja = 123456000001") && q.next());
     QCOMPARE(q.value(0).toLongLong(), contador + 1);
     QVERIFY(SembrarContadorHojas(Conexion()));
     QCOMPARE(contadorHojas(), contador + 1);
+}
+
+void tst_hojas::claveSaltaLasGuardadas_data() {
+    QTest::addColumn<QList<qint64>>("ocupadas");  // claves recibidas, por encima del contador
+    QTest::addColumn<qint64>("esperada");         // la de la hoja nueva, por encima del contador
+    QTest::newRow("ninguna ocupada") << QList<qint64>{} << qint64(1);
+    QTest::newRow("la siguiente ocupada") << QList<qint64>{1} << qint64(2);
+    QTest::newRow("un tramo seguido") << QList<qint64>{1, 2, 3} << qint64(4);
+    QTest::newRow("ocupada más allá") << QList<qint64>{2} << qint64(1);
+    QTest::newRow("tramo con hueco") << QList<qint64>{1, 2, 4} << qint64(3);
+}
+
+// Una hoja hecha aquí nunca toma la clave de una guardada (recibida de otra instalación con una
+// base cercana): el contador salta el tramo ocupado que empieza en la clave que daría.
+void tst_hojas::claveSaltaLasGuardadas() {
+    QFETCH(QList<qint64>, ocupadas);
+    QFETCH(qint64, esperada);
+    QVERIFY(SembrarContadorHojas(Conexion()));
+    const qint64 contador = contadorHojas();
+    qint64 idCab = 0;
+    for (qint64 o : ocupadas)
+        QVERIFY(EjecutarScript(QStringLiteral("INSERT INTO ANICHO (IdCabecera, IdCab) VALUES (%1, %2)")
+                                   .arg(contador + o)
+                                   .arg(++idCab)));
+    QVERIFY(SaltarClavesGuardadas(Conexion()));
+    QVERIFY(EjecutarScript("INSERT INTO ANICHO (IdCabecera, NumHoja) VALUES (-1, 123456000001); "
+                           "UPDATE ANICHO SET IdCabecera = IdCab WHERE IdCab = last_insert_rowid()"));
+    QSqlQuery q(Conexion());
+    QVERIFY(q.exec("SELECT IdCabecera, (SELECT count(*) FROM ANICHO a WHERE a.IdCabecera = b.IdCabecera) FROM ANICHO b "
+                   "WHERE NumHoja = 123456000001") &&
+            q.next());
+    QCOMPARE(q.value(0).toLongLong() - contador, esperada);
+    QCOMPARE(q.value(1).toLongLong(), 1);
 }
 
 QTEST_MAIN(tst_hojas)

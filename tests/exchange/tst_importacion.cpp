@@ -123,6 +123,7 @@ private slots:
     void lineaFallidaDejaLaVentanaTrabajando();
     void archivosHostiles_data();
     void archivosHostiles();
+    void otroArchivoTrasUnoQueNoEsZip();
     void archivosConCarpetas_data();
     void archivosConCarpetas();
     void lineasRechazadas_data();
@@ -289,6 +290,34 @@ void tst_importacion::archivosHostiles() {
     QCOMPARE(texto("SELECT NombreAnillador FROM ANIMAT WHERE CodigoAnillador = 345678"), QStringLiteral("MARTA RUIZ SANZ"));
 }
 
+// Tras rechazar un archivo que no es ZIP la ventana vuelve a la elección, con "&Importar"
+// disponible: otro archivo se importa desde ella.
+void tst_importacion::otroArchivoTrasUnoQueNoEsZip() {
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    escribir(i.Datos("MALO.ZIP"), "PK esto no es un archivo");
+    i.Recibido("BUENO.ZIP", {{"ANICHO.TXT", kAnicho}, {"ANIAHO.TXT", kAniaho}});
+    const QPointer<frm09_ImportarDatos> w = i.Importar("optSeleccion", "MALO");
+    QCOMPARE(i.e.grabadora.Mensajes().size(), 1);
+    QVERIFY(abierta(w));
+    auto* importar = w->findChild<QPushButton*>("cmdImportar");
+    QVERIFY(importar->isEnabled());
+    QVERIFY(w->findChild<QWidget*>("frmFichero")->isVisible());
+    QVERIFY(!w->findChild<QWidget*>("frmBarra")->isVisible());
+
+    i.e.grabadora.Limpiar();
+    auto* nombre = w->findChild<QLineEdit*>("txtFichero");
+    nombre->clear();
+    QTest::keyClicks(nombre, "BUENO");
+    QTest::mouseClick(importar, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{kCorrecto});
+    QVERIFY(!abierta(w));
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera IN (%1, %2)").arg(kRecibida1).arg(kRecibida2)),
+             4);
+}
+
 void tst_importacion::archivosConCarpetas_data() {
     QTest::addColumn<Entradas>("entradas");
     const QByteArray mac = "\0\5\26\7 recurso de Mac";
@@ -356,6 +385,13 @@ void tst_importacion::lineasRechazadas_data() {
         << "IdCabecera;NumHoja;CodAnillador;FechaCaptura;Observaciones\r\n" + QByteArray::number(kRecibida2) +
                ";1;123456;03/03/2024;niebla\tdensa\r\n"
         << "Línea 2: la columna Observaciones tiene un carácter de control.";
+    // Una hoja sin grabar no tiene clave: la provisional la tomaría la siguiente hoja de aquí.
+    for (const char* clave : {"-1", "0", "-5"})
+        QTest::addRow("hoja con la clave %s", clave)
+            << "ANICHO"
+            << "IdCabecera;NumHoja;CodAnillador;FechaCaptura\r\n" + QByteArray::number(kRecibida1) +
+                   ";1;123456;02/03/2024\r\n" + clave + ";1;123456;03/03/2024\r\n"
+            << QStringLiteral("Línea 3: la clave de hoja %1 no es válida.").arg(QLatin1String(clave));
 }
 
 // Una línea que un fichero válido no puede traer se rechaza: el cuadro dice la tabla, la línea y
@@ -381,6 +417,7 @@ void tst_importacion::lineasRechazadas() {
                        .arg(kRecibida1)),
              0);
     QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera = %1").arg(kRecibida2)), 0);
+    QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE IdCabecera <= 0"), 0);
     if (tabla == "ANIAHO" && !aviso.startsWith("Línea 1"))
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(kRecibida1)), 1);
 }

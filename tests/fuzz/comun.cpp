@@ -9,6 +9,7 @@
 #include "exchange/valores_intercambio.h"
 #include "platform/mensajes.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
@@ -253,10 +254,12 @@ void ProbarReferencia(const DefinicionReferencia& d, const QByteArray& fichero) 
     const QString distintasSql =
         QStringLiteral("SELECT count(*) FROM main.%1 WHERE %2 IS NOT %3").arg(d.tabla, d.clave, d.contador);
     if (!distintasAntes.contains(d.tabla)) distintasAntes.insert(d.tabla, contar(distintasSql));
-    const QList<QStringList> lineas = LeerFicheroDelimitado(fichero, QStringLiteral(";"));
+    QByteArray bytes = fichero;
+    QBuffer texto(&bytes);
+    texto.open(QIODevice::ReadOnly);
     qint64 ultima = 0;
     FalloReferencia fallo;
-    const bool ok = ActualizarReferencia(d, lineas, [&](qint64 i, qint64) { ultima = i; }, &fallo);
+    const bool ok = ActualizarReferencia(d, &texto, [&](qint64 i, qint64) { ultima = i; }, &fallo);
     ExigirIntegridad();
     ExigirEscritasSolo({d.tabla});
     // Las filas guardadas no se tocan y ninguna nueva se queda sin su clave definitiva.
@@ -270,8 +273,16 @@ void ProbarReferencia(const DefinicionReferencia& d, const QByteArray& fichero) 
     // Lo rechazado no cambió nada: la base es la que dejan solo las líneas anteriores.
     const QByteArray despues = Huella({d.tabla});
     Restaurar();
+    // Los bytes hasta la línea mala: la cabecera y las líneas que pasaron antes de ella.
+    QBuffer corte(&bytes);
+    corte.open(QIODevice::ReadOnly);
+    LineasReferencia lineas(&corte);
+    for (qint64 i = 0; i < ultima; ++i) lineas.Siguiente(nullptr);
+    QByteArray previo = bytes.left(ultima > 0 ? corte.pos() : 0);
+    QBuffer textoPrevio(&previo);
+    textoPrevio.open(QIODevice::ReadOnly);
     FalloReferencia otro;
-    Exigir(ActualizarReferencia(d, lineas.mid(0, ultima), {}, &otro),
+    Exigir(ActualizarReferencia(d, &textoPrevio, {}, &otro),
            QStringLiteral("las líneas anteriores a la mala no entran: ") + otro.descripcion);
     Exigir(Huella({d.tabla}) == despues, QStringLiteral("la línea rechazada cambió la base: ") + fallo.descripcion);
 }

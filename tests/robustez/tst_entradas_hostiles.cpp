@@ -24,6 +24,7 @@
 #include "platform/teclado.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -395,9 +396,11 @@ void PruebaEntradasHostiles::referencias() {
     QRandomGenerator azar(4242u + static_cast<quint32>(mutacion));
     for (int vez = 0; vez < 8; ++vez) {
         QVERIFY(copia.Restaurar());
-        const QByteArray mutado = mutar(original, mutacion, azar);
+        QByteArray mutado = mutar(original, mutacion, azar);
+        QBuffer texto(&mutado);
+        QVERIFY(texto.open(QIODevice::ReadOnly));
         FalloReferencia fallo;
-        const bool ok = ActualizarReferencia(d, LeerFicheroDelimitado(mutado, QStringLiteral(";")), {}, &fallo);
+        const bool ok = ActualizarReferencia(d, &texto, {}, &fallo);
         const QString caso = QStringLiteral("vez %1: ").arg(vez);
         if (!ok) QVERIFY2(!fallo.descripcion.isEmpty(), qPrintable(caso));
         QCOMPARE(ProblemasIntegridad(Conexion()), QString());

@@ -2,6 +2,8 @@
 // la lista de hojas y el borrado por rango.
 #include "core/conexion.h"
 #include "core/estado.h"
+#include "core/hojas.h"
+#include "exchange/importacion.h"
 #include "core/ventanas.h"
 #include "fixtures/carpeta_prueba.h"
 #include "platform/mensajes.h"
@@ -12,10 +14,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -84,9 +88,36 @@ class tst_hojas_campo : public QObject {
     Q_OBJECT
 private slots:
     void hojaNuevaGrabada();
+    void hojaNuevaNoTomaUnaClaveRecibida_data();
+    void hojaNuevaNoTomaUnaClaveRecibida();
     void listaDeHojas_data();
     void listaDeHojas();
 };
+
+namespace {
+
+// Una hoja nueva tecleada en la ventana, con ese número, y "Grabar".
+void GrabarHojaNueva(frm06_HojasCampo* w, const QString& numHoja) {
+    w->cmdNuevo_Click();
+    auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
+    localidad->setCurrentIndex(localidad->findText(QStringLiteral("Almenar"), Qt::MatchStartsWith));
+    Control<QDateEdit>(w, "dtpCaptura")->setDate(QDate(2024, 6, 7));
+    Control<QComboBox>(w, "cboHabitat")->setCurrentIndex(1);
+    Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(1);
+    Control<QLabel>(w, "lblCodLocalidad")->setText(QStringLiteral("L0002"));
+    Control<QTimeEdit>(w, "dtpHoraInicio")->setTime(QTime(6, 30));
+    Control<QTimeEdit>(w, "dtpHoraFin")->setTime(QTime(11, 0));
+    w->PonerNumHoja(numHoja);
+    w->cmdGrabar_Click();
+}
+
+void Escribir(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+}  // namespace
 
 void tst_hojas_campo::hojaNuevaGrabada() {
     Escena e;
@@ -151,6 +182,52 @@ void tst_hojas_campo::listaDeHojas() {
     w->ListaHojas()->QuitarFila(0);
     w->Form_Activate();
     QCOMPARE(w->ListaHojas()->Filas(), numeros.size() - 1);
+}
+
+void tst_hojas_campo::hojaNuevaNoTomaUnaClaveRecibida_data() {
+    QTest::addColumn<bool>("sembradaAntes");  // la clave recibida sigue al contador ya sembrado
+    QTest::newRow("base de otra versión con hojas y contador pequeño") << false;
+    QTest::newRow("clave recibida que da el contador sembrado") << true;
+}
+
+// La coordinadora arranca esta versión sobre su base con hojas, importa una hoja de Benito cuya
+// clave es la que su contador daría a la siguiente hoja y graba una suya: las dos tienen claves
+// distintas, no comparten capturas y volver a importar el archivo no borra la suya.
+void tst_hojas_campo::hojaNuevaNoTomaUnaClaveRecibida() {
+    QFETCH(bool, sembradaAntes);
+    Escena e;
+    e.Usuario(345678, QStringLiteral("Carla"), true);
+    const auto contador = [] { return Contar("SELECT seq FROM sqlite_sequence WHERE name = 'ANICHO'"); };
+    const qint64 previo = contador();
+    QVERIFY(SembrarContadorHojas(Conexion()));
+    // El alta de la hoja recibida toma un número del contador: la clave que daría es la de después.
+    const qint64 recibida = (sembradaAntes ? contador() : previo) + 2;
+    QTemporaryDir envio;
+    Escribir(envio.filePath("ANICHO.TXT"), "IdCabecera;NumHoja;CodAnillador;CodLocalidad;FechaCaptura\r\n" +
+                                               QByteArray::number(recibida) + ";234567000009;234567;L0001;01/05/2024\r\n");
+    Escribir(envio.filePath("ANIAHO.TXT"), "IdCabecera;NumRegistro;TipoRegistro;Anilla\r\n" +
+                                               QByteArray::number(recibida) + ";1;A;R1\r\n");
+    const QStringList tablas{QStringLiteral("ANICHO"), QStringLiteral("ANIAHO")};
+    QVERIFY(ImportarFicheros(envio.path(), tablas).ok);
+
+    frm06_HojasCampo* w = AbrirHojas();
+    GrabarHojaNueva(w, QStringLiteral("345678000001"));
+    QCOMPARE(e.grabadora.Textos(), QStringList());
+    const qint64 propia = w->IdCabecera();
+    QVERIFY(propia > 0);
+    QVERIFY(propia != recibida);
+    const auto hojasYCapturas = [&](qint64 clave) {
+        return QStringLiteral("%1 %2")
+            .arg(Contar(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera = %1").arg(clave)))
+            .arg(Contar(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(clave)));
+    };
+    QCOMPARE(hojasYCapturas(propia), QStringLiteral("1 0"));
+    QCOMPARE(hojasYCapturas(recibida), QStringLiteral("1 1"));
+
+    QVERIFY(ImportarFicheros(envio.path(), tablas).ok);
+    QCOMPARE(hojasYCapturas(propia), QStringLiteral("1 0"));
+    QCOMPARE(hojasYCapturas(recibida), QStringLiteral("1 1"));
+    QCOMPARE(Contar(QStringLiteral("SELECT CodAnillador FROM ANICHO WHERE IdCabecera = %1").arg(propia)), 345678);
 }
 
 QTEST_MAIN(tst_hojas_campo)
