@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -20,6 +21,15 @@ DialogosGrabados*& grabadoraActual() {
 // Columnas de la vista de detalle del cuadro de Qt.
 enum ColumnaFicheros { kNombre = 0, kTamano = 1, kTipo = 2, kFecha = 3 };
 
+// Tipos que Qt da en inglés (su traducción no los trae); los de los ficheros vienen ya en español.
+QString TipoEspanol(const QString& tipo) {
+    static const QHash<QString, QString> tipos{{QStringLiteral("Folder"), QStringLiteral("Carpeta")},
+                                               {QStringLiteral("Drive"), QStringLiteral("Unidad")},
+                                               {QStringLiteral("Shortcut"), QStringLiteral("Acceso directo")},
+                                               {QStringLiteral("Unknown"), QStringLiteral("Desconocido")}};
+    return tipos.value(tipo, tipo);
+}
+
 // El modelo del cuadro escribe la fecha y el tamaño con el idioma del equipo: aquí, en español.
 class ModeloFicheros : public QIdentityProxyModel {
 public:
@@ -36,6 +46,7 @@ public:
         }
         if (indice.column() == kTamano && !ficheros->isDir(origen))
             return QLocale(QLocale::Spanish, QLocale::Spain).formattedDataSize(ficheros->size(origen));
+        if (indice.column() == kTipo) return TipoEspanol(ficheros->type(origen));
         return QIdentityProxyModel::data(indice, rol);
     }
 };
@@ -58,13 +69,16 @@ QFileDialog* CrearDialogoFichero(QWidget* padre, bool guardar, const QString& ti
     cuadro->setAcceptMode(guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     cuadro->setFileMode(guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     cuadro->setProxyModel(new ModeloFicheros(cuadro));
-    // El cuadro da a cada columna un ancho fijo pensado para el inglés ("Type", "mp3Folder"): el
-    // nombre se queda con el sitio que dejan las demás, que miden lo que su título y sus textos.
+    // El cuadro da a cada columna un ancho fijo pensado para el inglés ("Type", "mp3Folder"): las
+    // demás miden lo que su título y sus textos; el nombre conserva su ancho (el usuario lo cambia)
+    // y, si no cabe todo, la vista se desplaza en lugar de cortar.
     if (auto* arbol = cuadro->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* cabecera = arbol->header();
         cabecera->setStretchLastSection(false);
-        cabecera->setSectionResizeMode(kNombre, QHeaderView::Stretch);
+        cabecera->setSectionResizeMode(kNombre, QHeaderView::Interactive);
         for (int c : {kTamano, kTipo, kFecha}) cabecera->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        // Más ancho que el de partida, para que la fecha se vea sin desplazar la vista.
+        cuadro->resize(cuadro->sizeHint().width() * 4 / 3, cuadro->sizeHint().height());
     }
     return cuadro;
 }

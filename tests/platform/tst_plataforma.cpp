@@ -178,6 +178,7 @@ void tst_plataforma::dialogoDeFicherosEnEspanol() {
     QCOMPARE(modelo->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Última modificación"));
     QTRY_VERIFY(fila(QStringLiteral("datos")) >= 0);
     QCOMPARE(modelo->index(fila(QStringLiteral("datos")), 1, raiz).data().toString(), QString());
+    QCOMPARE(modelo->index(fila(QStringLiteral("datos")), 2, raiz).data().toString(), QStringLiteral("Carpeta"));
 
     QHeaderView* cabecera = arbol->header();
     for (int c = 0; c < cabecera->count(); ++c) {
