@@ -123,8 +123,12 @@ protected:
 
 private:
     bool Tecla(QKeyEvent* k) {
-        // Alt+letra y demás atajos: la orden llama a AplicarReglaSalida, que termina lo tecleado.
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        if (caja_->isReadOnly()) return false;
+        // Un atajo (pegar, abrir el calendario...) actúa sobre lo ya tecleado.
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            Terminar();
+            return false;
+        }
         if (k->key() == Qt::Key_Backspace && !tecleado_.isEmpty()) {
             tecleado_.chop(1);
             Reproducir();
