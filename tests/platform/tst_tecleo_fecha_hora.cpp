@@ -84,6 +84,7 @@ private slots:
     void laOrdenTomaLoTecleado();
     void flechasYProgramaSiguenMandando();
     void selectorQuePuedeQuedarVacio();
+    void cajaSinFechaPideLaFechaEntera();
     void otroFormatoNoSeToca();
 };
 
@@ -292,6 +293,25 @@ void tst_tecleo_fecha_hora::selectorQuePuedeQuedarVacio() {
     QVERIFY(!v.selector->Vacia());
     v.selector->Vaciar();
     QVERIFY(!v.selector->Editor()->isEnabled());
+}
+
+// Una caja sin fecha (su mínimo con texto especial) no tiene mes ni año de los que tomar lo que
+// falta: solo una fecha entera la llena.
+void tst_tecleo_fecha_hora::cajaSinFechaPideLaFechaEntera() {
+    Ventana v;
+    v.fecha->setMinimumDate(QDate(1900, 1, 1));
+    v.fecha->setSpecialValueText(QStringLiteral(" "));
+    v.fecha->setDate(v.fecha->minimumDate());
+    QVERIFY(v.Mostrar());
+    llegar(v.fecha, v.antes, Llegada::Tabulador);
+    QTest::keyClicks(v.fecha, QStringLiteral("15"));
+    QTest::keyClick(v.fecha, Qt::Key_Tab);
+    QCOMPARE(v.fecha->date(), v.fecha->minimumDate());
+    QCOMPARE(v.fecha->text(), QStringLiteral(" "));
+    llegar(v.fecha, v.antes, Llegada::ClicUltima);
+    QTest::keyClicks(v.fecha, QStringLiteral("5/5/2026"));
+    QTest::keyClick(v.fecha, Qt::Key_Tab);
+    QCOMPARE(v.fecha->date(), QDate(2026, 5, 5));
 }
 
 void tst_tecleo_fecha_hora::otroFormatoNoSeToca() {
