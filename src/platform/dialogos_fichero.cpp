@@ -1,6 +1,14 @@
 #include "platform/dialogos_fichero.h"
 
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHash>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QPointer>
+#include <QTreeView>
 
 namespace plataforma {
 
@@ -9,6 +17,39 @@ DialogosGrabados*& grabadoraActual() {
     static DialogosGrabados* actual = nullptr;
     return actual;
 }
+
+// Columnas de la vista de detalle del cuadro de Qt.
+enum ColumnaFicheros { kNombre = 0, kTamano = 1, kTipo = 2, kFecha = 3 };
+
+// Tipos que Qt da en inglés (su traducción no los trae); los de los ficheros vienen ya en español.
+QString TipoEspanol(const QString& tipo) {
+    static const QHash<QString, QString> tipos{{QStringLiteral("Folder"), QStringLiteral("Carpeta")},
+                                               {QStringLiteral("Drive"), QStringLiteral("Unidad")},
+                                               {QStringLiteral("Shortcut"), QStringLiteral("Acceso directo")},
+                                               {QStringLiteral("Unknown"), QStringLiteral("Desconocido")}};
+    return tipos.value(tipo, tipo);
+}
+
+// El modelo del cuadro escribe la fecha y el tamaño con el idioma del equipo: aquí, en español.
+class ModeloFicheros : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& indice, int rol) const override {
+        auto* ficheros = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (rol != Qt::DisplayRole || !ficheros || !indice.isValid())
+            return QIdentityProxyModel::data(indice, rol);
+        const QModelIndex origen = mapToSource(indice);
+        if (indice.column() == kFecha) {
+            const QDateTime fecha = ficheros->lastModified(origen);
+            return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+        }
+        if (indice.column() == kTamano && !ficheros->isDir(origen))
+            return QLocale(QLocale::Spanish, QLocale::Spain).formattedDataSize(ficheros->size(origen));
+        if (indice.column() == kTipo) return TipoEspanol(ficheros->type(origen));
+        return QIdentityProxyModel::data(indice, rol);
+    }
+};
 }  // namespace
 
 DialogosGrabados::DialogosGrabados() : anterior_(grabadoraActual()) { grabadoraActual() = this; }
@@ -21,14 +62,47 @@ QString DialogosGrabados::Anotar(bool guardar, const QString& titulo, const QStr
     return respuesta;
 }
 
+QFileDialog* CrearDialogoFichero(QWidget* padre, bool guardar, const QString& titulo, const QString& carpeta,
+                                 const QString& filtro) {
+    auto* cuadro = new QFileDialog(padre, titulo, carpeta, filtro);
+    cuadro->setOption(QFileDialog::DontUseNativeDialog);
+    cuadro->setAcceptMode(guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    cuadro->setFileMode(guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    cuadro->setProxyModel(new ModeloFicheros(cuadro));
+    // El cuadro da a cada columna un ancho fijo pensado para el inglés ("Type", "mp3Folder"): las
+    // demás miden lo que su título y sus textos; el nombre conserva su ancho (el usuario lo cambia)
+    // y, si no cabe todo, la vista se desplaza en lugar de cortar.
+    if (auto* arbol = cuadro->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* cabecera = arbol->header();
+        cabecera->setStretchLastSection(false);
+        cabecera->setSectionResizeMode(kNombre, QHeaderView::Interactive);
+        for (int c : {kTamano, kTipo, kFecha}) cabecera->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        // Más ancho que el de partida, para que la fecha se vea sin desplazar la vista.
+        cuadro->resize(cuadro->sizeHint().width() * 4 / 3, cuadro->sizeHint().height());
+    }
+    return cuadro;
+}
+
+namespace {
+QString Pedir(QWidget* padre, bool guardar, const QString& titulo, const QString& carpeta, const QString& filtro) {
+    // Si la ventana de la que cuelga se cierra mientras tanto, se lleva el cuadro con ella.
+    const QPointer<QFileDialog> cuadro(CrearDialogoFichero(padre, guardar, titulo, carpeta, filtro));
+    const bool aceptado = cuadro->exec() == QDialog::Accepted;
+    if (!cuadro) return QString();
+    const QString ruta = aceptado ? cuadro->selectedFiles().value(0) : QString();
+    delete cuadro;
+    return ruta;
+}
+}  // namespace
+
 QString PedirFicheroGuardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro) {
     if (DialogosGrabados* g = grabadoraActual()) return g->Anotar(true, titulo, carpeta, filtro);
-    return QFileDialog::getSaveFileName(padre, titulo, carpeta, filtro);
+    return Pedir(padre, true, titulo, carpeta, filtro);
 }
 
 QString PedirFicheroAbrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro) {
     if (DialogosGrabados* g = grabadoraActual()) return g->Anotar(false, titulo, carpeta, filtro);
-    return QFileDialog::getOpenFileName(padre, titulo, carpeta, filtro);
+    return Pedir(padre, false, titulo, carpeta, filtro);
 }
 
 }  // namespace plataforma

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 namespace plataforma {
@@ -13,6 +14,12 @@ namespace plataforma {
 // Devuelven la ruta elegida, o "" si el usuario cancela. Guardar pide confirmación al sobrescribir.
 QString PedirFicheroGuardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro);
 QString PedirFicheroAbrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro);
+
+// El cuadro que muestran las dos, aún sin mostrar (lo borra quien lo pide): el de Qt, no el del
+// escritorio, con las fechas dd/MM/yyyy HH:mm y los tamaños en español sea cual sea el idioma del
+// equipo, y las columnas tan anchas como sus títulos y sus textos.
+QFileDialog* CrearDialogoFichero(QWidget* padre, bool guardar, const QString& titulo, const QString& carpeta,
+                                 const QString& filtro);
 
 struct PeticionFichero {
     bool guardar;  // false: abrir

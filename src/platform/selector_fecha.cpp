@@ -1,5 +1,7 @@
 #include "platform/selector_fecha.h"
 
+#include "platform/tecleo_fecha_hora.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -19,6 +21,7 @@ SelectorFecha::SelectorFecha(QWidget* padre) : QWidget(padre) {
     editor_->setCalendarPopup(true);
     editor_->setMinimumDate(kFechaVacia);
     editor_->setSpecialValueText(QStringLiteral(" "));
+    plataforma::TeclearEntera(editor_);
     auto* capa = new QHBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
     capa->setSpacing(2);

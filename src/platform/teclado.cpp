@@ -1,6 +1,7 @@
 #include "platform/teclado.h"
 
 #include "platform/mensajes.h"
+#include "platform/tecleo_fecha_hora.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -455,6 +456,8 @@ void AlSalir(QWidget* control, std::function<void()> regla) {
 bool AplicarReglaSalida(QWidget* ventana) {
     QWidget* foco = QApplication::focusWidget();
     if (!foco || !ventana || !dentroDe(ventana, foco)) return false;
+    // Una fecha u hora a medio teclear vale antes que la regla y que la orden.
+    TerminarTecleo(foco);
     // El control con foco puede ser parte de otro que lleva la regla (el editor de un selector).
     for (QWidget* w = foco; w && w != ventana->parentWidget(); w = w->parentWidget()) {
         if (auto* r = w->findChild<ReglaSalida*>(QStringLiteral("reglaSalida"), Qt::FindDirectChildrenOnly))

@@ -11,6 +11,7 @@
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
+#include "platform/tecleo_fecha_hora.h"
 #include "sheets/hojas_campo.h"
 #include "sheets/lista_carga.h"
 
@@ -213,6 +214,7 @@ void frm06_HojasCampo::DefinirCampos() {
     // Fecha que puede quedar vacía: el mínimo se muestra en blanco.
     ui->dtpCaptura->setMinimumDate(QDate(1900, 1, 1));
     ui->dtpCaptura->setSpecialValueText(QStringLiteral(" "));
+    plataforma::TeclearEnteras(this);
 }
 
 void frm06_HojasCampo::CargarCombos() {

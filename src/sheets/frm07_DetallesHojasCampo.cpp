@@ -12,6 +12,7 @@
 #include "core/ventanas.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
+#include "platform/tecleo_fecha_hora.h"
 #include "sheets/lista_carga.h"
 #include "sheets/listado_anillas.h"
 
@@ -59,6 +60,7 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     ui->lblIdCabecera->hide();
+    plataforma::TeclearEnteras(this);
     ui->dbcboEspecie->setEditable(true);
     ui->dbcboEspecie->setInsertPolicy(QComboBox::NoInsert);
     // Las listas de códigos tienen nombres largos: el ancho de la ventana no depende de ellos.

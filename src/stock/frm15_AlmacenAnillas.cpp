@@ -12,6 +12,7 @@
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
+#include "platform/tecleo_fecha_hora.h"
 #include "sheets/lista_carga.h"
 #include "stock/almacen_anillas.h"
 #include "stock/frm16_ConsultaAnillas.h"
@@ -69,6 +70,7 @@ frm15_AlmacenAnillas::frm15_AlmacenAnillas(QWidget* padre)
     setAttribute(Qt::WA_DeleteOnClose);
     ui->setupUi(this);
     ui->B_Buscar->setIcon(IconoBuscar());
+    plataforma::TeclearEnteras(this);
     ui->Modelo->addItem(QString());
     ui->Modelo->addItems(ModelosAnilla());
     ui->Modelo->setCurrentIndex(-1);

@@ -8,7 +8,13 @@
 #include "platform/traducciones.h"
 
 #include <QCalendarWidget>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +23,7 @@ using namespace plataforma;
 class tst_plataforma : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void texto1252_data();
     void texto1252();
     void perfilLectura_data();
@@ -24,6 +31,8 @@ private slots:
     void perfilEscrituraConservaLoDemas();
     void grabadoraContestaDelGuion();
     void dialogosGrabadosContestanDelGuion();
+    void dialogoDeFicherosEnEspanol_data();
+    void dialogoDeFicherosEnEspanol();
     void nombresFichero_data();
     void nombresFichero();
     void traduccionesQt_data();
@@ -31,6 +40,11 @@ private slots:
     void idiomaDeLosControles_data();
     void idiomaDeLosControles();
 };
+
+void tst_plataforma::initTestCase() {
+    // Los ajustes que guarda el cuadro de ficheros no van a los del usuario.
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 void tst_plataforma::texto1252_data() {
     QTest::addColumn<QString>("texto");
@@ -115,6 +129,63 @@ void tst_plataforma::dialogosGrabadosContestanDelGuion() {
     fuera.Responder({"/tmp/b.zip"});
     QCOMPARE(PedirFicheroAbrir(nullptr, "Abrir", "", ""), QStringLiteral("/tmp/b.zip"));
     QCOMPARE(fuera.Peticiones().size(), 1);
+}
+
+void tst_plataforma::dialogoDeFicherosEnEspanol_data() {
+    QTest::addColumn<bool>("guardar");
+    QTest::newRow("abrir") << false;
+    QTest::newRow("guardar") << true;
+}
+
+// El cuadro de ficheros, con el programa en español y el equipo en otro idioma (las pruebas corren
+// con el C): la fecha y el tamaño en español, y ninguna columna más estrecha que su título o sus
+// textos ("Última modificación", el tipo de un ZIP).
+void tst_plataforma::dialogoDeFicherosEnEspanol() {
+    QFETCH(bool, guardar);
+    QVERIFY(CargarTraduccionesQt());
+    // Sin los anchos que el cuadro guardó la vez anterior: los de partida son los que se prueban.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+    QTemporaryDir carpeta;
+    QVERIFY(carpeta.isValid());
+    QVERIFY(QDir(carpeta.path()).mkdir(QStringLiteral("datos")));
+    QFile zip(carpeta.filePath(QStringLiteral("envio.zip")));
+    QVERIFY(zip.open(QIODevice::WriteOnly));
+    zip.write(QByteArray(1536, 'x'));
+    QVERIFY(zip.flush());  // la escritura pendiente cambiaría la fecha al cerrar
+    QVERIFY(zip.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
+    zip.close();
+
+    const std::unique_ptr<QFileDialog> cuadro(
+        CrearDialogoFichero(nullptr, guardar, "Elegir", carpeta.path(), "Archivos ZIP (*.zip);;Todos (*)"));
+    cuadro->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cuadro.get()));
+    auto* arbol = cuadro->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(arbol);
+    QVERIFY(arbol->isVisible());  // la vista de detalle
+    // La carpeta se lee en otro hilo: se espera a su fila.
+    auto fila = [arbol](const QString& nombre) {
+        const QModelIndex raiz = arbol->rootIndex();
+        for (int f = 0; f < arbol->model()->rowCount(raiz); ++f)
+            if (arbol->model()->index(f, 0, raiz).data().toString() == nombre) return f;
+        return -1;
+    };
+    QTRY_VERIFY(fila(QStringLiteral("envio.zip")) >= 0);
+    const QModelIndex raiz = arbol->rootIndex();
+    const int f = fila(QStringLiteral("envio.zip"));
+    QAbstractItemModel* modelo = arbol->model();
+    QCOMPARE(modelo->index(f, 3, raiz).data().toString(), QStringLiteral("05/03/2024 14:07"));
+    QCOMPARE(modelo->index(f, 1, raiz).data().toString(), QStringLiteral("1,50 KiB"));
+    QCOMPARE(modelo->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Última modificación"));
+    QTRY_VERIFY(fila(QStringLiteral("datos")) >= 0);
+    QCOMPARE(modelo->index(fila(QStringLiteral("datos")), 1, raiz).data().toString(), QString());
+    QCOMPARE(modelo->index(fila(QStringLiteral("datos")), 2, raiz).data().toString(), QStringLiteral("Carpeta"));
+
+    QHeaderView* cabecera = arbol->header();
+    for (int c = 0; c < cabecera->count(); ++c) {
+        const QString titulo = modelo->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(cabecera->sectionSize(c) >= cabecera->sectionSizeHint(c), qPrintable(titulo));
+        QVERIFY2(cabecera->sectionSize(c) >= static_cast<QAbstractItemView*>(arbol)->sizeHintForColumn(c), qPrintable(titulo));
+    }
 }
 
 void tst_plataforma::nombresFichero_data() {

@@ -143,6 +143,8 @@ private slots:
     void teclado_data();
     void teclado();
     void introEnUnaHojaNueva();
+    void fechaYHorasTecleadas_data();
+    void fechaYHorasTecleadas();
     void verListaDesdeUnaHojaNueva();
     void otrosDatosTapaLoDeDebajo();
     void hojaNuevaPintaLosObligatorios_data();
@@ -1007,6 +1009,69 @@ void tst_frm06_HojasCampo::introEnUnaHojaNueva() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(Control(w, "txtNumRedes")->hasFocus());
     QCOMPARE(e.Textos(), QStringList());
+}
+
+void tst_frm06_HojasCampo::fechaYHorasTecleadas_data() {
+    QTest::addColumn<QString>("llegada");
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fin");
+    QTest::addColumn<QString>("guardadas");
+    const char* fechas[][2] = {{"05/05/2026", "2026-05-05"}, {"12/04/2026", "2026-04-12"}, {"5/5/2026", "2026-05-05"},
+                               {"05052026", "2026-05-05"},   {"5/5/26", "2026-05-05"}};
+    const char* horas[][2] = {{"08:30", "08:30"}, {"0830", "08:30"}, {"8:30", "08:30"}};
+    int n = 0;
+    for (const char* llegada : {"Intro", "tabulador", "clic"})
+        for (const auto& f : fechas) {
+            const auto& inicio = horas[n % 3];
+            const auto& fin = horas[(n + 1) % 3];
+            ++n;
+            QTest::addRow("%s, %s", llegada, f[0])
+                << llegada << f[0] << inicio[0] << fin[0]
+                << QStringLiteral("%1 %2 %3").arg(QLatin1String(f[1]), QLatin1String(inicio[1]), QLatin1String(fin[1]));
+        }
+}
+
+// La fecha y las horas tecleadas enteras, llegue el foco como llegue (Intro desde el control
+// anterior, tabulador o un clic en el día o en los minutos), son las que Grabar guarda, también
+// pulsado con su tecla de acceso sin dejar la caja.
+void tst_frm06_HojasCampo::fechaYHorasTecleadas() {
+    QFETCH(QString, llegada);
+    QFETCH(QString, fecha);
+    QFETCH(QString, inicio);
+    QFETCH(QString, fin);
+    QFETCH(QString, guardadas);
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cmdNuevo_Click();
+    LlenarHoja(w, kTrampa, QString(), QString(), QDate(2023, 11, 28));
+    auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
+    const QList<QAbstractSpinBox*> cajas{Control<QAbstractSpinBox>(w, "dtpCaptura"),
+                                         Control<QAbstractSpinBox>(w, "dtpHoraInicio"),
+                                         Control<QAbstractSpinBox>(w, "dtpHoraFin")};
+    const QStringList tecleado{fecha, inicio, fin};
+    localidad->setFocus();
+    for (int i = 0; i < cajas.size(); ++i) {
+        if (llegada == QLatin1String("clic")) {
+            // En el día de la fecha; en los minutos de las horas.
+            auto* linea = cajas[i]->findChild<QLineEdit*>();
+            const int x = i == 0 ? 4 : linea->width() - 4;
+            QTest::mouseClick(linea, Qt::LeftButton, {}, QPoint(x, linea->height() / 2));
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), llegada == QLatin1String("Intro") ? Qt::Key_Return : Qt::Key_Tab);
+        }
+        QVERIFY2(cajas[i]->hasFocus(), qPrintable(cajas[i]->objectName()));
+        QTest::keyClicks(cajas[i], tecleado[i]);
+    }
+    QTest::keyClick(cajas.last(), Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(e.Textos(), QStringList());
+    QSqlQuery q(Conexion());
+    QVERIFY(q.exec(QStringLiteral("SELECT FechaCaptura || ' ' || HoraDesde || ' ' || HoraHasta FROM ANICHO "
+                                  "WHERE NumHoja = 123456000003")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), guardadas);
 }
 
 // F5 desde una hoja nueva sin grabar (sin fila en la lista): el foco pasa a la lista, y las

@@ -1022,6 +1022,49 @@ private slots:
         QCOMPARE(textos(Lista(v), FilaDe(Lista(v), 4)), grabada);
     }
 
+    void horaTecleada_data() {
+        QTest::addColumn<QString>("llegada");
+        QTest::addColumn<QString>("tecleada");
+        QTest::addColumn<QString>("guardada");
+        for (const char* llegada : {"Intro", "tabulador", "clic en la hora", "clic en los minutos"})
+            for (const char* hora : {"08:30", "0830", "8:30"})
+                QTest::addRow("%s, %s", llegada, hora) << llegada << hora << "08:30";
+    }
+    // La hora tecleada entera, llegue el foco como llegue, es la que se guarda, también con Grabar
+    // pulsado por su tecla de acceso sin dejar la caja.
+    void horaTecleada() {
+        QFETCH(QString, llegada);
+        QFETCH(QString, tecleada);
+        QFETCH(QString, guardada);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        v->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        Anillamiento(v, "D12350");
+        auto* hora = Control<QTimeEdit>(v, "dtpHoraInicio");
+        hora->setTime(QTime(11, 0));
+        // El control que el tabulador deja justo antes de la hora.
+        QWidget* anterior = hora->previousInFocusChain();
+        while (anterior != hora && (!(anterior->focusPolicy() & Qt::TabFocus) || !anterior->isVisible() ||
+                                    !anterior->isEnabled() || anterior->focusProxy()))
+            anterior = anterior->previousInFocusChain();
+        anterior->setFocus(Qt::TabFocusReason);
+        auto* linea = hora->findChild<QLineEdit*>();
+        if (llegada == "Intro")
+            QTest::keyClick(anterior, Qt::Key_Return);
+        else if (llegada == "tabulador")
+            QTest::keyClick(anterior, Qt::Key_Tab);
+        else
+            QTest::mouseClick(linea, Qt::LeftButton, {},
+                              QPoint(llegada == "clic en la hora" ? 4 : linea->width() - 4, linea->height() / 2));
+        QVERIFY(hora->hasFocus());
+        QTest::keyClicks(hora, tecleada);
+        QTest::keyClick(hora, Qt::Key_G, Qt::AltModifier);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+        QCOMPARE(Guardada(kHoja1, 4).value("HoraCaptura").toString(), guardada);
+    }
+
     // F3 con el foco en una medida: la regla de la caja corre antes de grabar.
     void grabarConTeclaDeFuncion() {
         Escena e;

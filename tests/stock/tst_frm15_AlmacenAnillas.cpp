@@ -99,6 +99,8 @@ private slots:
     void cantidadAlSalir_data();
     void cantidadAlSalir();
     void tecladoNumeros();
+    void fechaTecleada_data();
+    void fechaTecleada();
     void filtro_data();
     void filtro();
     void filtroVacioYQuitarFiltro();
@@ -306,6 +308,48 @@ void tst_frm15_AlmacenAnillas::tecladoNumeros() {
     for (int i = 0; i < e.c<QComboBox>("cboInscripcion")->count(); ++i)
         inscripciones << e.c<QComboBox>("cboInscripcion")->itemText(i);
     QCOMPARE(inscripciones, (QStringList{"1L", "1N", "2L", "2N", "3L", "3N", "L", "N"}));
+}
+
+void tst_frm15_AlmacenAnillas::fechaTecleada_data() {
+    QTest::addColumn<QString>("llegada");
+    QTest::addColumn<QString>("tecleada");
+    QTest::addColumn<QString>("guardada");
+    const char* fechas[][2] = {{"05/05/2026", "2026-05-05"}, {"12/04/2026", "2026-04-12"}, {"5/5/2026", "2026-05-05"},
+                               {"05052026", "2026-05-05"},   {"5/5/26", "2026-05-05"}};
+    for (const char* llegada : {"Intro", "tabulador", "clic en el día"})
+        for (const auto& f : fechas) QTest::addRow("%s, %s", llegada, f[0]) << llegada << f[0] << f[1];
+}
+
+// La fecha del movimiento tecleada entera, llegue el foco como llegue, es la que se guarda.
+void tst_frm15_AlmacenAnillas::fechaTecleada() {
+    QFETCH(QString, llegada);
+    QFETCH(QString, tecleada);
+    QFETCH(QString, guardada);
+    Escena e;
+    e.Abrir();
+    e.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.w));
+    e.Rellenar("A", "A", "100", "199", "100", 0);
+    auto* fecha = e.c<QDateEdit>("dtFecha");
+    fecha->setDate(QDate(2023, 11, 28));
+    QLineEdit* fin = e.c<QLineEdit>("txtNumFinal");
+    fin->setFocus();
+    if (llegada == "Intro") {
+        QTest::keyClick(fin, Qt::Key_Return);
+    } else if (llegada == "tabulador") {
+        QTest::keyClick(fin, Qt::Key_Tab);
+    } else {
+        auto* linea = fecha->findChild<QLineEdit*>();
+        QTest::mouseClick(linea, Qt::LeftButton, {}, QPoint(4, linea->height() / 2));
+    }
+    QVERIFY(fecha->hasFocus());
+    QTest::keyClicks(fecha, tecleada);
+    QTest::mouseClick(e.c<QPushButton>("cmdAceptar"), Qt::LeftButton);
+    QCOMPARE(e.Cuadros(), QStringList{});
+    QSqlQuery q(Conexion());
+    QVERIFY(EjecutarSentencia(q, "SELECT Fecha FROM ALMACEN"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), guardada);
 }
 
 void tst_frm15_AlmacenAnillas::filtro_data() {
