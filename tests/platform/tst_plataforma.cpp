@@ -115,6 +115,16 @@ void tst_plataforma::dialogosGrabadosContestanDelGuion() {
     fuera.Responder({"/tmp/b.zip"});
     QCOMPARE(PedirFicheroAbrir(nullptr, "Abrir", "", ""), QStringLiteral("/tmp/b.zip"));
     QCOMPARE(fuera.Peticiones().size(), 1);
+    // El tipo elegido al guardar: el del guion y, agotado, el primero del filtro.
+    fuera.Responder({"/tmp/c", "/tmp/d"});
+    fuera.ElegirTipos({"PDF (*.pdf)"});
+    QString tipo;
+    QCOMPARE(PedirFicheroGuardar(nullptr, "Exportar", "/tmp", "Web (*.htm);;PDF (*.pdf)", &tipo), QStringLiteral("/tmp/c"));
+    QCOMPARE(tipo, QStringLiteral("PDF (*.pdf)"));
+    tipo.clear();
+    QCOMPARE(PedirFicheroGuardar(nullptr, "Exportar", "/tmp", "Web (*.htm);;PDF (*.pdf)", &tipo), QStringLiteral("/tmp/d"));
+    QCOMPARE(tipo, QStringLiteral("Web (*.htm)"));
+    QCOMPARE(fuera.Peticiones().last().tipoElegido, tipo);
 }
 
 void tst_plataforma::nombresFichero_data() {
