@@ -3,6 +3,9 @@
 #include <QMdiSubWindow>
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 QHash<QString, QPointer<QWidget>>& RegistroVentanas::ventanas() {
     static QHash<QString, QPointer<QWidget>> v;
     return v;
@@ -38,8 +41,18 @@ bool RegistroVentanas::Cerrar(const QString& nombre) {
 }
 
 void RegistroVentanas::CerrarTodas() {
-    const auto nombres = ventanas().keys();
-    for (const QString& n : nombres) Cerrar(n);
+    // Cada ventana antes que las que la contienen (las hijas antes que el marco): el marco, al
+    // cerrarse, cierra la base y sus hijas, y su borrado diferido correría en cualquier cesión de
+    // paso del cierre de una hija, llevándose la zona MDI en la que esa hija aún se está cerrando.
+    QList<std::pair<int, QString>> orden;
+    for (auto it = ventanas().cbegin(); it != ventanas().cend(); ++it) {
+        if (it->isNull()) continue;
+        int profundidad = 0;
+        for (const QObject* o = it->data(); o->parent(); o = o->parent()) ++profundidad;
+        orden.append({-profundidad, it.key()});
+    }
+    std::sort(orden.begin(), orden.end());
+    for (const auto& [profundidad, nombre] : orden) Cerrar(nombre);
     ventanas().clear();
 }
 

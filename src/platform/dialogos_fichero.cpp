@@ -56,9 +56,17 @@ DialogosGrabados::DialogosGrabados() : anterior_(grabadoraActual()) { grabadoraA
 
 DialogosGrabados::~DialogosGrabados() { grabadoraActual() = anterior_; }
 
-QString DialogosGrabados::Anotar(bool guardar, const QString& titulo, const QString& carpeta, const QString& filtro) {
+QString DialogosGrabados::Anotar(bool guardar, const QString& titulo, const QString& carpeta, const QString& filtro,
+                                QString* tipoElegido) {
     const QString respuesta = guion_.isEmpty() ? QString() : guion_.takeFirst();
-    peticiones_.append({guardar, titulo, carpeta, filtro, respuesta});
+    QString tipo;
+    if (tipoElegido) {
+        tipo = !tipos_.isEmpty()            ? tipos_.takeFirst()
+               : !tipoElegido->isEmpty() ? *tipoElegido
+                                         : filtro.section(QStringLiteral(";;"), 0, 0);
+        *tipoElegido = tipo;
+    }
+    peticiones_.append({guardar, titulo, carpeta, filtro, respuesta, tipo});
     return respuesta;
 }
 
@@ -84,20 +92,28 @@ QFileDialog* CrearDialogoFichero(QWidget* padre, bool guardar, const QString& ti
 }
 
 namespace {
-QString Pedir(QWidget* padre, bool guardar, const QString& titulo, const QString& carpeta, const QString& filtro) {
+QString Pedir(QWidget* padre, bool guardar, const QString& titulo, const QString& carpeta, const QString& filtro,
+              QString* tipoElegido = nullptr) {
     // Si la ventana de la que cuelga se cierra mientras tanto, se lleva el cuadro con ella.
     const QPointer<QFileDialog> cuadro(CrearDialogoFichero(padre, guardar, titulo, carpeta, filtro));
+    if (tipoElegido && !tipoElegido->isEmpty()) cuadro->selectNameFilter(*tipoElegido);
     const bool aceptado = cuadro->exec() == QDialog::Accepted;
     if (!cuadro) return QString();
     const QString ruta = aceptado ? cuadro->selectedFiles().value(0) : QString();
+    if (tipoElegido) {
+        const QString tipo = cuadro->selectedNameFilter();
+        *tipoElegido = tipo.isEmpty() ? filtro.section(QStringLiteral(";;"), 0, 0) : tipo;
+    }
     delete cuadro;
     return ruta;
 }
 }  // namespace
 
-QString PedirFicheroGuardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro) {
-    if (DialogosGrabados* g = grabadoraActual()) return g->Anotar(true, titulo, carpeta, filtro);
-    return Pedir(padre, true, titulo, carpeta, filtro);
+QString PedirFicheroGuardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro,
+                            QString* tipoElegido) {
+    if (DialogosGrabados* g = grabadoraActual()) return g->Anotar(true, titulo, carpeta, filtro, tipoElegido);
+    return Pedir(padre, true, titulo, carpeta, filtro, tipoElegido);
+}
 }
 
 QString PedirFicheroAbrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro) {

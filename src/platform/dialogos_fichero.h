@@ -11,8 +11,11 @@ class QWidget;
 namespace plataforma {
 
 // filtro en la forma de Qt: "Páginas web (*.htm);;Todos los ficheros (*)".
-// Devuelven la ruta elegida, o "" si el usuario cancela. Guardar pide confirmación al sobrescribir.
-QString PedirFicheroGuardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro);
+// Devuelven la ruta elegida, o "" si el usuario cancela. Guardar pide confirmación al sobrescribir;
+// con tipoElegido, lo pone en el tipo que el usuario dejó elegido (al entrar, el que se muestra
+// primero; vacío, el primero del filtro).
+QString PedirFicheroGuardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro,
+                            QString* tipoElegido = nullptr);
 QString PedirFicheroAbrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro);
 
 // El cuadro que muestran las dos, aún sin mostrar (lo borra quien lo pide): el de Qt, no el del
@@ -27,10 +30,12 @@ struct PeticionFichero {
     QString carpeta;
     QString filtro;
     QString respuesta;
+    QString tipoElegido;  // al guardar
 };
 
 // Para las pruebas: mientras vive, ningún cuadro se muestra; cada petición se anota y se contesta
-// con la siguiente respuesta del guion ("" = cancelar; agotado el guion, se cancela).
+// con la siguiente respuesta del guion ("" = cancelar; agotado el guion, se cancela). Cada
+// petición de guardar deja elegido el siguiente tipo de ElegirTipos; agotados, el que se mostraba.
 class DialogosGrabados {
 public:
     DialogosGrabados();
@@ -39,13 +44,16 @@ public:
     DialogosGrabados& operator=(const DialogosGrabados&) = delete;
 
     void Responder(QStringList rutas) { guion_ = std::move(rutas); }
+    void ElegirTipos(QStringList tipos) { tipos_ = std::move(tipos); }
     const QList<PeticionFichero>& Peticiones() const { return peticiones_; }
     void Limpiar() { peticiones_.clear(); }
 
-    QString Anotar(bool guardar, const QString& titulo, const QString& carpeta, const QString& filtro);
+    QString Anotar(bool guardar, const QString& titulo, const QString& carpeta, const QString& filtro,
+                   QString* tipoElegido = nullptr);
 
 private:
     QStringList guion_;
+    QStringList tipos_;
     QList<PeticionFichero> peticiones_;
     DialogosGrabados* anterior_;
 };

@@ -32,9 +32,10 @@ void CabeceraInforme(Diseno& d) {
         {"T.", "Tipo de registro"}, {"Ed", "Edad"},       {"Sx", "Sexo"},       {"Pl.", "Placa"},
         {"G.", "Grasa"},            {"St.", "ModoStatus"}, {"Co", "Condición"}, {"Ci", "Circunstancia"},
     };
-    const int anchoColumna = (ancho - 120) / 4;
+    // Dos líneas de abreviaturas con el mismo aire encima, entre ellas y debajo, dentro del marco.
+    const int anchoColumna = (ancho - 120) / 4, primeraLinea = 480, entreLineas = 420;
     for (int i = 0; i < 8; ++i) {
-        const int x = x0 + 60 + (i % 4) * anchoColumna, y = 480 + (i / 4) * kFila * 2;
+        const int x = x0 + 60 + (i % 4) * anchoColumna, y = primeraLinea + (i / 4) * entreLineas;
         d.cabeceraInforme.controles
             << Etiqueta(QStringLiteral("lblAbreviatura%1").arg(i + 1), QRect(x, y, 500, kAlto),
                         QString::fromUtf8(leyenda[i][0]), 8, true)

@@ -200,6 +200,7 @@ void tst_principal::guardaDeExportacion() {
     if (duplicado) QVERIFY(CrearDuplicado());
     frm03_Principal* p = MostrarActiva<frm03_Principal>();
     // Sin duplicados se abre la ventana de exportación, modal: se cierra en cuanto está a la vista.
+    // El cierre espera también con duplicados: si la ventana se abriera, la prueba no se quedaría en ella.
     bool abierta = false;
     QTimer cerrar;
     connect(&cerrar, &QTimer::timeout, [&] {
@@ -209,10 +210,10 @@ void tst_principal::guardaDeExportacion() {
         cerrar.stop();
         w->close();
     });
-    if (!duplicado) cerrar.start(0);
+    cerrar.start(0);
     p->mnuExportarDatos_Click();
+    QCOMPARE(abierta, !duplicado);
     if (!duplicado) {
-        QVERIFY(abierta);
         QVERIFY(e.grabadora.Mensajes().isEmpty());
         return;
     }

@@ -29,6 +29,8 @@ private slots:
     void perfilLectura_data();
     void perfilLectura();
     void perfilEscrituraConservaLoDemas();
+    void perfilEscrituraDentroDeSuSeccion_data();
+    void perfilEscrituraDentroDeSuSeccion();
     void grabadoraContestaDelGuion();
     void dialogosGrabadosContestanDelGuion();
     void dialogoDeFicherosEnEspanol_data();
@@ -104,6 +106,40 @@ void tst_plataforma::perfilEscrituraConservaLoDemas() {
                                      "[Nueva]\r\nK=v\r\n"));
 }
 
+void tst_plataforma::perfilEscrituraDentroDeSuSeccion_data() {
+    QTest::addColumn<QByteArray>("antes");  // vacío: sin fichero
+    QTest::addColumn<QByteArray>("despues");
+    // Se escribe siempre K=v en la sección [Nidora].
+    QTest::newRow("sección vacía entre otras") << QByteArray("[Otra]\r\nClave=x\r\n[Nidora]\r\n[Fin]\r\nZ=1\r\n")
+                                               << QByteArray("[Otra]\r\nClave=x\r\n[Nidora]\r\nK=v\r\n[Fin]\r\nZ=1\r\n");
+    QTest::newRow("sección vacía al final") << QByteArray("[Otra]\r\nClave=x\r\n[Nidora]\r\n")
+                                            << QByteArray("[Otra]\r\nClave=x\r\n[Nidora]\r\nK=v\r\n");
+    QTest::newRow("tras la última clave, antes del blanco")
+        << QByteArray("[Nidora]\r\nA=1\r\n\r\n[Otra]\r\nK=x\r\n")
+        << QByteArray("[Nidora]\r\nA=1\r\nK=v\r\n\r\n[Otra]\r\nK=x\r\n");
+    QTest::newRow("clave que ya está, otras mayúsculas") << QByteArray("[NIDORA]\r\nk=1\r\nB=2\r\n")
+                                                         << QByteArray("[NIDORA]\r\nK=v\r\nB=2\r\n");
+    QTest::newRow("sin fichero") << QByteArray() << QByteArray("[Nidora]\r\nK=v\r\n");
+}
+
+// La clave escrita queda en su sección: el fichero lo dice línea a línea y se vuelve a leer.
+void tst_plataforma::perfilEscrituraDentroDeSuSeccion() {
+    QFETCH(QByteArray, antes);
+    QFETCH(QByteArray, despues);
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath("Nidora.INI");
+    if (!antes.isEmpty()) {
+        QFile f(fichero);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(antes);
+    }
+    QVERIFY(EscribirPerfilTexto(fichero, "Nidora", "K", "v"));
+    QCOMPARE(LeerPerfilTexto(fichero, "Nidora", "K"), QStringLiteral("v"));
+    QFile f(fichero);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), despues);
+}
+
 void tst_plataforma::grabadoraContestaDelGuion() {
     GrabadoraMensajes grabadora;
     grabadora.Responder({No});
@@ -129,6 +165,16 @@ void tst_plataforma::dialogosGrabadosContestanDelGuion() {
     fuera.Responder({"/tmp/b.zip"});
     QCOMPARE(PedirFicheroAbrir(nullptr, "Abrir", "", ""), QStringLiteral("/tmp/b.zip"));
     QCOMPARE(fuera.Peticiones().size(), 1);
+    // El tipo elegido al guardar: el del guion y, agotado, el primero del filtro.
+    fuera.Responder({"/tmp/c", "/tmp/d"});
+    fuera.ElegirTipos({"PDF (*.pdf)"});
+    QString tipo;
+    QCOMPARE(PedirFicheroGuardar(nullptr, "Exportar", "/tmp", "Web (*.htm);;PDF (*.pdf)", &tipo), QStringLiteral("/tmp/c"));
+    QCOMPARE(tipo, QStringLiteral("PDF (*.pdf)"));
+    tipo.clear();
+    QCOMPARE(PedirFicheroGuardar(nullptr, "Exportar", "/tmp", "Web (*.htm);;PDF (*.pdf)", &tipo), QStringLiteral("/tmp/d"));
+    QCOMPARE(tipo, QStringLiteral("Web (*.htm)"));
+    QCOMPARE(fuera.Peticiones().last().tipoElegido, tipo);
 }
 
 void tst_plataforma::dialogoDeFicherosEnEspanol_data() {

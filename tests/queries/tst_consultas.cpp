@@ -155,12 +155,18 @@ void tst_consultas::filtroEspeciesEnSuOrden() {
 void tst_consultas::balanceAnillamientosConEdadNula() {
     EscenaConsultas escena;
     QVERIFY(escena.lista);
-    QCOMPARE(LlenarTablaConsultas(BuscaFiltro({}), true, false), qint64(6));
+    // Un anillamiento más de la especie 3 con la edad '0' ("Edad desconocida o no anotada").
+    QVERIFY(EjecutarScript(QStringLiteral(
+        "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, PrecisionFecha, "
+        "IdEspecie, CodigoEspecie, CodigoEdad, CodigoSexo, CodigoReclamo, CodigoEstatus, CodigoMuda) VALUES "
+        "(3, 3, 'A', 'ESI', '3A1241', '0', 3, '00040', '0', 'U', 'N', 'U', '0')")));
+    QCOMPARE(LlenarTablaConsultas(BuscaFiltro({}), true, false), qint64(7));
     QVERIFY(escena.grabadora.Textos().isEmpty());  // un balance con filas no avisa aquí
     QCOMPARE(LlenarTablaBalance(true), qint64(3));
     QCOMPARE(escena.grabadora.Textos(), QStringList{TextoSeleccionados(3)});
-    // Especie 3 solo tiene una captura sin edad: no cuenta como pollo ni como volandero.
-    QCOMPARE(FilasBalance(), (QList<QVariantList>{{1, 2, 1}, {2, 0, 2}, {3, 0, 0}}));
+    // La captura sin edad de la especie 3 no cuenta como pollo ni como volandero; la de edad '0',
+    // como volandero.
+    QCOMPARE(FilasBalance(), (QList<QVariantList>{{1, 2, 1}, {2, 0, 2}, {3, 0, 1}}));
 }
 
 void tst_consultas::balanceRecuperacionesSinSeleccion() {

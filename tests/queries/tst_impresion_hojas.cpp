@@ -82,6 +82,7 @@ private slots:
     void hojaUnaVezConSuAnillador_data();
     void hojaUnaVezConSuAnillador();
     void paginasDeDosHojas();
+    void leyendaDentroDeSuMarco();
     void reimprimirConOtroRango();
 
 private:
@@ -279,6 +280,31 @@ void tst_impresion_hojas::paginasDeDosHojas() {
     QCOMPARE(m.TextosControl("lblPunto"), QStringList({".", "."}));
     QCOMPARE(m.TextosControl("lblPaginas"), QStringList({"2", "2"}));
     QCOMPARE(m.TextosControl("lblFechaLarga").first(), FechaLarga(QDate::currentDate()));
+}
+
+// Cada línea de la leyenda "Terminología" queda dentro de su marco, sin tocar el borde.
+void tst_impresion_hojas::leyendaDentroDeSuMarco() {
+    Imprimir("123456000001", "123456000001");
+    repHojCam* informe = RegistroVentanas::SiExiste<repHojCam>();
+    QVERIFY(informe);
+    const Pagina& pagina = informe->Modelo().pagina(0);
+    QRect marco;
+    for (const Elemento& e : pagina.elementos)
+        if (e.Nombre() == QLatin1String("fraTerminologia")) marco = e.Rect();
+    QVERIFY(!marco.isEmpty());
+    constexpr int kHolgura = 60;  // twips entre el texto y el borde
+    const QRect dentro = marco.adjusted(kHolgura, kHolgura, -kHolgura, -kHolgura);
+    QSet<int> lineas;
+    int textos = 0;
+    for (const Elemento& e : pagina.elementos) {
+        if (e.seccion != Seccion::CabeceraInforme || e.tipo != TipoControl::Etiqueta || !marco.intersects(e.Rect()))
+            continue;
+        ++textos;
+        lineas.insert(e.y);
+        QVERIFY2(dentro.contains(e.Rect()), qPrintable(e.Nombre()));
+    }
+    QCOMPARE(textos, 1 + 8 * 2);  // el título y cada abreviatura con su significado
+    QCOMPARE(lineas.size(), 3);   // el título y dos líneas
 }
 
 void tst_impresion_hojas::reimprimirConOtroRango() {

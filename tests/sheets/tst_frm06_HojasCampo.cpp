@@ -29,6 +29,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <memory>
 #include <utility>
 
 using plataforma::Botones;
@@ -736,12 +737,15 @@ void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu_data() {
     QTest::newRow("hojas, Alt+S") << "hojas" << "S" << "cmdSalir";
     QTest::newRow("capturas, Alt+N") << "capturas" << "N" << "cmdNuevo";
     QTest::newRow("capturas, Alt+S") << "capturas" << "S" << "cmdSalir";
+    // La de capturas abierta encima comparte las letras: la pulsación en la de hojas es de la de hojas.
+    QTest::newRow("hojas bajo capturas, Alt+N") << "hojas bajo capturas" << "N" << "cmdNuevo";
+    QTest::newRow("hojas bajo capturas, Alt+S") << "hojas bajo capturas" << "S" << "cmdSalir";
     QTest::newRow("localidades, Alt+I") << "localidades" << "I" << "cmdImportar";
     QTest::newRow("localidades, Alt+S") << "localidades" << "S" << "cmdSalir";
 }
 
 // Alt+letra en la ventana activa pulsa su botón, no la orden del menú del marco con la misma letra
-// (Alt+S es "&Salir (F7)" de la ventana, no el fin del programa).
+// (Alt+S es "&Salir (F7)" de la ventana, no el fin del programa) ni el de otra ventana abierta.
 void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu() {
     QFETCH(QString, ventana);
     QFETCH(QString, letra);
@@ -752,6 +756,7 @@ void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu() {
     QApplication::setActiveWindow(p);
     QVERIFY(QTest::qWaitForWindowActive(p));
     QWidget* v = nullptr;
+    QWidget* otra = nullptr;  // otra ventana abierta con botones de las mismas letras
     if (ventana == "localidades") {
         p->mnuActualizacionLocalidades_Click();
         v = RegistroVentanas::SiExiste<frm04_ActualizarLocalidades>();
@@ -765,10 +770,18 @@ void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu() {
         QVERIFY(w);
         QVERIFY(PulsarFila(w, H2));
         v = w;
-        if (ventana == "capturas") {
+        if (ventana != "hojas") {
             w->cmdMostrarDetalle_Click();
-            v = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
-            QVERIFY(v);
+            otra = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+            QVERIFY(otra);
+            std::swap(v, otra);
+        }
+        if (ventana == "hojas bajo capturas") {
+            // Con la de capturas abierta, el usuario vuelve a la de hojas desde el menú.
+            std::swap(v, otra);
+            p->mnuListadoHojas_Click();
+            QCOMPARE(p->AreaMdi()->activeSubWindow(), v->parentWidget());
+            QVERIFY(v->isVisible() && otra->isVisible());
         }
     }
     const int tecla = Qt::Key_A + (letra.at(0).unicode() - 'A');
@@ -782,9 +795,13 @@ void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu() {
     QCOMPARE(QKeySequence::mnemonic(b->text()), QKeySequence(Qt::ALT | Qt::Key(tecla)));
     QSignalSpy pulsado(b, &QAbstractButton::clicked);
     QSignalSpy menu(p->menuBar(), &QMenuBar::triggered);
+    std::unique_ptr<QSignalSpy> pulsadoOtra;
+    if (otra) pulsadoOtra = std::make_unique<QSignalSpy>(Control<QAbstractButton>(otra, boton.toUtf8().constData()),
+                                                         &QAbstractButton::clicked);
     QWidget* foco = v->focusWidget() ? v->focusWidget() : v;
     QTest::keyClick(foco, Qt::Key(tecla), Qt::AltModifier);
     QCOMPARE(pulsado.count(), 1);
+    if (pulsadoOtra) QCOMPARE(pulsadoOtra->count(), 0);
     QCOMPARE(menu.count(), 0);
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(fin.Veces(), 0);

@@ -49,7 +49,7 @@ private:
 void tst_almacen_anillas::initTestCase() {
     carpeta_ = std::make_unique<CarpetaPrueba>();
     QVERIFY(carpeta_->Actualizar());
-    // Hojas de 2009, 2010 (también el último día) y 2011; anillamientos y una recuperación.
+    // Hojas de 2009, 2010 (también el último día) y 2011 (el primer día); anillamientos y una recuperación.
     QVERIFY(EjecutarScript(QStringLiteral(
         "INSERT INTO ANICHO (IdCabecera, NumHoja, FechaCaptura) VALUES (1, 1, '2009-06-01'), (2, 2, '2010-03-01'), "
         "(3, 3, '2010-12-31'), (4, 4, '2011-01-01');"
@@ -170,6 +170,7 @@ void tst_almacen_anillas::totales_data() {
     QTest::newRow("puestas 2A sin año") << 0 << "" << "2" << "2A" << qint64(4);
     QTest::newRow("puestas 2A 2010") << 0 << "2010" << "2" << "2A" << qint64(2);
     QTest::newRow("puestas 2A 2009") << 0 << "2009" << "2" << "2A" << qint64(1);
+    QTest::newRow("puestas 2A 2011, el 1 de enero") << 0 << "2011" << "2" << "2A" << qint64(1);
     QTest::newRow("otro modelo, misma inscripción") << 0 << "2010" << "A" << "2A" << qint64(2);
     QTest::newRow("puestas B sin distinguir mayúsculas") << 0 << "2010" << "B" << "B" << qint64(2);
     QTest::newRow("puestas 0") << 0 << "TODOS" << "0" << "0" << qint64(1);

@@ -70,6 +70,8 @@ private slots:
     void carga();
     void opciones_data();
     void opciones();
+    void unaOpcionYUnTipo_data();
+    void unaOpcionYUnTipo();
     void historial_data();
     void historial();
     void totalesAntesDelInforme_data();
@@ -115,6 +117,44 @@ void tst_frm16_ConsultaAnillas::opciones() {
     QVERIFY(e.c<QRadioButton>("optTodas")->isEnabled());
 }
 
+void tst_frm16_ConsultaAnillas::unaOpcionYUnTipo_data() {
+    QTest::addColumn<QStringList>("clics");
+    QTest::addColumn<QString>("opcion");  // la única de las tres marcada al final
+    QTest::addColumn<QString>("tipo");    // el único tipo de movimiento marcado
+    QTest::newRow("remanente y luego puestas") << QStringList{"optRemanenteModelos", "optTotalPuestas"}
+                                               << "optTotalPuestas" << "optTodas";
+    QTest::newRow("puestas y luego remanente") << QStringList{"optTotalPuestas", "optRemanenteModelos"}
+                                               << "optRemanenteModelos" << "optTodas";
+    QTest::newRow("las tres y vuelta al historial")
+        << QStringList{"optTotalPuestas", "optRemanenteModelos", "optHistorialAlmacen"} << "optHistorialAlmacen"
+        << "optTodas";
+    QTest::newRow("un tipo sobrevive a otra opción")
+        << QStringList{"optRecibidas", "optTotalPuestas", "optHistorialAlmacen"} << "optHistorialAlmacen"
+        << "optRecibidas";
+    QTest::newRow("cambiar de tipo no cambia la opción")
+        << QStringList{"optDevueltas", "optTraspasadas"} << "optHistorialAlmacen" << "optTraspasadas";
+    QTest::newRow("Todas desde el remanente") << QStringList{"optRecibidas", "optRemanenteModelos", "optTodas"}
+                                              << "optRemanenteModelos" << "optTodas";
+}
+
+// Las tres consultas son una sola elección y los tipos del historial otra, pulse el usuario en el
+// orden que pulse.
+void tst_frm16_ConsultaAnillas::unaOpcionYUnTipo() {
+    QFETCH(QStringList, clics);
+    QFETCH(QString, opcion);
+    QFETCH(QString, tipo);
+    Escena e;
+    for (const QString& clic : clics) {
+        auto* boton = e.c<QRadioButton>(clic.toUtf8().constData());
+        QTest::mouseClick(boton, Qt::LeftButton, {}, QPoint(8, boton->height() / 2));
+        QVERIFY2(boton->isChecked(), qPrintable(clic));
+    }
+    for (const char* o : {"optHistorialAlmacen", "optTotalPuestas", "optRemanenteModelos"})
+        QCOMPARE(e.c<QRadioButton>(o)->isChecked(), opcion == QLatin1String(o));
+    for (const char* t : {"optTodas", "optRecibidas", "optDevueltas", "optTraspasadas"})
+        QCOMPARE(e.c<QRadioButton>(t)->isChecked(), tipo == QLatin1String(t));
+}
+
 void tst_frm16_ConsultaAnillas::historial_data() {
     QTest::addColumn<QString>("opcion");
     QTest::addColumn<QString>("tipo");
@@ -151,7 +191,7 @@ void tst_frm16_ConsultaAnillas::historial() {
 }
 
 void tst_frm16_ConsultaAnillas::totalesAntesDelInforme_data() {
-    QTest::addColumn<QString>("opcion");
+    QTest::addColumn<QString>("opcion");  // las pulsadas, la última la elegida
     QTest::addColumn<QString>("combo");
     QTest::addColumn<QString>("anio");
     QTest::addColumn<qint64>("total");
@@ -165,6 +205,11 @@ void tst_frm16_ConsultaAnillas::totalesAntesDelInforme_data() {
                                     << remanente;
     QTest::newRow("remanente 2012") << "optRemanenteModelos" << "cboAñoRemanente" << "2012"
                                     << qint64(100 - 2 - 10) << remanente;
+    // La opción marcada antes ya no cuenta.
+    QTest::newRow("remanente 2009 tras puestas") << "optTotalPuestas,optRemanenteModelos" << "cboAñoRemanente"
+                                                 << "2009" << qint64(100 - 1) << remanente;
+    QTest::newRow("puestas 2010 tras remanente") << "optRemanenteModelos,optTotalPuestas" << "cboAño" << "2010"
+                                                 << qint64(1) << puestas;
 }
 
 void tst_frm16_ConsultaAnillas::totalesAntesDelInforme() {
@@ -174,7 +219,7 @@ void tst_frm16_ConsultaAnillas::totalesAntesDelInforme() {
     QFETCH(qint64, total);
     QFETCH(QString, encabezado);
     Escena e;
-    e.Opcion(opcion.toUtf8().constData());
+    for (const QString& clic : opcion.split(QLatin1Char(','))) e.Opcion(clic.toUtf8().constData());
     e.Elegir(combo.toUtf8().constData(), anio);
     QMetaObject::invokeMethod(e.w, "cmdAceptar_Click");
     QVERIFY(e.grabadora.Mensajes().isEmpty());

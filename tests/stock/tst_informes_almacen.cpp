@@ -70,6 +70,8 @@ private slots:
     void puestasSinCerosConNegativos();
     void cadaMuestraLeeDeNuevo();
     void exportarHojaCampo();
+    void exportarSegunElTipo_data();
+    void exportarSegunElTipo();
     void ventanaPosicionYTamano();
 
 private:
@@ -240,6 +242,43 @@ void tst_informes_almacen::exportarHojaCampo() {
     QCOMPARE(v->Formatos().size(), 1);  // mostrar otra vez no duplica el formato
     QVERIFY(MostrarConsultaAnillas(QString()));
     QCOMPARE(v->Formatos().size(), 1);
+}
+
+void tst_informes_almacen::exportarSegunElTipo_data() {
+    QTest::addColumn<QString>("tipo");    // el elegido en el cuadro de guardar
+    QTest::addColumn<QString>("nombre");  // el tecleado
+    QTest::addColumn<QString>("escrito");
+    QTest::addColumn<bool>("pdf");
+    const QString pdf = QStringLiteral("PDF(*.pdf)"), htm = QStringLiteral("HojaCampo(*.htm)");
+    QTest::newRow("PDF, sin extensión") << pdf << "informe" << "informe.pdf" << true;
+    QTest::newRow("HojaCampo, sin extensión") << htm << "informe" << "informe.htm" << false;
+    QTest::newRow("PDF, con la suya") << pdf << "informe.pdf" << "informe.pdf" << true;
+    QTest::newRow("PDF, otra extensión") << pdf << "informe.2024" << "informe.2024.pdf" << true;
+    QTest::newRow("HojaCampo, otra extensión") << htm << "informe.v2" << "informe.v2.htm" << false;
+    // La extensión de un tipo en el nombre manda: el contenido es el que anuncia el nombre.
+    QTest::newRow("HojaCampo, nombre .PDF") << htm << "informe.PDF" << "informe.PDF" << true;
+    QTest::newRow("PDF, nombre .htm") << pdf << "informe.htm" << "informe.htm" << false;
+}
+
+void tst_informes_almacen::exportarSegunElTipo() {
+    QFETCH(QString, tipo);
+    QFETCH(QString, nombre);
+    QFETCH(QString, escrito);
+    QFETCH(bool, pdf);
+    ConsultaAnillas* v = MostrarConsultaAnillas(QString());
+    QVERIFY(v);
+    DialogosGrabados dialogos;
+    const QDir carpeta(carpeta_->Fichero(QStringLiteral("exportados")));
+    QVERIFY(carpeta.mkpath(QStringLiteral(".")));
+    dialogos.Responder({carpeta.filePath(nombre)});
+    dialogos.ElegirTipos({tipo});
+    QVERIFY(v->Exportar());
+    QCOMPARE(carpeta.entryList(QDir::Files), QStringList{escrito});  // solo ese fichero
+    QFile f(carpeta.filePath(escrito));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray inicio = f.read(6);
+    if (pdf) QCOMPARE(inicio.left(4), QByteArray("%PDF"));
+    else QCOMPARE(inicio, QByteArray("<HTML>"));
 }
 
 void tst_informes_almacen::ventanaPosicionYTamano() {

@@ -245,34 +245,43 @@ void VentanaInforme::ActualizarControles() {
     marco_->verticalScrollBar()->setValue(0);
 }
 
+namespace {
+const QString kTipoPdf = QStringLiteral("PDF(*.pdf)");
+}  // namespace
+
 bool VentanaInforme::Exportar() {
     QStringList filtros;
     for (const FormatoExportacion& f : std::as_const(formatos_)) filtros << f.descripcion;
-    filtros << QStringLiteral("PDF(*.pdf)");
+    filtros << kTipoPdf;
+    QString tipo;
     const QString ruta = plataforma::PedirFicheroGuardar(this, QStringLiteral("Exportar"), plataforma::RutaAplicacion(),
-                                                         filtros.join(QStringLiteral(";;")));
+                                                         filtros.join(QStringLiteral(";;")), &tipo);
     if (ruta.isEmpty()) return false;
-    return ExportarA(ruta);
+    return ExportarA(ruta, tipo);
 }
 
-bool VentanaInforme::ExportarA(const QString& rutaPedida) {
+bool VentanaInforme::ExportarA(const QString& rutaPedida, const QString& tipoElegido) {
     Pendiente p(pendientes_);
     QString ruta = rutaPedida;
-    const QString extension = QFileInfo(ruta).suffix();
+    const QString nombre = QFileInfo(ruta).fileName();
+    // El nombre que ya lleva la extensión de un tipo lo dice él; si no, el tipo elegido, y el
+    // fichero lleva su extensión: el contenido siempre es el que anuncia el nombre.
+    bool pdf = QFileInfo(ruta).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    const FormatoExportacion* formato = nullptr;
+    if (!pdf)
+        for (const FormatoExportacion& f : std::as_const(formatos_))
+            if (!formato && QDir::match(f.filtro, nombre)) formato = &f;
+    if (!pdf && !formato) {
+        for (const FormatoExportacion& f : std::as_const(formatos_))
+            if (!formato && f.descripcion == tipoElegido) formato = &f;
+        if (!formato && tipoElegido != kTipoPdf && !formatos_.isEmpty()) formato = &formatos_.first();
+        pdf = !formato;
+        ruta += pdf ? QStringLiteral(".pdf") : formato->filtro.mid(1).toLower();
+    }
     bool bien = false;
     {
         plataforma::CursorEspera reloj;
-        if (extension.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-            bien = ExportarPdf(modelo_, ruta);
-        } else if (!formatos_.isEmpty()) {
-            const FormatoExportacion* formato = &formatos_.first();
-            if (extension.isEmpty())
-                ruta += formato->filtro.mid(1).toLower();
-            else
-                for (const FormatoExportacion& f : std::as_const(formatos_))
-                    if (QDir::match(f.filtro, QFileInfo(ruta).fileName())) formato = &f;
-            bien = ExportarHtml(modelo_, formato->plantilla, ruta);
-        }
+        bien = pdf ? ExportarPdf(modelo_, ruta) : ExportarHtml(modelo_, formato->plantilla, ruta);
     }
     if (!bien)
         plataforma::MostrarMensaje(QStringLiteral("No se ha podido escribir el fichero %1").arg(QDir::toNativeSeparators(ruta)),

@@ -49,8 +49,10 @@ public:
     // La orden "Exportar": pide el fichero (plataforma::PedirFicheroGuardar) y lo escribe.
     bool Exportar();
     // Escribe según la extensión: ".pdf" en PDF; si no, en el formato cuyo filtro casa (sin
-    // mayúsculas); sin extensión se añade la del primer formato añadido (".htm").
-    bool ExportarA(const QString& ruta);
+    // mayúsculas). Un nombre sin la extensión de ningún tipo se escribe en el tipo elegido
+    // ("PDF(*.pdf)" o la descripción de un formato; vacío, el primer formato añadido) y recibe su
+    // extensión.
+    bool ExportarA(const QString& ruta, const QString& tipoElegido = QString());
     // La orden "Imprimir": el cuadro de la impresora y las páginas.
     void ImprimirInforme();
 
