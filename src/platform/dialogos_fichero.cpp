@@ -114,7 +114,6 @@ QString PedirFicheroGuardar(QWidget* padre, const QString& titulo, const QString
     if (DialogosGrabados* g = grabadoraActual()) return g->Anotar(true, titulo, carpeta, filtro, tipoElegido);
     return Pedir(padre, true, titulo, carpeta, filtro, tipoElegido);
 }
-}
 
 QString PedirFicheroAbrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro) {
     if (DialogosGrabados* g = grabadoraActual()) return g->Anotar(false, titulo, carpeta, filtro);
