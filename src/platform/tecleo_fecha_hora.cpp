@@ -1,6 +1,6 @@
 #include "platform/tecleo_fecha_hora.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
@@ -98,7 +98,11 @@ public:
         // Si el programa cambió el valor mientras tanto, manda el programa.
         if (caja_->dateTime() != producido_) return true;
         reproduciendo_ = true;
-        if (!Poner(Leer(texto))) caja_->setDateTime(inicio_);
+        // Lo que no da un valor (un 31/11) devuelve la caja a su valor de antes, con un pitido que lo diga.
+        if (!Poner(Leer(texto))) {
+            caja_->setDateTime(inicio_);
+            QApplication::beep();
+        }
         reproduciendo_ = false;
         return true;
     }

@@ -66,6 +66,18 @@ const char* const kAnaPerez =
     "NombreGrupo, CodigoEntidad, NombreEntidad) VALUES (8, 222222, 'LUIS GIL', 0, 900001, 'GRUPO SUR', 654321, "
     "'SEO');";
 
+// Ana Pérez, coordinadora, es el usuario actual y la ventana principal está abierta: la matrícula
+// se abre para cambiar de usuario.
+void AnaPerezConVentanaPrincipal() {
+    DatosAnillador = {"123456", "ANA PÉREZ"};
+    DatosGrupo = {"900001", "GRUPO SUR"};
+    DatosEntidad = {"654321", "SEO"};
+    CoordinadorGrupoActual = 1;
+    EsCoordinador = true;
+    CodigoAnilladorActual = 123456;
+    RegistroVentanas::Obtener<frm03_Principal>();
+}
+
 }  // namespace
 
 class tst_matricula : public QObject {
@@ -510,13 +522,7 @@ void tst_matricula::salirEnElArranque() {
     InicioAplicacion = arranque;
     if (!arranque) {
         // Hay usuario y ventana principal; la matrícula vuelve a abrirse para cambiarlo.
-        DatosAnillador = {"123456", "ANA PÉREZ"};
-        DatosGrupo = {"900001", "GRUPO SUR"};
-        DatosEntidad = {"654321", "SEO"};
-        CoordinadorGrupoActual = 1;
-        EsCoordinador = true;
-        CodigoAnilladorActual = 123456;
-        RegistroVentanas::Obtener<frm03_Principal>();
+        AnaPerezConVentanaPrincipal();
     }
     const qint64 filas = Contar(QStringLiteral("SELECT count(*) FROM ANIMAT"));
     frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
@@ -618,13 +624,7 @@ void tst_matricula::grabacionFallidaNoCambiaUsuario() {
     EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
     QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
-    DatosAnillador = {"123456", "ANA PÉREZ"};
-    DatosGrupo = {"900001", "GRUPO SUR"};
-    DatosEntidad = {"654321", "SEO"};
-    CoordinadorGrupoActual = 1;
-    EsCoordinador = true;
-    CodigoAnilladorActual = 123456;
-    RegistroVentanas::Obtener<frm03_Principal>();
+    AnaPerezConVentanaPrincipal();
     frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
     caja(w, QStringLiteral("txtCodAnillador"))->setText(codigo);
     QVERIFY(w->BuscarAnillador());

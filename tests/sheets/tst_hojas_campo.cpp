@@ -96,9 +96,8 @@ private slots:
 
 namespace {
 
-// Una hoja nueva tecleada en la ventana, con ese número, y "Grabar".
-void GrabarHojaNueva(frm06_HojasCampo* w, const QString& numHoja) {
-    w->cmdNuevo_Click();
+// Los datos de una hoja nueva, con ese número, en la ventana ya en alta.
+void TeclearHojaNueva(frm06_HojasCampo* w, const QString& numHoja) {
     auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
     localidad->setCurrentIndex(localidad->findText(QStringLiteral("Almenar"), Qt::MatchStartsWith));
     Control<QDateEdit>(w, "dtpCaptura")->setDate(QDate(2024, 6, 7));
@@ -108,6 +107,12 @@ void GrabarHojaNueva(frm06_HojasCampo* w, const QString& numHoja) {
     Control<QTimeEdit>(w, "dtpHoraInicio")->setTime(QTime(6, 30));
     Control<QTimeEdit>(w, "dtpHoraFin")->setTime(QTime(11, 0));
     w->PonerNumHoja(numHoja);
+}
+
+// Una hoja nueva tecleada en la ventana, con ese número, y "Grabar".
+void GrabarHojaNueva(frm06_HojasCampo* w, const QString& numHoja) {
+    w->cmdNuevo_Click();
+    TeclearHojaNueva(w, numHoja);
     w->cmdGrabar_Click();
 }
 
@@ -125,15 +130,7 @@ void tst_hojas_campo::hojaNuevaGrabada() {
     frm06_HojasCampo* w = AbrirHojas();
     w->cmdNuevo_Click();
     QCOMPARE(w->TextoIdCabecera(), QStringLiteral("-1"));
-    auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
-    localidad->setCurrentIndex(localidad->findText(QStringLiteral("Almenar"), Qt::MatchStartsWith));
-    Control<QDateEdit>(w, "dtpCaptura")->setDate(QDate(2024, 6, 7));
-    Control<QComboBox>(w, "cboHabitat")->setCurrentIndex(1);
-    Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(1);
-    Control<QLabel>(w, "lblCodLocalidad")->setText(QStringLiteral("L0002"));
-    Control<QTimeEdit>(w, "dtpHoraInicio")->setTime(QTime(6, 30));
-    Control<QTimeEdit>(w, "dtpHoraFin")->setTime(QTime(11, 0));
-    w->PonerNumHoja(QStringLiteral("123456000003"));
+    TeclearHojaNueva(w, QStringLiteral("123456000003"));
     w->cmdGrabar_Click();
     QCOMPARE(e.grabadora.Textos(), QStringList());
     QCOMPARE(Contar("SELECT count(*) FROM ANICHO WHERE IdCabecera = -1"), 0);
