@@ -408,7 +408,6 @@ void ListaDetalle::hideEvent(QHideEvent* evento) {
     QTreeView::hideEvent(evento);
 }
 
-
 void ListaDetalle::EstablecerEstilos() {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);
