@@ -294,7 +294,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "almacén: %s\n", qPrintable(q.lastError().text()));
         return 1;
     }
-    DatosAnillador = {QStringLiteral("1"), QStringLiteral("Banco")};
+    // Graba el dueño de las hojas, como en el programa: la ventana no cambia hojas ajenas.
+    if (!q.exec(QStringLiteral("SELECT CodAnillador FROM ANICHO WHERE IdCabecera = 1")) || !q.next()) return 1;
+    CodigoAnilladorActual = q.value(0).toLongLong();
+    q.finish();
+    DatosAnillador = {QString::number(CodigoAnilladorActual), QStringLiteral("Banco")};
     // Las dos grabaciones por tandas alternas: la escritura en disco de cada alta, que es casi todo su
     // tiempo, varía con la carga de la máquina y así le toca igual a los dos lados.
     double grabacion = 0, directa = 0;
