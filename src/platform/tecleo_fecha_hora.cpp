@@ -133,6 +133,20 @@ private:
             Terminar();
             return false;
         }
+        // Mayúsculas o AltGr, que en un teclado español hacen falta para "/" y ":", aún no escriben nada.
+        switch (k->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+            return false;
+        default:
+            break;
+        }
         if (k->key() == Qt::Key_Backspace && !tecleado_.isEmpty()) {
             tecleado_.chop(1);
             Reproducir();

@@ -44,6 +44,18 @@ struct Ventana {
     }
 };
 
+// En un teclado español "/" y ":" llevan Mayúsculas: se pulsa y se suelta como lo hace una persona.
+enum class Teclado { SinMayusculas, Espanol };
+
+void teclear(QWidget* caja, const QString& texto, Teclado teclado) {
+    for (QChar c : texto) {
+        const bool mayusculas = teclado == Teclado::Espanol && (c == u'/' || c == u':');
+        if (mayusculas) QTest::keyPress(caja, Qt::Key_Shift);
+        QTest::keyClick(caja, c.toLatin1(), mayusculas ? Qt::ShiftModifier : Qt::NoModifier);
+        if (mayusculas) QTest::keyRelease(caja, Qt::Key_Shift, Qt::ShiftModifier);
+    }
+}
+
 // Cómo llega el foco a la caja antes de teclear.
 enum class Llegada { Tabulador, Intro, ClicPrimera, ClicUltima };
 
@@ -69,6 +81,7 @@ void llegar(QAbstractSpinBox* caja, QWidget* antes, Llegada llegada) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Llegada)
+Q_DECLARE_METATYPE(Teclado)
 
 class tst_tecleo_fecha_hora : public QObject {
     Q_OBJECT
@@ -156,6 +169,7 @@ void tst_tecleo_fecha_hora::leerHora() {
 void tst_tecleo_fecha_hora::cajaFecha_data() {
     QTest::addColumn<Llegada>("llegada");
     QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<Teclado>("teclado");
     QTest::addColumn<QDate>("esperada");
     const struct {
         const char* nombre;
@@ -172,20 +186,26 @@ void tst_tecleo_fecha_hora::cajaFecha_data() {
                  {"5/5/26", QDate(2026, 5, 5)},     {"29/02/2024", QDate(2024, 2, 29)},
                  {"31/11/2025", QDate(2023, 11, 28)}};  // imposible: la caja queda como estaba
     for (const auto& l : llegadas)
-        for (const auto& c : casos)
-            QTest::addRow("%s, %s", l.nombre, c.tecleado) << l.llegada << QString::fromLatin1(c.tecleado) << c.esperada;
+        for (const auto& c : casos) {
+            const QString t = QString::fromLatin1(c.tecleado);
+            QTest::addRow("%s, %s", l.nombre, c.tecleado) << l.llegada << t << Teclado::SinMayusculas << c.esperada;
+            if (t.contains(u'/'))
+                QTest::addRow("%s, %s, teclado español", l.nombre, c.tecleado)
+                    << l.llegada << t << Teclado::Espanol << c.esperada;
+        }
 }
 
 void tst_tecleo_fecha_hora::cajaFecha() {
     QFETCH(Llegada, llegada);
     QFETCH(QString, tecleado);
+    QFETCH(Teclado, teclado);
     QFETCH(QDate, esperada);
     Ventana v;
     v.fecha->setDate(QDate(2023, 11, 28));
     QVERIFY(v.Mostrar());
     llegar(v.fecha, v.antes, llegada);
     QVERIFY(v.fecha->hasFocus());
-    QTest::keyClicks(v.fecha, tecleado);
+    teclear(v.fecha, tecleado, teclado);
     QTest::keyClick(v.fecha, Qt::Key_Tab);  // tecleada entera, el tabulador deja la caja
     QVERIFY(v.entre->hasFocus());
     QCOMPARE(v.fecha->date(), esperada);
@@ -195,6 +215,7 @@ void tst_tecleo_fecha_hora::cajaFecha() {
 void tst_tecleo_fecha_hora::cajaHora_data() {
     QTest::addColumn<Llegada>("llegada");
     QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<Teclado>("teclado");
     QTest::addColumn<QTime>("esperada");
     const struct {
         const char* nombre;
@@ -208,20 +229,26 @@ void tst_tecleo_fecha_hora::cajaHora_data() {
         QTime esperada;
     } casos[] = {{"08:30", QTime(8, 30)}, {"0830", QTime(8, 30)}, {"8:30", QTime(8, 30)}, {"2359", QTime(23, 59)}};
     for (const auto& l : llegadas)
-        for (const auto& c : casos)
-            QTest::addRow("%s, %s", l.nombre, c.tecleado) << l.llegada << QString::fromLatin1(c.tecleado) << c.esperada;
+        for (const auto& c : casos) {
+            const QString t = QString::fromLatin1(c.tecleado);
+            QTest::addRow("%s, %s", l.nombre, c.tecleado) << l.llegada << t << Teclado::SinMayusculas << c.esperada;
+            if (t.contains(u':'))
+                QTest::addRow("%s, %s, teclado español", l.nombre, c.tecleado)
+                    << l.llegada << t << Teclado::Espanol << c.esperada;
+        }
 }
 
 void tst_tecleo_fecha_hora::cajaHora() {
     QFETCH(Llegada, llegada);
     QFETCH(QString, tecleado);
+    QFETCH(Teclado, teclado);
     QFETCH(QTime, esperada);
     Ventana v;
     v.hora->setTime(QTime(11, 0));
     QVERIFY(v.Mostrar());
     llegar(v.hora, v.entre, llegada);
     QVERIFY(v.hora->hasFocus());
-    QTest::keyClicks(v.hora, tecleado);
+    teclear(v.hora, tecleado, teclado);
     QTest::keyClick(v.hora, Qt::Key_Tab);
     QVERIFY(!v.hora->hasFocus());
     QCOMPARE(v.hora->time(), esperada);
