@@ -143,6 +143,8 @@ private slots:
     void hojaNuevaConCapturasAbiertas();
     void teclado_data();
     void teclado();
+    void flechasEIntroEnLaLista_data();
+    void flechasEIntroEnLaLista();
     void introEnUnaHojaNueva();
     void fechaYHorasTecleadas_data();
     void fechaYHorasTecleadas();
@@ -999,6 +1001,40 @@ void tst_frm06_HojasCampo::teclado() {
     QVERIFY(foco && (foco == w || w->isAncestorOf(foco)));
     QCOMPARE(w->ListaVisible(), lista);
     if (!lista && teclas != QLatin1String("Esc")) QCOMPARE(w->TextoNumHoja(), QStringLiteral("123456000001"));
+    QCOMPARE(e.Textos(), QStringList());
+}
+
+void tst_frm06_HojasCampo::flechasEIntroEnLaLista_data() {
+    QTest::addColumn<int>("desde");  // fila elegida con el ratón
+    QTest::addColumn<Qt::Key>("flecha");
+    QTest::addColumn<int>("abierta");
+    QTest::newRow("abajo desde la primera") << 0 << Qt::Key_Down << 1;
+    QTest::newRow("abajo desde la segunda") << 1 << Qt::Key_Down << 2;
+    QTest::newRow("arriba desde la tercera") << 2 << Qt::Key_Up << 1;
+}
+
+// La flecha mueve la fila elegida de la lista, y Intro abre la hoja de esa fila.
+void tst_frm06_HojasCampo::flechasEIntroEnLaLista() {
+    QFETCH(int, desde);
+    QFETCH(Qt::Key, flecha);
+    QFETCH(int, abierta);
+    Escena e(Quien::Coordinador);
+    frm06_HojasCampo* w = AbrirHojas();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cmdVerListaHojas_Click();
+    ListaDetalle* lista = w->ListaHojas();
+    QVERIFY(lista->Filas() > 2);
+    QVERIFY(PulsarFila(w, QString::number(lista->ClaveFila(desde))));
+    lista->setFocus();
+    QTest::keyClick(lista, flecha);
+    QCOMPARE(lista->FilaSeleccionada(), abierta);
+    const QString clave = QString::number(lista->ClaveFila(abierta));
+    const QString numero = lista->Texto(abierta, 1).trimmed();
+    QTest::keyClick(lista, Qt::Key_Return);
+    QVERIFY(!w->ListaVisible());
+    QCOMPARE(w->TextoIdCabecera(), clave);
+    QCOMPARE(w->TextoNumHoja(), numero);
     QCOMPARE(e.Textos(), QStringList());
 }
 
