@@ -133,6 +133,8 @@ private slots:
     void listaUnaVezPorCarga();
     void verCapturasYVuelta_data();
     void verCapturasYVuelta();
+    void vueltaDeCapturasALaLista_data();
+    void vueltaDeCapturasALaLista();
     void accesoDeLaVentanaGanaAlMenu_data();
     void accesoDeLaVentanaGanaAlMenu();
     void borradaDuranteLaCarga_data();
@@ -726,6 +728,52 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     QVERIFY(w->HojaPermitida());
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("EJ002"));
     QVERIFY(!w->ListaVisible());
+    QCOMPARE(e.Textos(), QStringList());
+}
+
+void tst_frm06_HojasCampo::vueltaDeCapturasALaLista_data() {
+    QTest::addColumn<bool>("esc");
+    QTest::newRow("teclear y tabulador") << false;
+    QTest::newRow("Esc") << true;
+}
+
+// Ver Capturas desde la lista y Salir de las capturas, con el teclado: vuelve la lista con el foco
+// en ella y en la fila de la hoja; lo tecleado no llega a la hoja tapada y Esc oculta la lista.
+void tst_frm06_HojasCampo::vueltaDeCapturasALaLista() {
+    QFETCH(bool, esc);
+    Escena e;
+    frm03_Principal* p = Principal();
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    p->mnuListadoHojas_Click();
+    auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    w->cmdVerListaHojas_Click();
+    QVERIFY(PulsarFila(w, H2));
+    ListaDetalle* lista = w->ListaHojas();
+    lista->setFocus();  // el clic en la fila
+    QTest::keyClick(lista, Qt::Key_F6);
+    auto* capturas = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+    QVERIFY(capturas);
+    QVERIFY(!w->isVisible());
+    QWidget* foco = QApplication::focusWidget();
+    QVERIFY(foco && capturas->isAncestorOf(foco));
+    QTest::keyClick(foco, Qt::Key_F7);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>());
+    QVERIFY(w->isVisible());
+    QVERIFY(w->ListaVisible());
+    QCOMPARE(lista->ClaveFila(lista->FilaSeleccionada()), E::kHoja2);
+    if (esc) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->ListaVisible());
+    } else {
+        auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
+        const QString antes = localidad->currentText();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sueca"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(localidad->currentText(), antes);
+    }
     QCOMPARE(e.Textos(), QStringList());
 }
 
