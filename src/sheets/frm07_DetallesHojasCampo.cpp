@@ -1087,7 +1087,10 @@ void frm07_DetallesHojasCampo::AgregarCapturaLista() {
         ModeloLista* modelo = lista->Modelo();
         if (!modelo->Ordenada()) lista->Ordenar(modelo->ColumnaOrden(), modelo->OrdenActual());
     }
-    lista->AgregarFila(FilaListaCaptura(valores), ui->txtNumRegistro->text().trimmed().toLongLong());
+    const int fila = lista->AgregarFila(FilaListaCaptura(valores), ui->txtNumRegistro->text().trimmed().toLongLong());
+    // La fila elegida es la de la captura grabada: al quitar la fila vieja la lista eligió una vecina,
+    // y Modificar o Eliminar actuarían sobre ella.
+    lista->SeleccionarFila(fila);
     if (EsListado(modo_)) RegistroVentanas::Cerrar(kNombreHojas);
     lista->update();
 }

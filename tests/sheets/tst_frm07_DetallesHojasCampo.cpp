@@ -1807,6 +1807,47 @@ private slots:
         QCOMPARE(e.base.grabadora.Textos().size(), accion == "eliminar" ? 1 : 0);  // solo la pregunta del borrado
     }
 
+    // Tras grabar, la fila elegida de la lista es la captura grabada: Modificar (o Eliminar) no
+    // actúa sobre otra.
+    void filaElegidaTrasGrabar_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<int>("registro");
+        QTest::newRow("modificar la 2 de 6") << "modificar" << 2;
+        QTest::newRow("modificar la 6 de 6") << "modificar" << 6;
+        QTest::newRow("modificar la 1 de 6") << "modificar" << 1;
+        QTest::newRow("nueva, la 7") << "nueva" << 7;
+    }
+    void filaElegidaTrasGrabar() {
+        QFETCH(QString, accion);
+        QFETCH(int, registro);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        for (const char* anilla : {"D12350", "D12351", "D12352"}) {
+            Anillamiento(v, anilla);
+            Grabar(v);
+        }
+        QCOMPARE(Capturas(kHoja1), 6);
+        if (accion == "modificar") {
+            Modificar(v, registro);
+            QVERIFY(v->Modificando());
+            Teclear(v, "txtPeso", "20");
+        } else {
+            Anillamiento(v, "D12353");
+        }
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+        QCOMPARE(Capturas(kHoja1), accion == "nueva" ? 7 : 6);
+        ListaDetalle* lista = Lista(v);
+        const int fila = lista->FilaSeleccionada();
+        QVERIFY(fila >= 0);
+        QCOMPARE(lista->ClaveFila(fila), qint64(registro));
+        QCOMPARE(lista->currentIndex().row(), fila);
+        v->cmdModificar_Click();
+        QVERIFY(v->Modificando());
+        QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text().trimmed(), QString::number(registro));
+    }
+
     // En un listado: modificar deja el título del listado; borrar termina en el listado de todas
     // las anillas recargado, con la hoja del borrado renumerada.
     void grabarYBorrarEnUnListado() {
