@@ -116,7 +116,8 @@ frm06_HojasCampo::frm06_HojasCampo() : ui(std::make_unique<Ui::frm06_HojasCampo>
         else
             cmdVerHoja_Click();
     });
-    plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) { return IntroEnVentana(foco); });
+    plataforma::FiltroIntroComoTab::Instalar(
+        this, [this](QWidget* foco) { return IntroEnVentana(foco); }, plataforma::IntroEnBoton::Pasa);
 
     Form_Load();
 }

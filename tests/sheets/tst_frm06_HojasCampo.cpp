@@ -152,6 +152,7 @@ private slots:
     void fechaYHorasTecleadas();
     void verListaDesdeUnaHojaNueva();
     void otrosDatosTapaLoDeDebajo();
+    void introNoAbreOtrosDatos();
     void hojaNuevaPintaLosObligatorios_data();
     void hojaNuevaPintaLosObligatorios();
 };
@@ -1207,6 +1208,25 @@ void tst_frm06_HojasCampo::otrosDatosTapaLoDeDebajo() {
     const QImage enVentana =
         w->grab(QRect(panel->mapTo(w, QPoint(0, 0)), panel->size())).toImage().convertToFormat(solo.format());
     QCOMPARE(enVentana, solo);
+}
+
+// Intro en el último campo pasa a "Otros Datos >>", y otro Intro sigue adelante sin abrir el
+// panel.
+void tst_frm06_HojasCampo::introNoAbreOtrosDatos() {
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cmdNuevo_Click();
+    auto* boton = Control<QPushButton>(w, "cmdOtrosDatos");
+    Control(w, "cboTardePrecipitacion")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(boton->hasFocus());
+    QTest::keyClick(boton, Qt::Key_Return);
+    QVERIFY(Control(w, "PicOtrosDatos")->isHidden());
+    QWidget* foco = QApplication::focusWidget();
+    QVERIFY(foco && foco != boton && w->isAncestorOf(foco));
+    QCOMPARE(e.Textos(), QStringList());
 }
 
 void tst_frm06_HojasCampo::hojaNuevaPintaLosObligatorios_data() {

@@ -1664,6 +1664,49 @@ private slots:
         QCOMPARE(enVentana, solo);
     }
 
+    // Intro en el último campo pasa a "Otros datos >>", y otro Intro sigue adelante sin abrir el
+    // panel; la barra espaciadora sí lo abre.
+    void introNoAbreOtrosDatos() {
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        auto* boton = Control<QPushButton>(v, "cmdOtrosDatos");
+        QWidget* panel = Control(v, "PicOtrosDatos");
+        Control(v, "txtIniciales")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(boton->hasFocus());
+        QTest::keyClick(boton, Qt::Key_Return);
+        QVERIFY(panel->isHidden());
+        QWidget* foco = QApplication::focusWidget();
+        QVERIFY(foco && foco != boton && v->isAncestorOf(foco));
+        boton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(boton, Qt::Key_Space);
+        QVERIFY(!panel->isHidden());
+    }
+
+    // El panel abierto no sigue tapando campos (obligatorios entre ellos) al empezar otra captura.
+    void otrosDatosSeCierraAlEmpezarOtraCaptura_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::newRow("nueva") << "nueva";
+        QTest::newRow("modificar") << "modificar";
+    }
+    void otrosDatosSeCierraAlEmpezarOtraCaptura() {
+        QFETCH(QString, accion);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        QTest::mouseClick(Control<QPushButton>(v, "cmdOtrosDatos"), Qt::LeftButton);
+        QWidget* panel = Control(v, "PicOtrosDatos");
+        QVERIFY(!panel->isHidden());
+        v->cmdVerListaCapturas_Click();
+        if (accion == "nueva")
+            v->cmdNuevo_Click();
+        else
+            Modificar(v, 2);
+        QVERIFY(panel->isHidden());
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+    }
+
     void otrosDatos() {
         Escena e;
         HojasFalsa hojas;
