@@ -488,7 +488,8 @@ void tst_lista_carga::flechasMuevenLaFilaElegida() {
     QCOMPARE(lista->isColumnHidden(0), claveOculta);
     lista->SeleccionarFila(desde);
     lista->setFocus();
-    for (const QString& t : teclas.split(u' ')) QTest::keyClick(lista, t == QLatin1String("abajo") ? Qt::Key_Down : Qt::Key_Up);
+    for (const QString& t : teclas.split(u' '))
+        QTest::keyClick(lista, t == QLatin1String("abajo") ? Qt::Key_Down : Qt::Key_Up);
     QCOMPARE(lista->FilaSeleccionada(), elegida);
     QCOMPARE(lista->currentIndex().row(), elegida);
 }
