@@ -246,12 +246,12 @@ private:
 
 }  // namespace
 
-FiltroIntroComoTab::FiltroIntroComoTab(QWidget* ventana, Previo antes)
-    : QObject(ventana), ventana_(ventana), antes_(std::move(antes)) {}
+FiltroIntroComoTab::FiltroIntroComoTab(QWidget* ventana, Previo antes, IntroEnBoton enBoton)
+    : QObject(ventana), ventana_(ventana), antes_(std::move(antes)), enBoton_(enBoton) {}
 
-FiltroIntroComoTab* FiltroIntroComoTab::Instalar(QWidget* ventana, Previo antes) {
+FiltroIntroComoTab* FiltroIntroComoTab::Instalar(QWidget* ventana, Previo antes, IntroEnBoton enBoton) {
     // En la aplicación: así alcanza también a los controles que la ventana cree más tarde.
-    auto* filtro = new FiltroIntroComoTab(ventana, std::move(antes));
+    auto* filtro = new FiltroIntroComoTab(ventana, std::move(antes), enBoton);
     QCoreApplication::instance()->installEventFilter(filtro);
     return filtro;
 }
@@ -264,7 +264,7 @@ bool FiltroIntroComoTab::eventFilter(QObject* objeto, QEvent* evento) {
     // Por parentesco y no por window(): una ventana hija de un marco MDI no es ventana propia.
     if (!dentroDe(ventana_, w)) return false;
     if (antes_ && antes_(w)) return true;
-    if (auto* boton = qobject_cast<QPushButton*>(w)) {
+    if (auto* boton = qobject_cast<QPushButton*>(w); boton && enBoton_ == IntroEnBoton::Pulsa) {
         if (boton->isEnabled()) boton->click();
         return true;
     }

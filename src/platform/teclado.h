@@ -14,14 +14,19 @@ class QWidget;
 namespace plataforma {
 
 // Filtro de eventos para una ventana: Intro (en cualquier control de la ventana) pasa el foco
-// al control siguiente como lo haría el tabulador. En un botón pulsable, Intro lo pulsa.
+// al control siguiente como lo haría el tabulador. En un botón pulsable, Intro lo pulsa, salvo en
+// las ventanas de IntroEnBoton::Pasa, donde también pasa al siguiente (quien recorre los campos
+// con Intro no abre ni graba nada sin querer; el botón se pulsa con la barra o su tecla).
 // antes: si devuelve true, la ventana ya atendió ese Intro y el foco no se mueve.
+enum class IntroEnBoton { Pulsa, Pasa };
+
 class FiltroIntroComoTab : public QObject {
 public:
     using Previo = std::function<bool(QWidget* foco)>;
-    explicit FiltroIntroComoTab(QWidget* ventana, Previo antes = {});
+    explicit FiltroIntroComoTab(QWidget* ventana, Previo antes = {}, IntroEnBoton enBoton = IntroEnBoton::Pulsa);
     // Pone el filtro para la ventana; vive lo que ella.
-    static FiltroIntroComoTab* Instalar(QWidget* ventana, Previo antes = {});
+    static FiltroIntroComoTab* Instalar(QWidget* ventana, Previo antes = {},
+                                        IntroEnBoton enBoton = IntroEnBoton::Pulsa);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -29,6 +34,7 @@ protected:
 private:
     QWidget* ventana_;
     Previo antes_;
+    IntroEnBoton enBoton_;
 };
 
 // Filtros de teclas de las cajas de texto. Cada uno rechaza al pulsar las teclas que no admite

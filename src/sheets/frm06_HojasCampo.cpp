@@ -116,7 +116,8 @@ frm06_HojasCampo::frm06_HojasCampo() : ui(std::make_unique<Ui::frm06_HojasCampo>
         else
             cmdVerHoja_Click();
     });
-    plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) { return IntroEnVentana(foco); });
+    plataforma::FiltroIntroComoTab::Instalar(
+        this, [this](QWidget* foco) { return IntroEnVentana(foco); }, plataforma::IntroEnBoton::Pasa);
 
     Form_Load();
 }
@@ -802,7 +803,14 @@ void frm06_HojasCampo::VolverDeCapturas(const HojaActual& devuelta) {
     MostrarClave(hoja.idCabecera);
     QPointer<frm06_HojasCampo> yo(this);
     Mostrar();
-    if (yo) B_Buscar_Click();
+    if (!yo) return;
+    B_Buscar_Click();
+    // Se fue desde la lista y la lista es lo que se ve: las teclas van a ella, no a la hoja tapada.
+    if (ListaVisible()) {
+        const int fila = ui->lstCabecerasHoja->BuscarClave(hoja.idCabecera);
+        if (fila >= 0) ui->lstCabecerasHoja->SeleccionarFila(fila);
+        ui->lstCabecerasHoja->setFocus();
+    }
 }
 
 // --- Accesos ---

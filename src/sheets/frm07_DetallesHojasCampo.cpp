@@ -103,7 +103,8 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     teclas->Asignar(Qt::Key_F12, ui->cmdModificar);
     ui->lstDetallesCabecerasHoja->installEventFilter(this);
     plataforma::AlSalir(ui->dbcboEspecie, [this] { dbcboEspecie_LostFocus(); });
-    plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) { return IntroEnVentana(foco); });
+    plataforma::FiltroIntroComoTab::Instalar(
+        this, [this](QWidget* foco) { return IntroEnVentana(foco); }, plataforma::IntroEnBoton::Pasa);
     connect(ClickDe(ui->cboTipoRegistro), &ClickCombo::Click, this, &frm07_DetallesHojasCampo::cboTipoRegistro_Click);
     connect(ClickDe(ui->cboEdad), &ClickCombo::Click, this, &frm07_DetallesHojasCampo::cboEdad_Click);
     connect(ClickDe(ui->cboInfoAnilla), &ClickCombo::Click, this, &frm07_DetallesHojasCampo::cboInfoAnilla_Click);
@@ -589,6 +590,7 @@ void frm07_DetallesHojasCampo::AbrirCapturaDeFila(bool edicion) {
     if (EsListado(modo_)) TomarHojaDeFila();
     // La fecha anterior en la forma de la base, como la comparan las comprobaciones de duplicados.
     if (edicion) abierta_.fecha = formato::FechaIso(ui->lblTxtFecha->text());
+    if (edicion) ui->PicOtrosDatos->hide();
     B_Buscar_Click();
     if (edicion) numeroAnillaAbierto_ = ui->txtNumAnilla->text();
     ui->lstDetallesCabecerasHoja->hide();
@@ -770,6 +772,8 @@ void frm07_DetallesHojasCampo::cmdNuevo_Click() {
 }
 
 void frm07_DetallesHojasCampo::PrepararNuevaCaptura() {
+    // Abierto, el panel taparía campos de la captura, obligatorios entre ellos.
+    ui->PicOtrosDatos->hide();
     mantenimiento_->BorrarDatosControles();
     mantenimiento_->BorrarDatos();
     VaciarEspecie();
@@ -1087,7 +1091,10 @@ void frm07_DetallesHojasCampo::AgregarCapturaLista() {
         ModeloLista* modelo = lista->Modelo();
         if (!modelo->Ordenada()) lista->Ordenar(modelo->ColumnaOrden(), modelo->OrdenActual());
     }
-    lista->AgregarFila(FilaListaCaptura(valores), ui->txtNumRegistro->text().trimmed().toLongLong());
+    const int fila = lista->AgregarFila(FilaListaCaptura(valores), ui->txtNumRegistro->text().trimmed().toLongLong());
+    // La fila elegida es la de la captura grabada: al quitar la fila vieja la lista eligió una vecina,
+    // y Modificar o Eliminar actuarían sobre ella.
+    lista->SeleccionarFila(fila);
     if (EsListado(modo_)) RegistroVentanas::Cerrar(kNombreHojas);
     lista->update();
 }

@@ -69,7 +69,7 @@ public slots:
     void cmdCancelarOtrosDatos_Click();
     // Tras insertar una captura nueva, deja la ventana lista para la siguiente.
     void PrepararSiguienteCaptura();
-    // Añade al final de la lista la fila de la captura grabada (valores leídos de los controles).
+    // Añade a la lista la fila de la captura grabada (valores leídos de los controles), elegida.
     void AgregarCapturaLista();
 
     // Reglas de las listas (también cuando el programa las selecciona).

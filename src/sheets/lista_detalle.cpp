@@ -470,6 +470,14 @@ void ListaDetalle::SeleccionarFila(int fila) {
         selectionModel()->clearSelection();
         return;
     }
-    selectionModel()->setCurrentIndex(modelo_->index(fila, 0),
+    // La fila actual, en una columna a la vista: desde una oculta las flechas solo mueven la marca
+    // del foco y la selección se queda donde estaba.
+    int columna = 0;
+    for (int v = 0; v < header()->count(); ++v)
+        if (!header()->isSectionHidden(header()->logicalIndex(v))) {
+            columna = header()->logicalIndex(v);
+            break;
+        }
+    selectionModel()->setCurrentIndex(modelo_->index(fila, columna),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

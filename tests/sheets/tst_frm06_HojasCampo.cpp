@@ -133,6 +133,8 @@ private slots:
     void listaUnaVezPorCarga();
     void verCapturasYVuelta_data();
     void verCapturasYVuelta();
+    void vueltaDeCapturasALaLista_data();
+    void vueltaDeCapturasALaLista();
     void accesoDeLaVentanaGanaAlMenu_data();
     void accesoDeLaVentanaGanaAlMenu();
     void borradaDuranteLaCarga_data();
@@ -143,11 +145,14 @@ private slots:
     void hojaNuevaConCapturasAbiertas();
     void teclado_data();
     void teclado();
+    void flechasEIntroEnLaLista_data();
+    void flechasEIntroEnLaLista();
     void introEnUnaHojaNueva();
     void fechaYHorasTecleadas_data();
     void fechaYHorasTecleadas();
     void verListaDesdeUnaHojaNueva();
     void otrosDatosTapaLoDeDebajo();
+    void introNoAbreOtrosDatos();
     void hojaNuevaPintaLosObligatorios_data();
     void hojaNuevaPintaLosObligatorios();
 };
@@ -727,6 +732,52 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     QCOMPARE(e.Textos(), QStringList());
 }
 
+void tst_frm06_HojasCampo::vueltaDeCapturasALaLista_data() {
+    QTest::addColumn<bool>("esc");
+    QTest::newRow("teclear y tabulador") << false;
+    QTest::newRow("Esc") << true;
+}
+
+// Ver Capturas desde la lista y Salir de las capturas, con el teclado: vuelve la lista con el foco
+// en ella y en la fila de la hoja; lo tecleado no llega a la hoja tapada y Esc oculta la lista.
+void tst_frm06_HojasCampo::vueltaDeCapturasALaLista() {
+    QFETCH(bool, esc);
+    Escena e;
+    frm03_Principal* p = Principal();
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    p->mnuListadoHojas_Click();
+    auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(w);
+    w->cmdVerListaHojas_Click();
+    QVERIFY(PulsarFila(w, H2));
+    ListaDetalle* lista = w->ListaHojas();
+    lista->setFocus();  // el clic en la fila
+    QTest::keyClick(lista, Qt::Key_F6);
+    auto* capturas = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+    QVERIFY(capturas);
+    QVERIFY(!w->isVisible());
+    QWidget* foco = QApplication::focusWidget();
+    QVERIFY(foco && capturas->isAncestorOf(foco));
+    QTest::keyClick(foco, Qt::Key_F7);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>());
+    QVERIFY(w->isVisible());
+    QVERIFY(w->ListaVisible());
+    QCOMPARE(lista->ClaveFila(lista->FilaSeleccionada()), E::kHoja2);
+    if (esc) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->ListaVisible());
+    } else {
+        auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
+        const QString antes = localidad->currentText();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sueca"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(localidad->currentText(), antes);
+    }
+    QCOMPARE(e.Textos(), QStringList());
+}
+
 void tst_frm06_HojasCampo::accesoDeLaVentanaGanaAlMenu_data() {
     QTest::addColumn<QString>("ventana");
     QTest::addColumn<QString>("letra");
@@ -1002,6 +1053,40 @@ void tst_frm06_HojasCampo::teclado() {
     QCOMPARE(e.Textos(), QStringList());
 }
 
+void tst_frm06_HojasCampo::flechasEIntroEnLaLista_data() {
+    QTest::addColumn<int>("desde");  // fila elegida con el ratón
+    QTest::addColumn<Qt::Key>("flecha");
+    QTest::addColumn<int>("abierta");
+    QTest::newRow("abajo desde la primera") << 0 << Qt::Key_Down << 1;
+    QTest::newRow("abajo desde la segunda") << 1 << Qt::Key_Down << 2;
+    QTest::newRow("arriba desde la tercera") << 2 << Qt::Key_Up << 1;
+}
+
+// La flecha mueve la fila elegida de la lista, y Intro abre la hoja de esa fila.
+void tst_frm06_HojasCampo::flechasEIntroEnLaLista() {
+    QFETCH(int, desde);
+    QFETCH(Qt::Key, flecha);
+    QFETCH(int, abierta);
+    Escena e(Quien::Coordinador);
+    frm06_HojasCampo* w = AbrirHojas();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cmdVerListaHojas_Click();
+    ListaDetalle* lista = w->ListaHojas();
+    QVERIFY(lista->Filas() > 2);
+    QVERIFY(PulsarFila(w, QString::number(lista->ClaveFila(desde))));
+    lista->setFocus();
+    QTest::keyClick(lista, flecha);
+    QCOMPARE(lista->FilaSeleccionada(), abierta);
+    const QString clave = QString::number(lista->ClaveFila(abierta));
+    const QString numero = lista->Texto(abierta, 1).trimmed();
+    QTest::keyClick(lista, Qt::Key_Return);
+    QVERIFY(!w->ListaVisible());
+    QCOMPARE(w->TextoIdCabecera(), clave);
+    QCOMPARE(w->TextoNumHoja(), numero);
+    QCOMPARE(e.Textos(), QStringList());
+}
+
 // Intro pasa de la localidad a la fecha, a las horas, al hábitat y al método, como el tabulador,
 // y del método de redes a sus cajas.
 void tst_frm06_HojasCampo::introEnUnaHojaNueva() {
@@ -1123,6 +1208,25 @@ void tst_frm06_HojasCampo::otrosDatosTapaLoDeDebajo() {
     const QImage enVentana =
         w->grab(QRect(panel->mapTo(w, QPoint(0, 0)), panel->size())).toImage().convertToFormat(solo.format());
     QCOMPARE(enVentana, solo);
+}
+
+// Intro en el último campo pasa a "Otros Datos >>", y otro Intro sigue adelante sin abrir el
+// panel.
+void tst_frm06_HojasCampo::introNoAbreOtrosDatos() {
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cmdNuevo_Click();
+    auto* boton = Control<QPushButton>(w, "cmdOtrosDatos");
+    Control(w, "cboTardePrecipitacion")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(boton->hasFocus());
+    QTest::keyClick(boton, Qt::Key_Return);
+    QVERIFY(Control(w, "PicOtrosDatos")->isHidden());
+    QWidget* foco = QApplication::focusWidget();
+    QVERIFY(foco && foco != boton && w->isAncestorOf(foco));
+    QCOMPARE(e.Textos(), QStringList());
 }
 
 void tst_frm06_HojasCampo::hojaNuevaPintaLosObligatorios_data() {

@@ -1664,6 +1664,49 @@ private slots:
         QCOMPARE(enVentana, solo);
     }
 
+    // Intro en el último campo pasa a "Otros datos >>", y otro Intro sigue adelante sin abrir el
+    // panel; la barra espaciadora sí lo abre.
+    void introNoAbreOtrosDatos() {
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        auto* boton = Control<QPushButton>(v, "cmdOtrosDatos");
+        QWidget* panel = Control(v, "PicOtrosDatos");
+        Control(v, "txtIniciales")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(boton->hasFocus());
+        QTest::keyClick(boton, Qt::Key_Return);
+        QVERIFY(panel->isHidden());
+        QWidget* foco = QApplication::focusWidget();
+        QVERIFY(foco && foco != boton && v->isAncestorOf(foco));
+        boton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(boton, Qt::Key_Space);
+        QVERIFY(!panel->isHidden());
+    }
+
+    // El panel abierto no sigue tapando campos (obligatorios entre ellos) al empezar otra captura.
+    void otrosDatosSeCierraAlEmpezarOtraCaptura_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::newRow("nueva") << "nueva";
+        QTest::newRow("modificar") << "modificar";
+    }
+    void otrosDatosSeCierraAlEmpezarOtraCaptura() {
+        QFETCH(QString, accion);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        QTest::mouseClick(Control<QPushButton>(v, "cmdOtrosDatos"), Qt::LeftButton);
+        QWidget* panel = Control(v, "PicOtrosDatos");
+        QVERIFY(!panel->isHidden());
+        v->cmdVerListaCapturas_Click();
+        if (accion == "nueva")
+            v->cmdNuevo_Click();
+        else
+            Modificar(v, 2);
+        QVERIFY(panel->isHidden());
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+    }
+
     void otrosDatos() {
         Escena e;
         HojasFalsa hojas;
@@ -1805,6 +1848,47 @@ private slots:
         if (accion == "modificar") QCOMPARE(Guardada(kHoja1, 2).value("Ala").toDouble(), 80.5);
         QCOMPARE(Capturas(kHoja1), accion == "eliminar" ? 2 : accion == "nueva" ? 4 : 3);
         QCOMPARE(e.base.grabadora.Textos().size(), accion == "eliminar" ? 1 : 0);  // solo la pregunta del borrado
+    }
+
+    // Tras grabar, la fila elegida de la lista es la captura grabada: Modificar (o Eliminar) no
+    // actúa sobre otra.
+    void filaElegidaTrasGrabar_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<int>("registro");
+        QTest::newRow("modificar la 2 de 6") << "modificar" << 2;
+        QTest::newRow("modificar la 6 de 6") << "modificar" << 6;
+        QTest::newRow("modificar la 1 de 6") << "modificar" << 1;
+        QTest::newRow("nueva, la 7") << "nueva" << 7;
+    }
+    void filaElegidaTrasGrabar() {
+        QFETCH(QString, accion);
+        QFETCH(int, registro);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        for (const char* anilla : {"D12350", "D12351", "D12352"}) {
+            Anillamiento(v, anilla);
+            Grabar(v);
+        }
+        QCOMPARE(Capturas(kHoja1), 6);
+        if (accion == "modificar") {
+            Modificar(v, registro);
+            QVERIFY(v->Modificando());
+            Teclear(v, "txtPeso", "20");
+        } else {
+            Anillamiento(v, "D12353");
+        }
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList());
+        QCOMPARE(Capturas(kHoja1), accion == "nueva" ? 7 : 6);
+        ListaDetalle* lista = Lista(v);
+        const int fila = lista->FilaSeleccionada();
+        QVERIFY(fila >= 0);
+        QCOMPARE(lista->ClaveFila(fila), qint64(registro));
+        QCOMPARE(lista->currentIndex().row(), fila);
+        v->cmdModificar_Click();
+        QVERIFY(v->Modificando());
+        QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text().trimmed(), QString::number(registro));
     }
 
     // En un listado: modificar deja el título del listado; borrar termina en el listado de todas

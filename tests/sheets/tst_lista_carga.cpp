@@ -51,6 +51,8 @@ private slots:
     void perezosaComoEntera();
     void filaElegidaAlPararse_data();
     void filaElegidaAlPararse();
+    void flechasMuevenLaFilaElegida_data();
+    void flechasMuevenLaFilaElegida();
 
 private:
     std::unique_ptr<CarpetaPrueba> carpeta_;
@@ -290,8 +292,6 @@ void tst_lista_carga::ordenadaSigueOrdenada() {
     QCOMPARE(columna(lista, 1), (QStringList{"Albufera", "Daimiel", "Larga", "Soto"}));
 }
 
-QTEST_MAIN(tst_lista_carga)
-#include "tst_lista_carga.moc"
 
 namespace {
 
@@ -449,3 +449,50 @@ void tst_lista_carga::filaElegidaAlPararse() {
         QCOMPARE(lista->FilaSeleccionada(), elegida);
     }
 }
+
+void tst_lista_carga::flechasMuevenLaFilaElegida_data() {
+    QTest::addColumn<bool>("claveOculta");  // la columna 0 sin ancho, como en la lista de hojas
+    QTest::addColumn<int>("desde");         // la fila que elige el programa
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<int>("elegida");
+    for (bool oculta : {true, false}) {
+        const char* lista = oculta ? "clave oculta" : "clave a la vista";
+        QTest::addRow("%s: abajo desde la primera", lista) << oculta << 0 << "abajo" << 1;
+        QTest::addRow("%s: abajo dos veces desde la segunda", lista) << oculta << 1 << "abajo abajo" << 3;
+        QTest::addRow("%s: arriba desde la última", lista) << oculta << 3 << "arriba" << 2;
+        QTest::addRow("%s: abajo y arriba", lista) << oculta << 2 << "abajo arriba" << 2;
+    }
+}
+
+// Las flechas mueven la fila elegida (no solo la marca del foco) desde la que eligió el programa,
+// también cuando la primera columna de la lista está oculta.
+void tst_lista_carga::flechasMuevenLaFilaElegida() {
+    QFETCH(bool, claveOculta);
+    QFETCH(int, desde);
+    QFETCH(QString, teclas);
+    QFETCH(int, elegida);
+    QWidget ventana;
+    auto* lista = new ListaDetalle(&ventana);
+    auto* capa = new QVBoxLayout(&ventana);
+    capa->addWidget(lista);
+    ventana.resize(500, 400);
+    ventana.show();
+    ventana.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    QList<int> anchos = kAnchos;
+    if (claveOculta) anchos[0] = 0;
+    bool cargando = false;
+    QCOMPARE(LlenarListView(lista, Conexion(), "SELECT * FROM HOJAS ORDER BY Orden", kTitulos, kCampos, anchos, true,
+                            7, cargando),
+             4);
+    QCOMPARE(lista->isColumnHidden(0), claveOculta);
+    lista->SeleccionarFila(desde);
+    lista->setFocus();
+    for (const QString& t : teclas.split(u' '))
+        QTest::keyClick(lista, t == QLatin1String("abajo") ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(lista->FilaSeleccionada(), elegida);
+    QCOMPARE(lista->currentIndex().row(), elegida);
+}
+
+QTEST_MAIN(tst_lista_carga)
+#include "tst_lista_carga.moc"
