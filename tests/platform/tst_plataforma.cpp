@@ -20,6 +20,18 @@
 
 using namespace plataforma;
 
+namespace {
+
+// El fichero de ajustes de partida; sin contenido, no hay fichero.
+void EscribirSiHay(const QString& fichero, const QByteArray& contenido) {
+    if (contenido.isEmpty()) return;
+    QFile f(fichero);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenido);
+}
+
+}  // namespace
+
 class tst_plataforma : public QObject {
     Q_OBJECT
 private slots:
@@ -82,11 +94,7 @@ void tst_plataforma::perfilLectura() {
     QFETCH(int, esperado);
     QTemporaryDir dir;
     const QString fichero = dir.filePath("Nidora.INI");
-    if (!contenido.isEmpty()) {
-        QFile f(fichero);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(contenido);
-    }
+    EscribirSiHay(fichero, contenido);
     QCOMPARE(LeerPerfilEntero(fichero, "Nidora", QStringLiteral("Actualización"), -1), esperado);
 }
 
@@ -128,11 +136,7 @@ void tst_plataforma::perfilEscrituraDentroDeSuSeccion() {
     QFETCH(QByteArray, despues);
     QTemporaryDir dir;
     const QString fichero = dir.filePath("Nidora.INI");
-    if (!antes.isEmpty()) {
-        QFile f(fichero);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(antes);
-    }
+    EscribirSiHay(fichero, antes);
     QVERIFY(EscribirPerfilTexto(fichero, "Nidora", "K", "v"));
     QCOMPARE(LeerPerfilTexto(fichero, "Nidora", "K"), QStringLiteral("v"));
     QFile f(fichero);
