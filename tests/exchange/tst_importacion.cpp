@@ -15,6 +15,7 @@
 #include "platform/mensajes.h"
 #include "sheets/frm06_HojasCampo.h"
 
+#include <QLayout>
 #include <QDir>
 #include <QComboBox>
 #include <QDirIterator>
@@ -412,6 +413,13 @@ void tst_importacion::lineasRechazadas() {
 
     QCOMPARE(i.e.grabadora.Textos(), QStringList{"Problemas con el archivo " + tabla + "\r" + aviso});
     QVERIFY(abierta(w));
+    // La ventana se queda con la barra: el marco de las opciones no crece hasta llenar el sitio
+    // que deja la lista de archivos.
+    QVERIFY(w->findChild<QWidget*>("frmBarra")->isVisible());
+    auto* opciones = w->findChild<QWidget*>("fraOpciones");
+    w->layout()->activate();
+    QVERIFY2(opciones->height() <= opciones->sizeHint().height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(opciones->height()).arg(opciones->sizeHint().height())));
     QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera IN (99, %1) AND "
                                   "ifnull(Observaciones, '') <> 'bien'")
                        .arg(kRecibida1)),
