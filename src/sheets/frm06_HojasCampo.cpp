@@ -284,6 +284,9 @@ void frm06_HojasCampo::PrepararNuevaHoja() {
         w->setEnabled(false);
     ui->cmdVerListaHojas->show();
     ui->cmdVerHoja->hide();
+    // La provincia no es un control enlazado: sin esto quedaría la de la hoja vista antes.
+    ui->lblProvincia->clear();
+    ui->lblProvincia->setEnabled(true);
     ColoresObligatorios(true);
     OcultarLista();
     codAnilladorLeido_.clear();

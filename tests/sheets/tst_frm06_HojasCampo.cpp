@@ -155,6 +155,8 @@ private slots:
     void introNoAbreOtrosDatos();
     void hojaNuevaPintaLosObligatorios_data();
     void hojaNuevaPintaLosObligatorios();
+    void hojaNuevaSinLaProvinciaDeOtra_data();
+    void hojaNuevaSinLaProvinciaDeOtra();
 };
 
 void tst_frm06_HojasCampo::numeroDeHojaNueva_data() {
@@ -1260,6 +1262,34 @@ void tst_frm06_HojasCampo::hojaNuevaPintaLosObligatorios() {
             if (QColor(imagen.pixel(x, y)) == QColor(255, 255, 192)) ++amarillos;
     QVERIFY2(amarillos * 2 > imagen.width() * imagen.height(),
              qPrintable(QStringLiteral("%1 de %2").arg(amarillos).arg(imagen.width() * imagen.height())));
+}
+
+void tst_frm06_HojasCampo::hojaNuevaSinLaProvinciaDeOtra_data() {
+    QTest::addColumn<bool>("borrarla");
+    QTest::newRow("tras ver una hoja") << false;
+    QTest::newRow("tras borrar una hoja") << true;
+}
+
+// Una hoja nueva no enseña la provincia de la hoja vista antes, y la de su localidad se lee como
+// la de cualquier hoja, no apagada.
+void tst_frm06_HojasCampo::hojaNuevaSinLaProvinciaDeOtra() {
+    QFETCH(bool, borrarla);
+    Escena e(Quien::Anillador1);
+    frm06_HojasCampo* w = AbrirHojas();
+    w->cmdVerListaHojas_Click();
+    QVERIFY(PulsarFila(w, H1));
+    w->cmdVerHoja_Click();
+    auto* provincia = Control<QLabel>(w, "lblProvincia");
+    QVERIFY(!provincia->text().isEmpty());
+    if (borrarla) {
+        e.base.grabadora.Responder({plataforma::Si});
+        w->cmdEliminar_Click();
+    }
+    w->cmdNuevo_Click();
+    QCOMPARE(provincia->text(), QString());
+    LlenarHoja(w, 1, QString(), QString(), QDate(2024, 6, 7));
+    QVERIFY(!provincia->text().isEmpty());
+    QVERIFY(provincia->isEnabled());
 }
 
 QTEST_MAIN(tst_frm06_HojasCampo)
