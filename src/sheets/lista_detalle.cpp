@@ -352,7 +352,13 @@ ListaDetalle::ListaDetalle(QWidget* parent)
     connect(modelo_, &QAbstractItemModel::rowsRemoved, this, cancelar);
 }
 
+int& ListaDetalle::EsperaReposoFija() {
+    static int fija = 0;
+    return fija;
+}
+
 int ListaDetalle::EsperaReposo() const {
+    if (EsperaReposoFija() > 0) return EsperaReposoFija();
     return style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this);
 }
 

@@ -110,6 +110,9 @@ public:
     // Lo que el puntero debe quedarse en una fila para elegirla: el retardo de las ayudas
     // emergentes del estilo (SH_ToolTip_WakeUpDelay, 700 ms en los de Qt).
     int EsperaReposo() const;
+    // La espera de todas las listas en lugar de la del estilo (0: la del estilo). Las pruebas la
+    // alargan: en una máquina muy cargada, cruzar filas puede tardar más que la espera del estilo.
+    static int& EsperaReposoFija();
     // Columnas con su título y su ancho en twips (0: oculta); nunca más estrechas que su título.
     void DefinirColumnas(const QStringList& titulos, const QList<int>& anchosTwips);
     void Limpiar();

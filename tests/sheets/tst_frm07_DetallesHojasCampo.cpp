@@ -25,6 +25,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QtTest>
 
 using plataforma::GrabadoraMensajes;
@@ -509,6 +510,9 @@ private slots:
     }
     void botonTrasCruzarFilas() {
         QFETCH(QString, boton);
+        // Más que la del estilo: en una máquina cargada, cruzar dos filas puede tardar más que ella.
+        ListaDetalle::EsperaReposoFija() = 1500;
+        const auto restaurar = qScopeGuard([] { ListaDetalle::EsperaReposoFija() = 0; });
         Escena e;
         HojasFalsa hojas;
         Ventana* v = AbrirHoja(hojas, kHoja1, kNumHoja1);

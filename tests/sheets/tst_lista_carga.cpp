@@ -72,6 +72,7 @@ void tst_lista_carga::init() {
 
 void tst_lista_carga::cleanup() {
     IntervaloCesionLista() = 30;
+    ListaDetalle::EsperaReposoFija() = 0;
     carpeta_.reset();
 }
 
@@ -408,8 +409,11 @@ void tst_lista_carga::filaElegidaAlPararse() {
     const QString sql = QStringLiteral("SELECT * FROM HOJAS ORDER BY Orden");
     QCOMPARE(LlenarListView(lista, Conexion(), sql, kTitulos, kCampos, kAnchos, true, 7, cargando), 4);
     QCOMPARE(lista->FilaSeleccionada(), 0);
+    // La del estilo, unos cientos de milisegundos; la prueba espera más, para que cruzar filas en
+    // una máquina cargada no llegue a pararse en ninguna.
+    QVERIFY(lista->EsperaReposo() >= 300 && lista->EsperaReposo() <= 1000);
+    ListaDetalle::EsperaReposoFija() = 1500;
     const int espera = lista->EsperaReposo();
-    QVERIFY(espera >= 300 && espera <= 1000);
     QTest::mouseMove(boton);  // el puntero llega desde fuera de la lista
     auto punto = [&](int fila, bool derecha = false) {
         const QRect r = lista->visualRect(lista->Modelo()->index(fila, 1));
