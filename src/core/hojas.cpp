@@ -18,6 +18,13 @@ bool esDeDigitos(const QString& t) {
     return true;
 }
 
+// El contador de hojas (IdCab) queda en ese valor: la siguiente hoja toma el que le sigue.
+bool PonerContadorHojas(QSqlQuery& q, qint64 valor) {
+    return EjecutarSentencia(q, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'ANICHO', 0 "
+                                               "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'ANICHO')")) &&
+           EjecutarSentencia(q, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = 'ANICHO'"), {valor});
+}
+
 }  // namespace
 
 QString FormatoNumHoja(const QString& prefijo, qint64 contador) {
@@ -59,10 +66,7 @@ bool SembrarContadorHojas(QSqlDatabase db) {
     if (q.value(0).toLongLong() >= kTramoInstalacion) return true;
     q.finish();
     const qint64 base = QRandomGenerator::system()->bounded(quint32(1), quint32(1) << 31) * kTramoInstalacion;
-    return EjecutarSentencia(q, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'ANICHO', 0 "
-                                               "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'ANICHO')")) &&
-           EjecutarSentencia(q, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = 'ANICHO'"), {base}) &&
-           t.Confirmar();
+    return PonerContadorHojas(q, base) && t.Confirmar();
 }
 
 bool SaltarClavesGuardadas(QSqlDatabase db, QSqlError* error) {
@@ -81,10 +85,7 @@ bool SaltarClavesGuardadas(QSqlDatabase db, QSqlError* error) {
     if (!q.next()) return true;
     const qint64 ocupada = q.value(0).toLongLong();
     q.finish();
-    if (EjecutarSentencia(q, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'ANICHO', 0 "
-                                            "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'ANICHO')")) &&
-        EjecutarSentencia(q, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = 'ANICHO'"), {ocupada}))
-        return true;
+    if (PonerContadorHojas(q, ocupada)) return true;
     if (error) *error = q.lastError();
     return false;
 }

@@ -4,6 +4,7 @@
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "platform/formato.h"
+#include "platform/mensajes.h"
 #include "sheets/hojas_campo.h"
 #include "sheets/lista_carga.h"
 
@@ -202,6 +203,13 @@ std::optional<HojaActual> LeerHojaActual(qint64 idCabecera) {
 
 bool PuedeCambiarCapturas(const HojaActual& hoja) {
     return EsCoordinador || HojaDelUsuario(hoja.codAnillador, hoja.anillador, CodigoAnilladorActual);
+}
+
+bool PermitidoCambiar(const HojaActual& hoja, const QString& accion) {
+    if (PuedeCambiarCapturas(hoja)) return true;
+    plataforma::MostrarMensaje(QStringLiteral("No tiene permisos para %1 Hojas que no sean suyas").arg(accion),
+                               plataforma::Botones::Aceptar, plataforma::Icono::Stop, QStringLiteral("Buscar Hoja"));
+    return false;
 }
 
 int ColumnaCapturas(const QString& campo) { return CamposListaCapturas().indexOf(campo); }

@@ -63,6 +63,9 @@ struct HojaActual {
 std::optional<HojaActual> LeerHojaActual(qint64 idCabecera);
 // El usuario actual puede cambiar las capturas de la hoja: coordinador, o la hoja es suya.
 bool PuedeCambiarCapturas(const HojaActual& hoja);
+// PuedeCambiarCapturas; si no, el cuadro "No tiene permisos para <accion> Hojas que no sean suyas"
+// de las ventanas de hojas y capturas, y false.
+bool PermitidoCambiar(const HojaActual& hoja, const QString& accion);
 
 // Criterio de la selección de anillas: condiciones entre paréntesis unidas por " AND ", con sus
 // valores enlazados. Una casilla marcada sin un valor utilizable se pasa por alto.

@@ -509,10 +509,7 @@ bool frm06_HojasCampo::HojaDelUsuarioActual(const QString& accion) {
     // La búsqueda que la permitió pudo ser de otro usuario: se mira otra vez con el de ahora.
     if (!claveHoja_) return true;
     const std::optional<HojaActual> hoja = LeerHojaActual(*claveHoja_);
-    if (!hoja || PuedeCambiarCapturas(*hoja)) return true;
-    MostrarMensaje(QStringLiteral("No tiene permisos para %1 Hojas que no sean suyas").arg(accion), Botones::Aceptar,
-                   Icono::Stop, QStringLiteral("Buscar Hoja"));
-    return false;
+    return !hoja || PermitidoCambiar(*hoja, accion);
 }
 
 void frm06_HojasCampo::cmdVerHoja_Click() {
@@ -764,8 +761,9 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
             ui->txtNumHoja->setText(ui->lstCabecerasHoja->Texto(fila, 1).trimmed());
         }
     }
-    if (!HojaDelUsuarioActual(QStringLiteral("consultar"))) return;
     HojaActual hoja = LeerHojaActual(IdCabecera()).value_or(HojaActual{});
+    // La búsqueda que la permitió pudo ser de otro usuario: se mira otra vez con el de ahora.
+    if (hoja.Valida() && !PermitidoCambiar(hoja, QStringLiteral("consultar"))) return;
     hoja.idCabecera = IdCabecera();
     hoja.numHoja = ui->txtNumHoja->text();
     const bool nueva = hojaNuevaGrabada_;

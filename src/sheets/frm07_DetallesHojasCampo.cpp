@@ -415,13 +415,6 @@ void frm07_DetallesHojasCampo::LeerControles() {
     mantenimiento_->PonerValor(QStringLiteral("IdCabecera"), QString::number(hoja_.idCabecera));
 }
 
-bool frm07_DetallesHojasCampo::PermitidoCambiar(const HojaActual& hoja, const QString& accion) {
-    if (PuedeCambiarCapturas(hoja)) return true;
-    plataforma::MostrarMensaje(QStringLiteral("No tiene permisos para %1 Hojas que no sean suyas").arg(accion),
-                               Botones::Aceptar, Icono::Stop, QStringLiteral("Buscar Hoja"));
-    return false;
-}
-
 bool frm07_DetallesHojasCampo::HojaGrabada() {
     if (hoja_.Valida()) {
         QSqlQuery q(Conexion());

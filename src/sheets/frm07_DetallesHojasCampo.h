@@ -137,8 +137,6 @@ private:
     QVariantList ClaveCaptura() const;
     // Los valores de los controles, con la clave de la hoja actual (no la del texto de su etiqueta).
     void LeerControles();
-    // Cambiar las capturas de una hoja ajena: un cuadro y false (ver sigue abierto a todos).
-    bool PermitidoCambiar(const HojaActual& hoja, const QString& accion);
     // La hoja actual existe guardada; si no, un cuadro y false: ninguna captura sin hoja.
     bool HojaGrabada();
     qint64 IdHojaDeFila(int fila) const;

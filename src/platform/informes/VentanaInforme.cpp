@@ -28,6 +28,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace informes {
 
 namespace {
@@ -266,14 +268,15 @@ bool VentanaInforme::ExportarA(const QString& rutaPedida, const QString& tipoEle
     const QString nombre = QFileInfo(ruta).fileName();
     // El nombre que ya lleva la extensión de un tipo lo dice él; si no, el tipo elegido, y el
     // fichero lleva su extensión: el contenido siempre es el que anuncia el nombre.
+    const auto buscar = [this](const auto& casa) -> const FormatoExportacion* {
+        const auto f = std::find_if(formatos_.cbegin(), formatos_.cend(), casa);
+        return f == formatos_.cend() ? nullptr : &*f;
+    };
     bool pdf = QFileInfo(ruta).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
-    const FormatoExportacion* formato = nullptr;
-    if (!pdf)
-        for (const FormatoExportacion& f : std::as_const(formatos_))
-            if (!formato && QDir::match(f.filtro, nombre)) formato = &f;
+    const FormatoExportacion* formato =
+        pdf ? nullptr : buscar([&](const FormatoExportacion& f) { return QDir::match(f.filtro, nombre); });
     if (!pdf && !formato) {
-        for (const FormatoExportacion& f : std::as_const(formatos_))
-            if (!formato && f.descripcion == tipoElegido) formato = &f;
+        formato = buscar([&](const FormatoExportacion& f) { return f.descripcion == tipoElegido; });
         if (!formato && tipoElegido != kTipoPdf && !formatos_.isEmpty()) formato = &formatos_.first();
         pdf = !formato;
         ruta += pdf ? QStringLiteral(".pdf") : formato->filtro.mid(1).toLower();
