@@ -21,8 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <utility>
-
 using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MostrarMensaje;
@@ -127,7 +125,6 @@ void frm02_Matricula::Cargar() {
     cargada_ = true;
     CentrarFormulario(this);
     tecleado_ = false;
-    encontrada_.reset();
     CerrarVentanasDelUsuario();
 
     if (!DatosAnillador[0].isEmpty()) {
@@ -236,7 +233,6 @@ FichaAnillador frm02_Matricula::LeerCajas() const {
 
 bool frm02_Matricula::BuscarAnillador() {
     existe_ = false;
-    encontrada_.reset();
     codigoBuscado_.clear();
     FichaAnillador fila;
     QSqlError error;
@@ -247,13 +243,15 @@ bool frm02_Matricula::BuscarAnillador() {
         return false;
     case ResultadoBusqueda::Encontrado:
         existe_ = true;
-        encontrada_ = fila;
         txtAnillador_->setText(fila.nombreAnillador);
         txtCodGrupo_->setText(fila.codigoGrupo);
         txtGrupo_->setText(fila.nombreGrupo);
         txtCodEntidad_->setText(fila.codigoEntidad);
         txtEntidad_->setText(fila.nombreEntidad);
         chkCoordinador_->setChecked(fila.coordinadorGrupo == 1);
+        // Con la matrícula abierta, la principal sigue abriendo hojas: desde ya son las del
+        // anillador a la vista. Un código que no está guardado no es nadie: no cambia el usuario.
+        PonerUsuarioActual(fila);
         if (tecleado_) cmdAceptar_->setFocus(Qt::OtherFocusReason);
         break;
     case ResultadoBusqueda::NoEncontrado:
@@ -293,7 +291,8 @@ void frm02_Matricula::cmdAceptar_Click() {
         MostrarErrorSQL(error);
         return;
     }
-    // Solo una ficha grabada pasa a ser el usuario actual, tal como quedó guardada.
+    // La ficha grabada pasa a ser el usuario actual tal como quedó guardada (la búsqueda ya la
+    // pone; si la base no deja leerla, queda la de las cajas, que es la grabada).
     BuscarAnillador();
     PonerUsuarioActual(LeerCajas());
     InicioAplicacion = false;
@@ -319,9 +318,6 @@ void frm02_Matricula::closeEvent(QCloseEvent* evento) {
         plataforma::TerminarPrograma();
         return;
     }
-    // Salir sin grabar tras buscar un anillador guardado lo deja como usuario; un código que no
-    // está guardado no cambia el usuario.
-    if (!aceptando_ && encontrada_) PonerUsuarioActual(*std::exchange(encontrada_, std::nullopt));
     MostrarVentanaPrincipal();
 }
 

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <optional>
-
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -29,8 +27,8 @@ public:
 public slots:
     void cmdAceptar_Click();
     void cmdCancelar_Click();
-    // Busca el código de txtCodAnillador y rellena las cajas (el usuario actual cambia al grabar,
-    // o al salir sin grabar si el código es de un anillador guardado); false si la base falló.
+    // Busca el código de txtCodAnillador y rellena las cajas; el anillador guardado que halla pasa
+    // en seguida a ser el usuario actual, un código sin guardar solo al grabarlo. false si la base falló.
     bool BuscarAnillador();
 
 protected:
@@ -64,8 +62,6 @@ private:
     QPushButton* cmdCancelar_;
 
     bool existe_ = false;
-    // La fila hallada por la última búsqueda desde que se cargó: salir sin grabar la deja como usuario.
-    std::optional<FichaAnillador> encontrada_;
     // Código de la última búsqueda que terminó (encontrado o no); vacío tras un error.
     QString codigoBuscado_;
     bool tecleado_ = false;

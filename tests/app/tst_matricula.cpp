@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -106,6 +109,8 @@ private slots:
     void grabacionFallidaNoCambiaUsuario();
     void cambioDeUsuarioCierraSusHojas_data();
     void cambioDeUsuarioCierraSusHojas();
+    void hojaGrabadaTrasBuscar_data();
+    void hojaGrabadaTrasBuscar();
     void errorDeBaseDatos();
 };
 
@@ -239,10 +244,11 @@ void tst_matricula::codigoConocidoActualiza() {
     QCOMPARE(caja(w, QStringLiteral("txtCodGrupo"))->text(), QStringLiteral("900001"));
     QCOMPARE(caja(w, QStringLiteral("txtEntidad"))->text(), QStringLiteral("SEO"));
     QVERIFY(w->findChild<QCheckBox*>(QStringLiteral("chkCoordinador"))->isChecked());
-    // Buscar no cambia el usuario actual: solo grabar.
-    QCOMPARE(CodigoAnilladorActual, 0);
-    QCOMPARE(DatosAnillador, (ParTextos{}));
-    QVERIFY(!EsCoordinador);
+    // También en el arranque, el anillador guardado que se busca es ya el usuario actual.
+    QCOMPARE(CodigoAnilladorActual, 123456);
+    QCOMPARE(DatosAnillador, (ParTextos{"123456", "ANA PÉREZ"}));
+    QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR"}));
+    QVERIFY(EsCoordinador);
 
     caja(w, QStringLiteral("txtGrupo"))->setText(QStringLiteral("GRUPO SUR-ESTE"));
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
@@ -275,10 +281,11 @@ void tst_matricula::aceptarCorreLasReglasDeSalida_data() {
 
     const QStringList intactas{"123456|ANA PÉREZ|GRUPO SUR", "222222|LUIS GIL|GRUPO SUR"};
     for (const char* camino : {"clic", "Alt+A", "Intro en el botón"}) {
-        // Un código nuevo: la búsqueda vacía las cajas y faltan datos; nada se graba ni hay usuario.
+        // Un código nuevo: la búsqueda vacía las cajas y faltan datos; nada se graba y el usuario
+        // sigue siendo ANA, que se buscó antes.
         QTest::addRow("%s, código nuevo", camino)
             << camino << "txtCodAnillador" << "777001" << "El campo Código de Grupo es obligatorio" << intactas
-            << QStringList{"", ""} << qint64(0);
+            << QStringList{"123456", "ANA PÉREZ"} << qint64(123456);
         // El código de otro anillador guardado: se busca y se muestra el suyo, sin pisarlo.
         QTest::addRow("%s, código de otro anillador", camino)
             << camino << "txtCodAnillador" << "222222" << "" << intactas << QStringList{"222222", "LUIS GIL"}
@@ -502,7 +509,8 @@ void tst_matricula::salirEnElArranque_data() {
     QTest::addColumn<bool>("cambiaUsuario");  // el anillador buscado queda como usuario
     QTest::newRow("Cancelar en el arranque") << true << true << "777002" << false << false;
     QTest::newRow("cierre de la ventana en el arranque") << true << false << "777002" << false << false;
-    // Un anillador guardado y buscado se queda como usuario aunque no se grabe.
+    QTest::newRow("Cancelar en el arranque tras buscar un anillador") << true << true << "222222" << false << true;
+    // Un anillador guardado y buscado es el usuario desde la búsqueda, aunque no se grabe.
     QTest::newRow("Cancelar tras buscar otro anillador") << false << true << "222222" << false << true;
     QTest::newRow("cierre de la ventana tras buscar otro anillador") << false << false << "222222" << false << true;
     // Un código que no está guardado no es nadie: el usuario sigue siendo el de antes.
@@ -529,6 +537,10 @@ void tst_matricula::salirEnElArranque() {
     caja(w, QStringLiteral("txtCodAnillador"))->clear();
     Teclear(w, QStringLiteral("txtCodAnillador"), codigo);
     Salir();
+    const ParTextos antes = arranque ? ParTextos{} : ParTextos{"123456", "ANA PÉREZ"};
+    const ParTextos anillador = cambiaUsuario ? ParTextos{"222222", "LUIS GIL"} : antes;
+    QCOMPARE(DatosAnillador, anillador);
+    QCOMPARE(CodigoAnilladorActual, anillador[0].toLongLong());
     if (intentaAceptar) {
         w->cmdAceptar_Click();
         QCOMPARE(e.grabadora.Textos(), QStringList{"El campo Código de Grupo es obligatorio"});
@@ -544,7 +556,6 @@ void tst_matricula::salirEnElArranque() {
     } else {
         QVERIFY(principal && principal->isVisible());
         QVERIFY(!w->isVisible());
-        const ParTextos anillador = cambiaUsuario ? ParTextos{"222222", "LUIS GIL"} : ParTextos{"123456", "ANA PÉREZ"};
         QCOMPARE(DatosAnillador, anillador);
         QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR"}));
         QCOMPARE(DatosEntidad, (ParTextos{"654321", "SEO"}));
@@ -608,19 +619,20 @@ void tst_matricula::cambioDeUsuario() {
     QCOMPARE(e.fin.Veces(), 0);
 }
 
-// Con ANA PÉREZ como usuario, la ficha de otro no se puede grabar: ni la tecleada ni la buscada
-// pasan a ser el usuario. Salir después deja al anillador guardado que se buscó, tal como está en
-// la base, o a ANA si el código no estaba guardado.
+// Con ANA PÉREZ como usuario, la ficha de otro no se puede grabar: la tecleada no pasa a ser el
+// usuario, ni al fallar ni al salir. Lo es el anillador guardado que se buscó, tal como está en la
+// base, o ANA si el código no estaba guardado.
 void tst_matricula::grabacionFallidaNoCambiaUsuario_data() {
     QTest::addColumn<QString>("codigo");
-    QTest::addColumn<ParTextos>("trasSalir");
+    QTest::addColumn<ParTextos>("usuario");
     QTest::newRow("anillador nuevo") << "777001" << ParTextos{"123456", "ANA PÉREZ"};
     QTest::newRow("anillador guardado con otro nombre") << "222222" << ParTextos{"222222", "LUIS GIL"};
 }
 
 void tst_matricula::grabacionFallidaNoCambiaUsuario() {
     QFETCH(QString, codigo);
-    QFETCH(ParTextos, trasSalir);
+    QFETCH(ParTextos, usuario);
+    const bool ana = usuario[0] == QStringLiteral("123456");
     EscenaVentanas e;
     QVERIFY(e.carpeta.AbrirConexion());
     QVERIFY(EjecutarScript(QString::fromUtf8(kAnaPerez)));
@@ -642,17 +654,17 @@ void tst_matricula::grabacionFallidaNoCambiaUsuario() {
     QCOMPARE(e.grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
     QVERIFY(w->isVisible());
     QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE NombreAnillador = 'EVA'")), 0);
-    QCOMPARE(DatosAnillador, (ParTextos{"123456", "ANA PÉREZ"}));
+    QCOMPARE(DatosAnillador, usuario);
     QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR"}));
     QCOMPARE(DatosEntidad, (ParTextos{"654321", "SEO"}));
-    QCOMPARE(CodigoAnilladorActual, 123456);
-    QCOMPARE(CoordinadorGrupoActual, 1);
-    QVERIFY(EsCoordinador);
+    QCOMPARE(CodigoAnilladorActual, usuario[0].toLongLong());
+    QCOMPARE(CoordinadorGrupoActual, ana ? 1 : 0);
+    QCOMPARE(EsCoordinador, ana);
 
     w->cmdCancelar_Click();
-    QCOMPARE(DatosAnillador, trasSalir);
+    QCOMPARE(DatosAnillador, usuario);
     QCOMPARE(DatosGrupo, (ParTextos{"900001", "GRUPO SUR"}));
-    QCOMPARE(CodigoAnilladorActual, trasSalir[0].toLongLong());
+    QCOMPARE(CodigoAnilladorActual, usuario[0].toLongLong());
 }
 
 // Con la matrícula abierta para cambiar de usuario, ANA PÉREZ GIL abre sus hojas (la lista, las
@@ -707,6 +719,10 @@ void tst_matricula::cambioDeUsuarioCierraSusHojas() {
     if (salida.endsWith("otro")) codigo->setText(QString::number(EscenaPrueba::kAnillador2));
     if (salida.endsWith("nuevo")) codigo->setText(QStringLiteral("777001"));
     QVERIFY(w->BuscarAnillador());
+    // Otro anillador guardado es el usuario desde que se busca: sus ventanas no esperan a la salida.
+    QCOMPARE(CodigoAnilladorActual, salida.endsWith("otro") ? EscenaPrueba::kAnillador2 : EscenaPrueba::kAnillador1);
+    QCOMPARE(!RegistroVentanas::SiExiste<frm06_HojasCampo>() && !RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>(),
+             salida.endsWith("otro"));
     if (salida.endsWith("coordinadora")) w->findChild<QCheckBox*>(QStringLiteral("chkCoordinador"))->setChecked(true);
     if (salida.startsWith("Aceptar")) w->cmdAceptar_Click();
     else w->cmdCancelar_Click();
@@ -724,6 +740,68 @@ void tst_matricula::cambioDeUsuarioCierraSusHojas() {
         QCOMPARE(bool(hojas), abiertas != "listado de anillas");
         QCOMPARE(bool(capturas), abiertas != "lista de hojas");
     }
+}
+
+// La matrícula no es modal: con ella abierta para cambiar de usuario, tras buscar un código, se
+// graba una hoja nueva desde la principal. Es del anillador guardado que la matrícula muestra; un
+// código sin guardar no cambia el usuario, y salir sin grabar no cierra la hoja ya abierta.
+void tst_matricula::hojaGrabadaTrasBuscar_data() {
+    QTest::addColumn<QStringList>("codigos");  // tecleados uno tras otro, saliendo de la caja
+    QTest::addColumn<qint64>("dueno");
+    QTest::newRow("otro anillador guardado") << QStringList{"234567"} << EscenaPrueba::kAnillador2;
+    QTest::newRow("un código sin guardar") << QStringList{"777001"} << EscenaPrueba::kAnillador1;
+    QTest::newRow("otro guardado y luego uno sin guardar") << QStringList{"234567", "777001"}
+                                                           << EscenaPrueba::kAnillador2;
+}
+
+void tst_matricula::hojaGrabadaTrasBuscar() {
+    QFETCH(QStringList, codigos);
+    QFETCH(qint64, dueno);
+    EscenaPrueba e;
+    QVERIFY(e.Lista());
+    e.ComoAnillador1();
+    auto* principal = RegistroVentanas::Obtener<frm03_Principal>();
+    principal->show();
+    principal->mnuUsuario_Click();
+    auto* w = RegistroVentanas::SiExiste<frm02_Matricula>();
+    QVERIFY(w && w->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (const QString& codigo : codigos) {
+        caja(w, QStringLiteral("txtCodAnillador"))->clear();
+        Teclear(w, QStringLiteral("txtCodAnillador"), codigo);
+        Salir();
+    }
+    QCOMPARE(CodigoAnilladorActual, dueno);
+
+    principal->mnuListadoHojas_Click();
+    QPointer<frm06_HojasCampo> hojas = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(hojas);
+    hojas->cmdNuevo_Click();
+    auto* localidad = hojas->findChild<QComboBox*>(QStringLiteral("dbcboLocalidad"));
+    localidad->setCurrentIndex(localidad->findText(QStringLiteral("Daimiel"), Qt::MatchStartsWith));
+    hojas->dbcboLocalidad_LostFocus();
+    hojas->findChild<QDateEdit*>(QStringLiteral("dtpCaptura"))->setDate(QDate(2024, 6, 7));
+    hojas->findChild<QComboBox*>(QStringLiteral("cboHabitat"))->setCurrentIndex(1);
+    hojas->findChild<QComboBox*>(QStringLiteral("cboMetodo"))->setCurrentIndex(1);  // trampa, sin redes
+    hojas->cboMetodo_LostFocus();
+    hojas->findChild<QTimeEdit*>(QStringLiteral("dtpHoraInicio"))->setTime(QTime(6, 30));
+    hojas->findChild<QTimeEdit*>(QStringLiteral("dtpHoraFin"))->setTime(QTime(11, 0));
+    hojas->cmdGrabar_Click();
+    QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(e.grabadora.Textos().join('|')));
+
+    const QVariantList escena{EscenaPrueba::kHoja1, EscenaPrueba::kHoja2, EscenaPrueba::kHoja3, EscenaPrueba::kHoja4};
+    QSqlQuery q(Conexion());
+    QVERIFY(EjecutarSentencia(q, QStringLiteral("SELECT CodAnillador, NumHoja FROM ANICHO WHERE IdCabecera NOT IN "
+                                                "(?, ?, ?, ?)"),
+                              escena));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), dueno);
+    QVERIFY2(q.value(1).toString().startsWith(QString::number(dueno)), qPrintable(q.value(1).toString()));
+    QVERIFY(!q.next());
+
+    w->cmdCancelar_Click();
+    QCOMPARE(CodigoAnilladorActual, dueno);
+    QVERIFY(hojas && hojas->isVisible());
 }
 
 void tst_matricula::errorDeBaseDatos() {
