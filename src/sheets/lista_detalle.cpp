@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTimer>
@@ -350,6 +351,9 @@ ListaDetalle::ListaDetalle(QWidget* parent)
     connect(modelo_, &QAbstractItemModel::layoutChanged, this, cancelar);
     connect(modelo_, &QAbstractItemModel::rowsInserted, this, cancelar);
     connect(modelo_, &QAbstractItemModel::rowsRemoved, this, cancelar);
+    // Al desplazarse la lista (rueda, barra, teclas o una ventana que cambia de tamaño) otra fila
+    // queda bajo el puntero quieto: la que esperaba ya no está donde él.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, cancelar);
 }
 
 int& ListaDetalle::EsperaReposoFija() {
@@ -397,13 +401,11 @@ void ListaDetalle::FilaEnReposo() {
     const QPersistentModelIndex fila = std::exchange(filaEnEspera_, QPersistentModelIndex());
     if (!fila.isValid() || !isVisible() || !isEnabled())
         return;
-    // Con un cuadro modal abierto encima, la lista no está al alcance del puntero.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window() && !modal->isAncestorOf(this))
-        return;
     SeleccionarFila(fila.row());
 }
 
 bool ListaDetalle::viewportEvent(QEvent* evento) {
+    // También llega cuando un cuadro modal se abre encima: la ventana bloqueada pierde el puntero.
     if (evento->type() == QEvent::Leave)
         CancelarReposo();
     return QTreeView::viewportEvent(evento);

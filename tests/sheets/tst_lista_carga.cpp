@@ -4,11 +4,14 @@
 #include "fixtures/carpeta_prueba.h"
 #include "sheets/lista_carga.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -388,6 +391,12 @@ void tst_lista_carga::filaElegidaAlPararse_data() {
     // La fila elegida ("Soto") pasa a la última; la que esperaba, a la primera.
     QTest::newRow("la lista se ordena") << QStringList{"2", "ordenar"} << 3;
     QTest::newRow("el programa elige otra") << QStringList{"2", "elegir 1"} << 1;
+    // La lista se desplaza bajo el puntero quieto: la fila que esperaba ya no está debajo de él.
+    QTest::newRow("la rueda desplaza la lista") << QStringList{"2", "rueda abajo"} << 0;
+    QTest::newRow("la barra se mueve sola") << QStringList{"2", "barra"} << 0;
+    QTest::newRow("la rueda arriba del todo no desplaza") << QStringList{"2", "rueda arriba"} << 2;
+    // Un cuadro modal se abre encima (lo abre un temporizador): la fila de detrás no se elige.
+    QTest::newRow("un cuadro se abre encima") << QStringList{"2", "cuadro"} << 0;
 }
 
 // La fila se elige cuando el puntero se para en ella, nunca al pasar: de la fila pulsada a un
@@ -407,8 +416,15 @@ void tst_lista_carga::filaElegidaAlPararse() {
     QVERIFY(QTest::qWaitForWindowExposed(&ventana));
     bool cargando = false;
     const QString sql = QStringLiteral("SELECT * FROM HOJAS ORDER BY Orden");
-    QCOMPARE(LlenarListView(lista, Conexion(), sql, kTitulos, kCampos, kAnchos, true, 7, cargando), 4);
+    // Para desplazarse hacen falta más filas de las que caben.
+    const bool desplaza = pasos.join(u' ').contains(QLatin1String("rueda")) || pasos.contains(QStringLiteral("barra"));
+    if (desplaza)
+        QVERIFY(EjecutarScript("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                               "INSERT INTO HOJAS SELECT i, 'Fila ' || i, '01/01/2024', 45290, NULL, i FROM n"));
+    QCOMPARE(LlenarListView(lista, Conexion(), sql, kTitulos, kCampos, kAnchos, true, 7, cargando), desplaza ? 40 : 4);
     QCOMPARE(lista->FilaSeleccionada(), 0);
+    if (desplaza) QVERIFY(lista->verticalScrollBar()->maximum() > 3);
+    std::unique_ptr<QWidget> cuadro;
     // La del estilo, unos cientos de milisegundos; la prueba espera más, para que cruzar filas en
     // una máquina cargada no llegue a pararse en ninguna.
     QVERIFY(lista->EsperaReposo() >= 300 && lista->EsperaReposo() <= 1000);
@@ -440,7 +456,25 @@ void tst_lista_carga::filaElegidaAlPararse() {
             lista->Ordenar(1, Qt::AscendingOrder);
         else if (paso.startsWith(QLatin1String("elegir")))
             lista->SeleccionarFila(paso.section(u' ', 1).toInt());
-        else
+        else if (paso.startsWith(QLatin1String("rueda"))) {
+            // Una muesca de la rueda con el puntero quieto en la fila 2.
+            const QPoint p = punto(2);
+            const int giro = paso.endsWith(QLatin1String("abajo")) ? -120 : 120;
+            QWheelEvent rueda(p, lista->viewport()->mapToGlobal(p), QPoint(), QPoint(0, giro), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(lista->viewport(), &rueda);
+            QCOMPARE(lista->verticalScrollBar()->value() > 0, giro < 0);
+        } else if (paso == QLatin1String("barra"))
+            lista->verticalScrollBar()->setValue(3);
+        else if (paso == QLatin1String("cuadro")) {
+            QTimer::singleShot(0, &ventana, [&] {
+                cuadro = std::make_unique<QWidget>();
+                cuadro->setWindowModality(Qt::ApplicationModal);
+                cuadro->setGeometry(QRect(lista->mapToGlobal(QPoint(0, 0)), QSize(300, 200)));
+                cuadro->show();
+            });
+            QTRY_VERIFY(cuadro && cuadro->isVisible());
+        } else
             QFAIL(qPrintable(paso));
     }
     const QString ultimo = pasos.constLast();
