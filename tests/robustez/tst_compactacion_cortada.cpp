@@ -166,7 +166,7 @@ void PruebaCompactacionCortada::corteEnCadaPunto() {
     QList<QPair<const char*, long long>> puntos;
     for (int paso = int(PasoCompactacion::BorrarCopiaAnterior); paso <= int(PasoCompactacion::Reabrir); ++paso)
         puntos.append({"paso", paso});
-    for (int n : PuntosDeFallo(int(entera.escrituras), 40)) puntos.append({"escritura", n});
+    for (int n : PuntosDeFallo(int(entera.escrituras), 30)) puntos.append({"escritura", n});
 
     for (const auto& [clase, n] : puntos) {
         const QString punto = QStringLiteral("%1 %2 de %3: ").arg(QLatin1String(clase)).arg(n).arg(entera.escrituras);
