@@ -1,10 +1,14 @@
 #include "app/arranque.h"
 
+#include "core/compactacion.h"
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "app/frm01_Inicio.h"
 #include "app/frm02_Matricula.h"
 #include "core/ventanas.h"
+#include "exchange/exportacion.h"
+#include "exchange/ficheros.h"
+#include "exchange/referencias.h"
 #include "platform/instancia_unica.h"
 #include "platform/mensajes.h"
 #include "platform/nombres_fichero.h"
@@ -12,9 +16,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlQuery>
+#include <sqlite3.h>
 #include <memory>
 
 namespace {
+
+// Las tablas que trae toda base, antes y después de la actualización.
+const char* const kTablasBase[] = {
+    "ANIMAT", "ICACNT", "ICAPRO", "ANILOC", "ANIBRD", "ANIDVI", "ANIESTADO", "ANIFVE", "ANIGRA",
+    "ANILLU", "ANIMCA", "ANIMUS", "ANINUB", "ANIPLACA", "ANIRECLAMO", "ICAAGE", "ICACIR", "ICACON",
+    "ICAFRO", "ICAHAB", "ICAINFORNG", "ICAMANIP", "ICAMUDA", "ICAPRECISION", "ICASTA", "ICATAM", "ICATRANS",
+    "ICASEX", "ANICHO", "ANIAHO", "Consultas", "ICABAL", "ERRORES"};
 
 // La matrícula, sin modo: al aceptarla abre la ventana principal; cancelarla termina.
 void AbrirVentanaInicial() {
@@ -58,12 +73,53 @@ bool CrearDSN(const QString& ruta) {
     return false;
 }
 
+bool ComprobarBaseDatos(QSqlDatabase db, QSqlError* error) {
+    QSqlQuery q(db);
+    QSet<QString> hay;
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        *error = q.lastError();
+        return false;
+    }
+    while (q.next()) hay.insert(q.value(0).toString().toUpper());
+    for (const char* tabla : kTablasBase)
+        if (!hay.contains(QString::fromLatin1(tabla).toUpper())) return false;
+    // La raíz y la primera hoja de cada tabla: lo que una copia cortada o estropeada suele perder.
+    for (const char* tabla : kTablasBase) {
+        if (!q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(QLatin1String(tabla)))) {
+            *error = q.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString TextoBaseInservible(const QString& rutaBase, const QSqlError& error) {
+    const QString fichero = QDir::toNativeSeparators(rutaBase);
+    const int codigo = plataforma::NumeroError(error) & 0xff;
+    const bool danada = error.type() == QSqlError::NoError || codigo == SQLITE_CORRUPT || codigo == SQLITE_NOTADB;
+    if (!danada)
+        return QStringLiteral("No se puede abrir el fichero de base de datos %1.\r%2\r  No se puede cargar la "
+                              "aplicación.")
+            .arg(fichero, plataforma::TextoErrorBase(error));
+    QString texto = QStringLiteral("El fichero de base de datos %1 está vacío o dañado: no tiene las tablas del "
+                                   "programa o no se pueden leer.")
+                        .arg(fichero);
+    if (error.type() != QSqlError::NoError) texto += QStringLiteral(" (%1)").arg(plataforma::TextoErrorBase(error));
+    const QFileInfo info(rutaBase);
+    const QString respaldo = info.completeBaseName() + QStringLiteral(".bak");
+    if (QFileInfo(info.dir().filePath(respaldo)).isFile())
+        texto += QStringLiteral("\rEn la misma carpeta está %1, la copia de la base que guardó la última "
+                                "compactación: para volver a ella, cierre el programa y cópiela con el nombre %2.")
+                     .arg(respaldo, info.fileName());
+    return texto + QStringLiteral("\r  No se puede cargar la aplicación.");
+}
+
 bool AbrirConexion() {
     CadenaConexion.clear();
     QSqlError error;
-    if (AbrirConexionSobre(RutaBaseDatos, &error)) return true;
-    const QString texto = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    plataforma::MostrarMensaje(texto, plataforma::Botones::Aceptar, plataforma::Icono::Stop);
+    if (AbrirConexionSobre(RutaBaseDatos, &error) && ComprobarBaseDatos(Conexion(), &error)) return true;
+    plataforma::MostrarMensaje(TextoBaseInservible(RutaBaseDatos, error), plataforma::Botones::Aceptar,
+                               plataforma::Icono::Stop);
     CerrarConexion();
     plataforma::TerminarPrograma();
     return false;
@@ -74,6 +130,12 @@ void BorrarTemporales() {
     const QDir carpeta(RutaAplicacion());
     for (const QString& fichero : plataforma::BuscarFicheros(carpeta.path(), QStringLiteral("*.TMP")))
         QFile::remove(carpeta.filePath(fichero));
+    // Lo que deja a medias una orden cortada (el programa muerto, el disco lleno): con una sola copia
+    // en marcha por carpeta, ninguna orden lo está usando al arrancar.
+    const QString nombreBase = NombreBaseDatos.isEmpty() ? QStringLiteral("Nidora_11") : NombreBaseDatos;
+    BorrarCopiaCompactada(carpeta.filePath(nombreBase + QStringLiteral(".mdb")));
+    BorrarCarpetasReferencia();
+    for (const QString& tabla : kTablasIntercambio) BorrarFicheros(CarpetaDatos(), tabla + QStringLiteral(".txt"));
 }
 
 void CerrarAplicacion() {

@@ -1,5 +1,7 @@
 #pragma once
 // Arranque y cierre del programa.
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // Entrada del programa: una sola copia, presentación con sus comprobaciones y ventana inicial.
@@ -10,11 +12,24 @@ bool Main();
 // cuadro, termina el programa y devuelve false.
 bool CrearDSN(const QString& ruta);
 
-// Abre la conexión compartida sobre RutaBaseDatos. Si falla muestra el error de la base,
-// termina el programa y devuelve false.
+// Abre la conexión compartida sobre RutaBaseDatos y comprueba que es una base con sus tablas
+// (ComprobarBaseDatos). Si no, muestra por qué (TextoBaseInservible), termina el programa y
+// devuelve false.
 bool AbrirConexion();
 
-// Borra los *.TMP (sin distinguir mayúsculas) de la carpeta del programa; nunca avisa de nada.
+// La base abierta tiene todas sus tablas y se puede leer la primera fila de cada una: descubre el
+// fichero vacío, el que no es una base y el dañado al principio, sin recorrer las tablas (rápido con
+// cualquier número de capturas). false con el error del motor en *error (sin él si faltan tablas).
+bool ComprobarBaseDatos(QSqlDatabase db, QSqlError* error);
+
+// El cuadro del arranque cuando la base no sirve: nombra el fichero y, si está dañada o vacía, el
+// respaldo de la compactación cuando lo hay.
+QString TextoBaseInservible(const QString& rutaBase, const QSqlError& error);
+
+// Borra los *.TMP (sin distinguir mayúsculas) de la carpeta del programa y los restos de las
+// órdenes cortadas: la copia ".999" de la compactación y su diario, las carpetas temporales de la
+// actualización de localidades y especies, y los ficheros de intercambio de una exportación en
+// Datos. Nunca avisa de nada.
 void BorrarTemporales();
 
 // Cierra la conexión si está abierta y termina el programa en el acto.

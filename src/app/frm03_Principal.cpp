@@ -579,7 +579,7 @@ void frm03_Principal::mnuCompactar_Click() {
                        Botones::SiNo, Icono::Informacion, titulo) != plataforma::Si)
         return;
     QSqlError error;
-    bool ok = true;
+    ResultadoCompactacion resultado;
     {
         plataforma::CursorEspera reloj;
         // La de capturas antes que la de hojas: al cerrarse devuelve su hoja a la ventana de hojas,
@@ -601,9 +601,16 @@ void frm03_Principal::mnuCompactar_Click() {
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QString nombreBase = NombreBaseDatos.isEmpty() ? QStringLiteral("Nidora_11") : NombreBaseDatos;
-        ok = CompactarBaseDatos(RutaAplicacion() + QLatin1Char('/') + nombreBase + QStringLiteral(".mdb"), &error);
+        resultado =
+            CompactarBaseDatos(RutaAplicacion() + QLatin1Char('/') + nombreBase + QStringLiteral(".mdb"), &error);
     }
-    if (!ok) {
+    if (resultado == ResultadoCompactacion::BaseOcupada) {
+        MostrarMensaje(QStringLiteral("Otro programa está usando la base de datos y no se ha podido compactar. "
+                                      "Ciérrelo y vuelva a compactar."),
+                       Botones::Aceptar, Icono::Exclamacion, titulo);
+        return;
+    }
+    if (resultado != ResultadoCompactacion::Correcta) {
         MostrarErrorSQL(error);
         return;
     }

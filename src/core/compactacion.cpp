@@ -9,10 +9,14 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
+#include <sqlite3.h>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 const QString kOrigen = QStringLiteral("Nidora");
+const QString kConexionCompactacion = QStringLiteral("Compactacion");
 
 QString cambiarExtension(const QString& rutaBase, const QString& extension) {
     const QFileInfo info(rutaBase);
@@ -29,26 +33,25 @@ QSqlError errorPaso(PasoCompactacion paso) {
                         75);
 }
 
-// El destino no debe existir: VACUUM INTO no sobrescribe.
-bool vaciarEn(const QString& origen, const QString& destino, QSqlError* error) {
-    const QString nombre = QStringLiteral("Compactacion");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        db.setDatabaseName(QUrl::fromLocalFile(origen).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-        if (!db.open()) {
-            if (error) *error = db.lastError();
-        } else {
-            QSqlQuery q(db);
-            ok = EjecutarSentencia(q, QStringLiteral("VACUUM INTO ?"), {destino});
-            if (!ok && error) *error = q.lastError();
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(nombre);
-    return ok;
+// Solo se quita lo que es un fichero (o un enlace): nunca una carpeta que no es nuestra.
+bool quitarFichero(const QString& ruta) {
+    const QFileInfo info(ruta);
+    if (!info.exists() && !info.isSymLink()) return true;
+    return (info.isFile() || info.isSymLink()) && QFile::remove(ruta);
+}
+
+// rename sustituye el destino de una vez: nunca queda un momento sin respaldo ni con uno a medias.
+bool renombrarSobre(const QString& origen, const QString& destino) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(origen).toStdString()),
+                            std::filesystem::path(QFile::encodeName(destino).toStdString()), ec);
+    return !ec;
+}
+
+// Ocupada por otro: SQLite no pudo tomar su bloqueo en el tiempo de espera de la conexión.
+bool baseOcupada(const QSqlError& error) {
+    const int codigo = NumeroError(error) & 0xff;
+    return codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED;
 }
 
 }  // namespace
@@ -56,8 +59,14 @@ bool vaciarEn(const QString& origen, const QString& destino, QSqlError* error) {
 QString RutaCopiaCompactada(const QString& rutaBase) { return cambiarExtension(rutaBase, QStringLiteral(".999")); }
 QString RutaRespaldo(const QString& rutaBase) { return cambiarExtension(rutaBase, QStringLiteral(".bak")); }
 
-bool CompactarBaseDatos(const QString& rutaBase, QSqlError* error,
-                        const std::function<bool(PasoCompactacion)>& antesDePaso) {
+bool BorrarCopiaCompactada(const QString& rutaBase) {
+    const QString copia = RutaCopiaCompactada(rutaBase);
+    const bool diario = quitarFichero(copia + QStringLiteral("-journal"));
+    return quitarFichero(copia) && diario;
+}
+
+ResultadoCompactacion CompactarBaseDatos(const QString& rutaBase, QSqlError* error,
+                                         const std::function<bool(PasoCompactacion)>& antesDePaso) {
     const QString copia = RutaCopiaCompactada(rutaBase);
     const QString respaldo = RutaRespaldo(rutaBase);
     QSqlError primero;
@@ -67,86 +76,80 @@ bool CompactarBaseDatos(const QString& rutaBase, QSqlError* error,
         primero = errorPaso(paso);
         return false;
     };
-    auto terminar = [&](bool ok) {
+    auto terminar = [&](ResultadoCompactacion resultado) {
         // La conexión compartida queda abierta siempre que haya una base que abrir.
         if (!ConexionAbierta() && QFileInfo::exists(rutaBase)) {
             QSqlError errorReabrir;
-            if (!AbrirConexionSobre(rutaBase, &errorReabrir) && ok) {
-                ok = false;
+            if (!AbrirConexionSobre(rutaBase, &errorReabrir) && resultado == ResultadoCompactacion::Correcta) {
+                resultado = ResultadoCompactacion::Fallida;
                 primero = errorReabrir;
             }
         }
-        // Las conexiones propias de las ventanas vuelven a abrirse sobre la base que quede.
+        // Las conexiones propias de las ventanas vuelven a abrirse sobre la base.
         if (ConexionAbierta()) {
             QSqlError errorPropias;
-            if (!ReabrirConexiones(propias, &errorPropias) && ok) {
-                ok = false;
+            if (!ReabrirConexiones(propias, &errorPropias) && resultado == ResultadoCompactacion::Correcta) {
+                resultado = ResultadoCompactacion::Fallida;
                 primero = errorPropias;
             }
         }
-        if (!ok && error) *error = primero;
-        return ok;
+        if (resultado != ResultadoCompactacion::Correcta && error) *error = primero;
+        return resultado;
+    };
+    auto fallo = [&](const QSqlError& e) {
+        if (primero.type() == QSqlError::NoError) primero = e;
+        return baseOcupada(primero) ? ResultadoCompactacion::BaseOcupada : ResultadoCompactacion::Fallida;
     };
 
     propias = CerrarConexionesSinQuitarlas();
     if (!QFileInfo(rutaBase).isFile()) {
         primero = errorFichero(QStringLiteral("No se encuentra el fichero %1.").arg(rutaBase), 53);
-        return terminar(false);
+        return terminar(ResultadoCompactacion::Fallida);
     }
 
-    // 1. Una copia ".999" de un intento anterior: solo un fichero nuestro se quita.
-    if (!puede(PasoCompactacion::BorrarCopiaAnterior)) return terminar(false);
-    if (QFileInfo(copia).exists() || QFileInfo(copia).isSymLink()) {
-        if (!QFileInfo(copia).isFile() || !QFile::remove(copia)) {
-            primero = errorFichero(QStringLiteral("No se puede borrar %1.").arg(copia), 75);
-            return terminar(false);
+    // 1. Lo que dejó una compactación cortada.
+    if (!puede(PasoCompactacion::BorrarCopiaAnterior)) return terminar(ResultadoCompactacion::Fallida);
+    if (!BorrarCopiaCompactada(rutaBase)) {
+        primero = errorFichero(QStringLiteral("No se puede borrar %1.").arg(copia), 75);
+        return terminar(ResultadoCompactacion::Fallida);
+    }
+
+    ResultadoCompactacion resultado = ResultadoCompactacion::Correcta;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConexionCompactacion);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QUrl::fromLocalFile(rutaBase).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        QSqlQuery q(db);
+        QSqlError abrir;
+        if (!db.open()) {
+            resultado = fallo(db.lastError());
+        } else if (!PrepararConexion(db, &abrir)) {
+            resultado = fallo(abrir);
+        } else if (!puede(PasoCompactacion::CopiarRespaldo) ||
+                   !EjecutarSentencia(q, QStringLiteral("VACUUM INTO ?"), {copia})) {
+            // 2. La copia, aparte; la base no se toca.
+            resultado = fallo(q.lastError());
+            BorrarCopiaCompactada(rutaBase);
+        } else if (!puede(PasoCompactacion::ColocarRespaldo) || !renombrarSobre(copia, respaldo)) {
+            // 3. La copia completa pasa a ser el respaldo.
+            resultado = fallo(errorFichero(QStringLiteral("No se puede renombrar %1.").arg(copia), 58));
+            BorrarCopiaCompactada(rutaBase);
+        } else if (!puede(PasoCompactacion::Compactar) || !q.exec(QStringLiteral("VACUUM"))) {
+            // 4. En su sitio; si no termina, el diario de SQLite deja la base como estaba.
+            resultado = fallo(q.lastError());
         }
+        q.finish();
+        db.close();
     }
+    QSqlDatabase::removeDatabase(kConexionCompactacion);
+    if (resultado != ResultadoCompactacion::Correcta) return terminar(resultado);
 
-    // 2. La copia compactada, aparte; el original no se toca.
-    if (!puede(PasoCompactacion::Compactar) || !vaciarEn(rutaBase, copia, &primero)) {
-        if (QFileInfo(copia).isFile()) QFile::remove(copia);
-        return terminar(false);
-    }
-
-    // 3. El respaldo anterior solo se quita cuando ya hay copia nueva.
-    if (!puede(PasoCompactacion::BorrarRespaldo) ||
-        ((QFileInfo(respaldo).exists() || QFileInfo(respaldo).isSymLink()) && !QFile::remove(respaldo))) {
-        if (primero.type() == QSqlError::NoError)
-            primero = errorFichero(QStringLiteral("No se puede borrar %1.").arg(respaldo), 75);
-        QFile::remove(copia);
-        return terminar(false);
-    }
-
-    // 4. Original -> ".bak".
-    if (!puede(PasoCompactacion::ApartarOriginal) || !QFile::rename(rutaBase, respaldo)) {
-        if (primero.type() == QSqlError::NoError)
-            primero = errorFichero(QStringLiteral("No se puede renombrar %1.").arg(rutaBase), 58);
-        QFile::remove(copia);
-        return terminar(false);
-    }
-
-    // Desde aquí, cualquier fallo devuelve el original a su nombre.
-    auto devolverOriginal = [&]() {
-        if (QFileInfo::exists(rutaBase)) QFile::remove(rutaBase);
-        QFile::rename(respaldo, rutaBase);
-        QFile::remove(copia);
-        return terminar(false);
-    };
-
-    // 5. Copia -> nombre de la base.
-    if (!puede(PasoCompactacion::ColocarCopia) || !QFile::rename(copia, rutaBase)) {
-        if (primero.type() == QSqlError::NoError)
-            primero = errorFichero(QStringLiteral("No se puede renombrar %1.").arg(copia), 58);
-        return devolverOriginal();
-    }
-
-    // 6. Reabrir sobre la copia compactada.
+    // 5. La conexión compartida, otra vez sobre la base.
     QSqlError errorReabrir;
     if (!puede(PasoCompactacion::Reabrir) || !AbrirConexionSobre(rutaBase, &errorReabrir)) {
         if (primero.type() == QSqlError::NoError) primero = errorReabrir;
         CerrarConexion();
-        return devolverOriginal();
+        return terminar(ResultadoCompactacion::Fallida);
     }
-    return terminar(true);
+    return terminar(ResultadoCompactacion::Correcta);
 }

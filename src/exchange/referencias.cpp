@@ -6,6 +6,7 @@
 #include "platform/texto1252.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
@@ -81,6 +82,21 @@ QList<QStringList> LeerFicheroDelimitado(const QByteArray& contenido, const QStr
     QStringList campos;
     while (lineas.Siguiente(&campos) == plataforma::LectorLineas::Linea) r << campos;
     return r;
+}
+
+namespace {
+const QString kPrefijoCarpeta = QStringLiteral("ReferenciaTemporal-");
+}
+
+FicheroReferencia::FicheroReferencia()
+    : carpeta_(QDir(RutaAplicacion()).filePath(kPrefijoCarpeta + QLatin1String("XXXXXX"))) {}
+
+void BorrarCarpetasReferencia() {
+    QDir programa(RutaAplicacion());
+    const QStringList carpetas =
+        programa.entryList({kPrefijoCarpeta + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks);
+    for (const QString& nombre : carpetas)
+        QDir(programa.filePath(nombre)).removeRecursively();
 }
 
 bool FicheroReferencia::Abrir(const QString& rutaZip, FalloReferencia* fallo) {

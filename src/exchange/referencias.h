@@ -58,9 +58,12 @@ struct FalloReferencia {
 };
 
 // El fichero de texto de un archivo de referencia, desempaquetado en una carpeta temporal aparte
-// (nada se escribe junto al archivo) para leerlo línea a línea.
+// (nada se escribe junto al archivo) para leerlo línea a línea. La carpeta está en la del programa,
+// con un nombre propio: si el programa muere a medias, el arranque siguiente la encuentra y la borra
+// (BorrarCarpetasReferencia) sin tocar las de otra instalación.
 class FicheroReferencia {
 public:
+    FicheroReferencia();
     bool Abrir(const QString& rutaZip, FalloReferencia* fallo);
     QIODevice* Texto() { return &fichero_; }
 
@@ -68,6 +71,9 @@ private:
     QTemporaryDir carpeta_;
     QFile fichero_;
 };
+
+// Borra las carpetas temporales de FicheroReferencia que quedaron en la carpeta del programa.
+void BorrarCarpetasReferencia();
 
 // Añade las filas de las líneas del texto tras la primera cuyo código falta en la tabla: con clave
 // -1 y luego la del contador. avance(i, total) antes de cada línea; el texto se lee dos veces (la

@@ -10,6 +10,10 @@ int NumeroError(const QSqlError& error) {
     return ok ? numero : -1;
 }
 
+QString TextoErrorBase(const QSqlError& error) {
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
 void MostrarErrorSQL(const QSqlError& error) {
     const QString descripcion = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     MostrarMensaje(QStringLiteral("Error nº: [%1] %2\r%3")

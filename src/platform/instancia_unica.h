@@ -1,5 +1,5 @@
 #pragma once
-// Una sola copia del programa por carpeta de programa (es decir, por instalación).
+// Una sola copia del programa por carpeta de programa (es decir, por base de datos).
 #include <QString>
 #include <memory>
 
@@ -9,7 +9,8 @@ namespace plataforma {
 
 class InstanciaUnica {
 public:
-    // carpeta: la carpeta del programa; el candado vive en la carpeta temporal del sistema.
+    // carpeta: la carpeta del programa. El candado es un fichero dentro de ella: se escriba como se
+    // escriba la carpeta (un enlace, otra ruta) y sea cual sea la carpeta temporal, es el mismo.
     explicit InstanciaUnica(const QString& carpeta);
     ~InstanciaUnica();
     // true cuando esta copia es la única; la marca se mantiene mientras vive el objeto.

@@ -4,18 +4,58 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace plataforma {
 
 namespace {
 
-QStringList leerLineas(const QString& fichero, bool* existe) {
+// Muchos editores guardan en UTF-8 (con o sin BOM): un fichero que lo es se lee y se vuelve a
+// escribir en UTF-8; cualquier otro, en windows-1252. Solo ASCII vale igual en los dos: windows-1252.
+enum class Codificacion { Windows1252, Utf8, Utf8ConBom };
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+std::optional<QString> desdeUtf8(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString texto = utf8(bytes);
+    if (utf8.hasError()) return std::nullopt;
+    return texto;
+}
+
+// Un fichero que no es UTF-8 válido se lee en windows-1252, que devuelve los mismos bytes al escribirlo.
+QString decodificar(const QByteArray& bytes, Codificacion* codificacion) {
+    const bool bom = bytes.startsWith(kBom);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (bom || !ascii) {
+        if (auto texto = desdeUtf8(QByteArrayView(bytes).sliced(bom ? kBom.size() : 0))) {
+            *codificacion = bom ? Codificacion::Utf8ConBom : Codificacion::Utf8;
+            return *texto;
+        }
+    }
+    *codificacion = Codificacion::Windows1252;
+    return DesdeWindows1252(bytes);
+}
+
+QByteArray codificar(const QStringList& lineas, Codificacion codificacion) {
+    if (codificacion == Codificacion::Windows1252) return LineasWindows1252(lineas);
+    QByteArray bytes = codificacion == Codificacion::Utf8ConBom ? kBom : QByteArray();
+    for (const QString& linea : lineas) bytes += linea.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QStringList leerLineas(const QString& fichero, bool* existe, Codificacion* codificacion = nullptr) {
+    Codificacion leida = Codificacion::Windows1252;
+    if (codificacion) *codificacion = leida;
     QFile f(fichero);
     *existe = f.open(QIODevice::ReadOnly);
     if (!*existe) return {};
-    QString texto = DesdeWindows1252(f.readAll());
+    QString texto = decodificar(f.readAll(), &leida);
+    if (codificacion) *codificacion = leida;
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lineas = texto.split(QLatin1Char('\n'));
     if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
@@ -73,7 +113,8 @@ QString LeerPerfilTexto(const QString& fichero, const QString& seccion, const QS
 bool EscribirPerfilTexto(const QString& fichero, const QString& seccion, const QString& clave,
                          const QString& valor) {
     bool existe = false;
-    QStringList lineas = leerLineas(fichero, &existe);
+    Codificacion codificacion;
+    QStringList lineas = leerLineas(fichero, &existe, &codificacion);
     const QString nueva = clave + QLatin1Char('=') + valor;
     int finSeccion = -1;  // línea tras la que se añade la clave cuando falta
     bool dentro = false, escrita = false;
@@ -99,7 +140,7 @@ bool EscribirPerfilTexto(const QString& fichero, const QString& seccion, const Q
     }
     QSaveFile f(fichero);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(LineasWindows1252(lineas));
+    f.write(codificar(lineas, codificacion));
     return f.commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Ficheros de perfil (INI) en windows-1252, como los de siempre: secciones y claves sin
-// distinguir mayúsculas; escribir conserva todas las demás líneas.
+// Ficheros de perfil (INI) en windows-1252, como los de siempre, o en UTF-8 (con o sin BOM) si lo
+// están: secciones y claves sin distinguir mayúsculas; escribir conserva todas las demás líneas y la
+// codificación del fichero.
 #include <QString>
 
 namespace plataforma {

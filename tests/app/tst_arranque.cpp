@@ -4,13 +4,18 @@
 #include "core/estado.h"
 #include "app/frm01_Inicio.h"
 #include "fixtures/carpeta_prueba.h"
+#include "fixtures/otro_programa.h"
+#include "fixtures/zip_prueba.h"
+#include "exchange/referencias.h"
 #include "platform/instancia_unica.h"
 #include "platform/mensajes.h"
 #include "platform/origen_datos.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
@@ -18,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -71,6 +77,7 @@ class PruebaArranque : public QObject {
 
 private slots:
     void init() { ReiniciarEstado(); }
+    void segundaCopia_data();
     void segundaCopia();
     void presentacion();
     void arranqueFallido_data();
@@ -78,16 +85,45 @@ private slots:
     void arranqueCompleto();
     void borrarTemporales_data();
     void borrarTemporales();
+    void restosDeOrdenesCortadas_data();
+    void restosDeOrdenesCortadas();
     void origenDatosLegibleDesdeFuera();
     void controladorNoInstalado();
     void cerrarAplicacion();
 };
 
+void PruebaArranque::segundaCopia_data() {
+    QTest::addColumn<bool>("enlace");        // la segunda copia llega a la carpeta por un enlace simbólico
+    QTest::addColumn<bool>("otraTemporal");  // y con otra carpeta temporal (TMPDIR)
+    QTest::newRow("la misma carpeta") << false << false;
+    QTest::newRow("por un enlace") << true << false;
+    QTest::newRow("con otra carpeta temporal") << false << true;
+    QTest::newRow("por un enlace y con otra carpeta temporal") << true << true;
+}
+
 void PruebaArranque::segundaCopia() {
+    QFETCH(bool, enlace);
+    QFETCH(bool, otraTemporal);
     CarpetaPrueba carpeta;
     OdbciniTemporal odbc;
     plataforma::InstanciaUnica primera(carpeta.Ruta());
     QVERIFY(primera.Adquirir());
+    QTemporaryDir otra;
+    const QString carpetaAnterior = qEnvironmentVariable("NIDORA_CARPETA");
+    const QByteArray temporalAnterior = qgetenv("TMPDIR");
+    if (enlace) {
+        QVERIFY(QFile::link(carpeta.Ruta(), otra.filePath(QStringLiteral("enlace"))));
+        qputenv("NIDORA_CARPETA", QFile::encodeName(otra.filePath(QStringLiteral("enlace"))));
+    }
+    if (otraTemporal) {
+        QVERIFY(QDir().mkpath(otra.filePath(QStringLiteral("tmp"))));
+        qputenv("TMPDIR", QFile::encodeName(otra.filePath(QStringLiteral("tmp"))));
+    }
+    const auto restaurar = qScopeGuard([&] {
+        qputenv("NIDORA_CARPETA", QFile::encodeName(carpetaAnterior));
+        if (temporalAnterior.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", temporalAnterior);
+    });
 
     plataforma::GrabadoraMensajes grabadora;
     FinProgramaGrabado fin;
@@ -134,26 +170,48 @@ void PruebaArranque::presentacion() {
 
 void PruebaArranque::arranqueFallido_data() {
     QTest::addColumn<QString>("caso");
-    QTest::addColumn<QString>("texto");  // vacío: el texto de error de la base, sea cual sea
+    QTest::addColumn<QString>("texto");  // vacío: se mira por trozos
+    QTest::addColumn<QStringList>("trozos");  // lo que dice el cuadro; {base}: la ruta de la base
     QTest::addColumn<QString>("titulo");
     QTest::addColumn<bool>("registrado");
 
+    const QString danada = QStringLiteral("El fichero de base de datos {base} está vacío o dañado");
+    const QString respaldo = QStringLiteral("En la misma carpeta está Nidora_11.bak");
+    const QString fin = QStringLiteral("\r  No se puede cargar la aplicación.");
+    const QString noAbre = QStringLiteral("No se puede abrir el fichero de base de datos {base}.\r");
     QTest::newRow("falta la base") << QStringLiteral("sin base")
                                    << QStringLiteral("El fichero de base de datos NIDORA.MDB no existe.\r"
                                                      "  No se puede cargar la aplicación.")
-                                   << QStringLiteral("Error") << false;
+                                   << QStringList() << QStringLiteral("Error") << false;
     QTest::newRow("registro imposible") << QStringLiteral("odbc imposible")
                                         << QStringLiteral("Fallo en la creación del DSN, no se puede cargar la aplicación")
-                                        << QStringLiteral("Fallo al cargar") << false;
-    QTest::newRow("fichero que no es una base") << QStringLiteral("basura") << QString()
-                                                << plataforma::NombreAplicacion() << true;
-    QTest::newRow("la base es una carpeta") << QStringLiteral("carpeta") << QString()
+                                        << QStringList() << QStringLiteral("Fallo al cargar") << false;
+    QTest::newRow("fichero que no es una base")
+        << QStringLiteral("basura") << QString() << QStringList{danada, QStringLiteral("file is not a database"), fin}
+        << plataforma::NombreAplicacion() << true;
+    QTest::newRow("la base es una carpeta") << QStringLiteral("carpeta") << QString() << QStringList{noAbre, fin}
                                             << plataforma::NombreAplicacion() << true;
+    // Lo que deja una copia cortada por un disco lleno.
+    QTest::newRow("base de cero bytes") << QStringLiteral("vacia") << QString() << QStringList{danada, fin}
+                                        << plataforma::NombreAplicacion() << true;
+    QTest::newRow("base de cero bytes con respaldo")
+        << QStringLiteral("vacia con respaldo") << QString() << QStringList{danada, respaldo, fin}
+        << plataforma::NombreAplicacion() << true;
+    QTest::newRow("base cortada por la mitad")
+        << QStringLiteral("cortada") << QString()
+        << QStringList{danada, QStringLiteral("database disk image is malformed"), fin}
+        << plataforma::NombreAplicacion() << true;
+    QTest::newRow("base sin sus tablas") << QStringLiteral("sin tablas") << QString() << QStringList{danada, fin}
+                                         << plataforma::NombreAplicacion() << true;
+    QTest::newRow("base bloqueada por otro programa")
+        << QStringLiteral("bloqueada") << QString() << QStringList{noAbre, QStringLiteral("database is locked"), fin}
+        << plataforma::NombreAplicacion() << true;
 }
 
 void PruebaArranque::arranqueFallido() {
     QFETCH(QString, caso);
     QFETCH(QString, texto);
+    QFETCH(QStringList, trozos);
     QFETCH(QString, titulo);
     QFETCH(bool, registrado);
 
@@ -163,11 +221,23 @@ void PruebaArranque::arranqueFallido() {
     QTemporaryDir otra;
     OdbciniTemporal odbc(caso == QLatin1String("odbc imposible") ? otra.filePath(QStringLiteral("no/existe/odbc.ini"))
                                                                  : QString());
-    if (caso == QLatin1String("basura")) {
+    const QByteArray enviada = LeerBytes(carpeta.RutaBase());
+    if (caso == QLatin1String("basura")) escribir(carpeta.RutaBase(), QByteArray(4096, 'x'));
+    if (caso.startsWith(QLatin1String("vacia"))) escribir(carpeta.RutaBase(), QByteArray());
+    if (caso == QLatin1String("vacia con respaldo"))
+        escribir(carpeta.Fichero(QStringLiteral("Nidora_11.bak")), enviada);
+    if (caso == QLatin1String("cortada")) escribir(carpeta.RutaBase(), enviada.left(enviada.size() / 2));
+    if (caso == QLatin1String("sin tablas")) {
         QFile::remove(carpeta.RutaBase());
-        escribir(carpeta.RutaBase(), QByteArray(4096, 'x'));
+        OtroPrograma creador(carpeta.RutaBase(), true);
+        QCOMPARE(creador.Ejecutar(QStringLiteral("CREATE TABLE Otra (x)")), QString());
     }
     if (caso == QLatin1String("carpeta")) QVERIFY(QDir().mkpath(carpeta.RutaBase()));
+    std::optional<OtroPrograma> ajeno;
+    if (caso == QLatin1String("bloqueada")) {
+        ajeno.emplace(carpeta.RutaBase());
+        QCOMPARE(ajeno->Ejecutar(QStringLiteral("BEGIN EXCLUSIVE")), QString());
+    }
     escribir(carpeta.Fichero(QStringLiteral("resto.TMP")), "x");
 
     plataforma::GrabadoraMensajes grabadora;
@@ -176,8 +246,17 @@ void PruebaArranque::arranqueFallido() {
     QCOMPARE(fin.Veces(), 1);
     QCOMPARE(grabadora.Mensajes().size(), 1);
     const plataforma::MensajeMostrado& m = grabadora.Mensajes().first();
-    if (texto.isEmpty()) QVERIFY(!m.texto.isEmpty());
-    else QCOMPARE(m.texto, texto);
+    if (!texto.isEmpty()) QCOMPARE(m.texto, texto);
+    for (QString trozo : trozos) {
+        trozo.replace(QLatin1String("{base}"), QDir::toNativeSeparators(carpeta.RutaBase()));
+        QVERIFY2(m.texto.contains(trozo), qPrintable(m.texto + QStringLiteral(" <- ") + trozo));
+    }
+    if (!trozos.isEmpty()) {
+        QVERIFY2(m.texto.startsWith(trozos.first().left(20)), qPrintable(m.texto));
+        QVERIFY(m.texto.endsWith(trozos.last()));
+    }
+    if (!trozos.contains(QStringLiteral("En la misma carpeta está Nidora_11.bak")))
+        QVERIFY(!m.texto.contains(QStringLiteral(".bak")));
     QCOMPARE(m.icono, plataforma::Icono::Stop);
     QCOMPARE(m.titulo, titulo);
     QVERIFY(!m.texto.contains(QLatin1Char('\n')));
@@ -187,8 +266,9 @@ void PruebaArranque::arranqueFallido() {
     QVERIFY(!ConexionAbierta());
     QVERIFY(!quedaPresentacion());
     QVERIFY(!ventanaInicial());
-    // Se paró antes de borrar temporales.
+    // Se paró antes de borrar temporales, y sin tocar el fichero de la base.
     QVERIFY(QFile::exists(carpeta.Fichero(QStringLiteral("resto.TMP"))));
+    if (caso.startsWith(QLatin1String("vacia"))) QCOMPARE(QFileInfo(carpeta.RutaBase()).size(), 0);
 }
 
 void PruebaArranque::arranqueCompleto() {
@@ -254,6 +334,56 @@ void PruebaArranque::borrarTemporales() {
     QVERIFY(grabadora.Mensajes().isEmpty());
     QCOMPARE(dir.entryList(QDir::Files, QDir::Name), quedan);
     QVERIFY(dir.exists(QStringLiteral("sub.TMP")));
+}
+
+void PruebaArranque::restosDeOrdenesCortadas_data() {
+    QTest::addColumn<QStringList>("ficheros");  // en la carpeta del programa ("Datos/..." en Datos)
+    QTest::addColumn<bool>("referencia");       // una actualización de localidades a medias
+    QTest::addColumn<QStringList>("quedan");
+    // La base, su diario (el de una escritura cortada, que SQLite necesita) y el respaldo se quedan.
+    const QStringList base{"Nidora_11.bak", "Nidora_11.mdb", "Nidora_11.mdb-journal"};
+    QTest::newRow("copia de una compactación cortada y su diario")
+        << base + QStringList{"Nidora_11.999", "Nidora_11.999-journal"} << false << base;
+    QTest::newRow("ficheros de una exportación cortada")
+        << base + QStringList{"Datos/ANIMAT.txt", "Datos/ANICHO.txt", "Datos/ANIAHO.txt", "Datos/123456-24050101.ZIP",
+                              "Datos/notas.txt"}
+        << false << base + QStringList{"Datos/123456-24050101.ZIP", "Datos/notas.txt"};
+    QTest::newRow("carpeta de una actualización de localidades") << base << true << base;
+}
+
+// Lo que deja una orden cuando el programa muere a medias se borra al arrancar otra vez.
+void PruebaArranque::restosDeOrdenesCortadas() {
+    QFETCH(QStringList, ficheros);
+    QFETCH(bool, referencia);
+    QFETCH(QStringList, quedan);
+
+    CarpetaPrueba carpeta(CarpetaPrueba::Base::Ninguna);
+    for (const QString& nombre : ficheros) escribir(carpeta.Fichero(nombre), "cortado");
+    std::optional<FicheroReferencia> abierto;
+    if (referencia) {
+        // Abierto y sin cerrar, como lo deja el programa que muere mientras lo lee.
+        const QString zip = carpeta.Fichero(QStringLiteral("Datos/LOCALIDADES.ZIP"));
+        QVERIFY(HacerZipPrueba(zip, {{"LOCALIDADES.TXT", QByteArray(4096, 'x')}}));
+        abierto.emplace();
+        FalloReferencia fallo;
+        QVERIFY2(abierto->Abrir(zip, &fallo), qPrintable(fallo.descripcion));
+        QFile::remove(zip);
+    }
+    auto todo = [&] {
+        QStringList r;
+        QDirIterator it(carpeta.Ruta(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) r << QDir(carpeta.Ruta()).relativeFilePath(it.next());
+        r.sort();
+        return r;
+    };
+    if (referencia) QCOMPARE(todo().size(), ficheros.size() + 1);
+
+    plataforma::GrabadoraMensajes grabadora;
+    BorrarTemporales();
+    QVERIFY(grabadora.Mensajes().isEmpty());
+    quedan.sort();
+    QCOMPARE(todo(), quedan);
+    QCOMPARE(QDir(carpeta.Ruta()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"Consultas", "Datos"}));
 }
 
 void PruebaArranque::origenDatosLegibleDesdeFuera() {

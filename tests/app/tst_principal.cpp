@@ -10,6 +10,7 @@
 #include "exchange/ficheros.h"
 #include "exchange/frm10_ExportarDatos.h"
 #include "fixtures/carpeta_prueba.h"
+#include "fixtures/otro_programa.h"
 #include "platform/ajustes_fecha_hora.h"
 #include "platform/ayuda.h"
 #include "platform/cursor_espera.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <optional>
 
 #include "fixtures/ventanas_principales.h"
 
@@ -222,27 +224,38 @@ void tst_principal::guardaDeExportacion() {
     QCOMPARE(e.grabadora.Mensajes().first().icono, Icono::Stop);
 }
 
+Q_DECLARE_METATYPE(ResultadoCompactacion)
+
 void tst_principal::compactacion_data() {
-    QTest::addColumn<QString>("preparar");  // "copia": un .999 de antes; "carpeta": un .999 que no es nuestro
+    QTest::addColumn<QString>("preparar");  // "copia": un .999 de antes; "diario": el .999-journal de una
+                                            // copia cortada; "carpeta": un .999 que no es nuestro
+    QTest::addColumn<QString>("otro");      // otro programa sobre la base: "abierta" sin más, o "escribe"
+                                            // con una transacción de escritura abierta
     QTest::addColumn<int>("pasoQueFalla");  // -1 ninguno
-    QTest::addColumn<bool>("correcta");
-    QTest::addColumn<QString>("respaldo");  // el .bak que queda: "nuevo", "viejo" o "ninguno"
-    QTest::newRow("correcta") << "" << -1 << true << "nuevo";
-    QTest::newRow("quita un .999 de antes") << "copia" << -1 << true << "nuevo";
-    QTest::newRow(".999 que no se puede quitar") << "carpeta" << -1 << false << "viejo";
-    QTest::newRow("falla la copia") << "" << int(PasoCompactacion::Compactar) << false << "viejo";
-    QTest::newRow("falla el borrado del .bak") << "" << int(PasoCompactacion::BorrarRespaldo) << false << "viejo";
-    QTest::newRow("falla al apartar el original") << "" << int(PasoCompactacion::ApartarOriginal) << false
-                                                  << "ninguno";
-    QTest::newRow("falla al colocar la copia") << "" << int(PasoCompactacion::ColocarCopia) << false << "ninguno";
-    QTest::newRow("falla al reabrir") << "" << int(PasoCompactacion::Reabrir) << false << "ninguno";
+    QTest::addColumn<ResultadoCompactacion>("resultado");
+    QTest::addColumn<QString>("respaldo");  // el .bak que queda: "nuevo" o "viejo"
+    const auto correcta = ResultadoCompactacion::Correcta, fallida = ResultadoCompactacion::Fallida;
+    QTest::newRow("correcta") << "" << "" << -1 << correcta << "nuevo";
+    QTest::newRow("quita un .999 de antes") << "copia" << "" << -1 << correcta << "nuevo";
+    QTest::newRow("quita el diario de una copia cortada") << "diario" << "" << -1 << correcta << "nuevo";
+    QTest::newRow(".999 que no se puede quitar") << "carpeta" << "" << -1 << fallida << "viejo";
+    QTest::newRow("falla la copia") << "" << "" << int(PasoCompactacion::CopiarRespaldo) << fallida << "viejo";
+    QTest::newRow("falla al colocar el respaldo")
+        << "" << "" << int(PasoCompactacion::ColocarRespaldo) << fallida << "viejo";
+    QTest::newRow("falla al compactar") << "" << "" << int(PasoCompactacion::Compactar) << fallida << "nuevo";
+    QTest::newRow("falla al reabrir") << "" << "" << int(PasoCompactacion::Reabrir) << fallida << "nuevo";
+    QTest::newRow("otro programa con la base abierta") << "" << "abierta" << -1 << correcta << "nuevo";
+    QTest::newRow("otro programa escribiendo")
+        << "" << "escribe" << -1 << ResultadoCompactacion::BaseOcupada << "nuevo";
 }
 
 void tst_principal::compactacion() {
     QFETCH(QString, preparar);
+    QFETCH(QString, otro);
     QFETCH(int, pasoQueFalla);
-    QFETCH(bool, correcta);
+    QFETCH(ResultadoCompactacion, resultado);
     QFETCH(QString, respaldo);
+    const bool correcta = resultado == ResultadoCompactacion::Correcta;
     EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
     QVERIFY(EjecutarScript(QStringLiteral(
@@ -251,26 +264,50 @@ void tst_principal::compactacion() {
         "INSERT INTO Relleno SELECT hex(randomblob(64)) FROM n; DROP TABLE Relleno;")));
     const qint64 especies = Contar(QStringLiteral("SELECT count(*) FROM ANIBRD"));
     const QString base = e.carpeta.RutaBase();
+    const QString diario = RutaCopiaCompactada(base) + QStringLiteral("-journal");
     CrearFichero(RutaRespaldo(base), "viejo");
     if (preparar == "copia") CrearFichero(RutaCopiaCompactada(base), "resto");
+    if (preparar == "diario") CrearFichero(diario, "resto");
     if (preparar == "carpeta") {
         QVERIFY(QDir().mkpath(RutaCopiaCompactada(base)));
         CrearFichero(RutaCopiaCompactada(base) + QStringLiteral("/dentro"));
     }
-    // Una conexión propia abierta (la de una rejilla) no impide renombrar; la ventana que la guarda
-    // la vuelve a tener abierta al terminar, sobre la base que quede.
+    // Una conexión propia abierta (la de una rejilla) no impide compactar; la ventana que la guarda
+    // la vuelve a tener abierta al terminar, sobre la base.
     QSqlDatabase rejilla = AbrirConexionPropia(QStringLiteral("Rejilla"));
     QVERIFY(rejilla.isOpen());
     const qint64 tamanoAntes = QFileInfo(base).size();
+    std::optional<OtroPrograma> ajeno;
+    if (!otro.isEmpty()) {
+        ajeno.emplace(base);
+        QCOMPARE(ajeno->Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE NombreAnillador = 'MARCA'")), 1);
+        if (otro == "escribe")
+            QCOMPARE(ajeno->Ejecutar(QStringLiteral(
+                         "BEGIN IMMEDIATE; INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador) "
+                         "VALUES (6, 434343, 'AJENO')")),
+                     QString());
+    }
 
     QSqlError error;
-    const bool ok = CompactarBaseDatos(base, &error, [pasoQueFalla](PasoCompactacion paso) {
+    const ResultadoCompactacion r = CompactarBaseDatos(base, &error, [pasoQueFalla](PasoCompactacion paso) {
         return static_cast<int>(paso) != pasoQueFalla;
     });
-    QCOMPARE(ok, correcta);
+    QCOMPARE(r, resultado);
     if (!correcta) QVERIFY(error.type() != QSqlError::NoError);
     QVERIFY(ConexionAbierta());
     QCOMPARE(RutaBaseConexion(), base);
+    // Solo un fallo tras compactar (al reabrir) deja la base compactada.
+    if (correcta || pasoQueFalla == int(PasoCompactacion::Reabrir)) QVERIFY(QFileInfo(base).size() < tamanoAntes);
+    else QCOMPARE(QFileInfo(base).size(), tamanoAntes);
+    if (ajeno) {
+        // Lo que escribe el otro programa, antes y después, queda en la base, no en el respaldo.
+        if (otro == "escribe") QCOMPARE(ajeno->Ejecutar(QStringLiteral("COMMIT")), QString());
+        QCOMPARE(ajeno->Ejecutar(QStringLiteral("INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador) "
+                                                "VALUES (7, 454545, 'AJENO')")),
+                 QString());
+        QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE NombreAnillador = 'AJENO'")),
+                 otro == "escribe" ? 2 : 1);
+    }
     QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE NombreAnillador = 'MARCA'")), 1);
     QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIBRD")), especies);
     QVERIFY(rejilla.isOpen());
@@ -284,21 +321,17 @@ void tst_principal::compactacion() {
         QCOMPARE(q.value(0).toInt(), 1);
     }
     QCOMPARE(QFileInfo::exists(RutaCopiaCompactada(base)), preparar == "carpeta");
-    if (correcta) QVERIFY(QFileInfo(base).size() < tamanoAntes);
+    QVERIFY(!QFileInfo::exists(diario));
 
     QFile bak(RutaRespaldo(base));
-    if (respaldo == "ninguno") {
-        QVERIFY(!bak.exists());
-    } else {
-        QVERIFY(bak.open(QIODevice::ReadOnly));
-        QCOMPARE(bak.readAll() == "viejo", respaldo == "viejo");
-    }
+    QVERIFY(bak.open(QIODevice::ReadOnly));
+    QCOMPARE(bak.readAll() == "viejo", respaldo == "viejo");
     if (respaldo == "nuevo") {
-        // El .bak es la base de antes, entera.
+        // El .bak es la base de antes, entera, sin lo que el otro programa no había confirmado.
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Respaldo"));
         db.setDatabaseName(RutaRespaldo(base));
         QVERIFY(db.open());
-        QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE NombreAnillador = 'MARCA'"),
+        QCOMPARE(Contar(QStringLiteral("SELECT count(*) FROM ANIMAT WHERE NombreAnillador IN ('MARCA', 'AJENO')"),
                         QStringLiteral("Respaldo")),
                  1);
         db.close();
@@ -312,15 +345,21 @@ void tst_principal::compactacionDesdeMenu_data() {
     QTest::addColumn<QString>("segundoAviso");
     QTest::addColumn<QString>("titulo");
     QTest::addColumn<bool>("capturasNoSeCierra");
+    QTest::addColumn<bool>("otroEscribe");  // otro programa con una transacción de escritura abierta
     QTest::newRow("correcta") << int(plataforma::Si) << false
-                              << "El proceso de compactación ha terminado correctamente." << "Compactar BD" << false;
-    QTest::newRow("no") << int(plataforma::No) << false << "" << "" << false;
-    QTest::newRow("falla") << int(plataforma::Si) << true << "" << "¡ERROR al ejecutar SQL!" << false;
+                              << "El proceso de compactación ha terminado correctamente." << "Compactar BD" << false
+                              << false;
+    QTest::newRow("no") << int(plataforma::No) << false << "" << "" << false << false;
+    QTest::newRow("falla") << int(plataforma::Si) << true << "" << "¡ERROR al ejecutar SQL!" << false << false;
     // Una ventana que no se deja cerrar para la orden con un aviso; no se compacta nada.
     QTest::newRow("una ventana no se cierra")
         << int(plataforma::Si) << false
         << "No se ha podido cerrar la ventana \"frm07_DetallesHojasCampo\". La base de datos no se ha compactado."
-        << "Compactar BD" << true;
+        << "Compactar BD" << true << false;
+    QTest::newRow("otro programa escribiendo")
+        << int(plataforma::Si) << false
+        << "Otro programa está usando la base de datos y no se ha podido compactar. Ciérrelo y vuelva a compactar."
+        << "Compactar BD" << false << true;
 }
 
 void tst_principal::compactacionDesdeMenu() {
@@ -329,9 +368,15 @@ void tst_principal::compactacionDesdeMenu() {
     QFETCH(QString, segundoAviso);
     QFETCH(QString, titulo);
     QFETCH(bool, capturasNoSeCierra);
+    QFETCH(bool, otroEscribe);
     EscenaVentanas e;
     QVERIFY(e.carpeta.Actualizar());
     const QString base = e.carpeta.RutaBase();
+    std::optional<OtroPrograma> ajeno;
+    if (otroEscribe) {
+        ajeno.emplace(base);
+        QCOMPARE(ajeno->Ejecutar(QStringLiteral("BEGIN IMMEDIATE; DELETE FROM ANIMAT")), QString());
+    }
     if (carpeta999) {
         QVERIFY(QDir().mkpath(RutaCopiaCompactada(base)));
         CrearFichero(RutaCopiaCompactada(base) + QStringLiteral("/dentro"));
@@ -353,7 +398,7 @@ void tst_principal::compactacionDesdeMenu() {
     if (!titulo.isEmpty()) {
         QCOMPARE(m.last().titulo, titulo);
         if (!segundoAviso.isEmpty()) QCOMPARE(m.last().texto, segundoAviso);
-        if (capturasNoSeCierra) QCOMPARE(m.last().icono, Icono::Exclamacion);
+        if (capturasNoSeCierra || otroEscribe) QCOMPARE(m.last().icono, Icono::Exclamacion);
         // La de capturas se cierra antes que la de hojas.
         QCOMPARE(cierres, capturasNoSeCierra ? QStringList{"frm04_ActualizarLocalidades"}
                                              : (QStringList{"frm04_ActualizarLocalidades", "frm07_DetallesHojasCampo",

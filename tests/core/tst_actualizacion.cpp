@@ -145,6 +145,11 @@ void PruebaActualizacion::ajustesDeArranque_data() {
     QTest::newRow("1, conserva otras secciones") << true << otra + ini("1") << false << true << otra + ini("0")
                                                  << QString();
     QTest::newRow("2") << true << ini("2") << false << true << ini("0") << QString();
+    // Guardado por un editor en UTF-8: la marca se lee y se escribe en UTF-8.
+    const QByteArray utf8 = "[Nidora]\r\nNota=Mar\xC3\xAD" "a\r\nActualizaci\xC3\xB3n=";
+    QTest::newRow("1 en UTF-8") << true << utf8 + "1\r\n" << false << true << utf8 + "0\r\n" << QString();
+    QTest::newRow("1 en UTF-8 con BOM") << true << "\xEF\xBB\xBF" + utf8 + "1\r\n" << false << true
+                                        << "\xEF\xBB\xBF" + utf8 + "0\r\n" << QString();
     QTest::newRow("pendiente sobre base actualizada") << true << ini("1") << true << false << ini("0") << QString();
     // Sin códigos de sexo la base no parece actualizada: los pasos corren, no se salta la marca.
     QTest::newRow("pendiente con ICASEX vacía") << true << ini("1") << false << true << ini("0")

@@ -47,25 +47,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
     Exigir(plataforma::EscribirPerfilTexto(ini, seccion, clave, QStringLiteral("0")) && leer(ini) == escrito,
            QStringLiteral("escribir lo mismo otra vez cambia el fichero"));
 
+    // El BOM de UTF-8 se queda al principio y no es parte de ninguna línea.
+    const QByteArray bom("\xEF\xBB\xBF");
+    const bool conBom = original.startsWith(bom);
+    Exigir(!conBom || escrito.startsWith(bom), QStringLiteral("se perdió el BOM"));
     // Las demás líneas, iguales y en su orden: la escrita sustituye una, se añade tras otra, o
-    // va al final con su sección.
-    const QList<QByteArray> antes = lineas(original), despues = lineas(escrito);
-    const QByteArray nueva = plataforma::AWindows1252(clave + QStringLiteral("=0"));
+    // va al final con su sección, en la codificación del fichero (windows-1252 o UTF-8).
+    const QList<QByteArray> antes = lineas(original.mid(conBom ? bom.size() : 0)),
+                            despues = lineas(escrito.mid(conBom ? bom.size() : 0));
+    const QByteArray nueva1252 = plataforma::AWindows1252(clave + QStringLiteral("=0"));
+    const QByteArray nuevaUtf8 = (clave + QStringLiteral("=0")).toUtf8();
+    const auto esNueva = [&](const QByteArray& l) { return l == nueva1252 || l == nuevaUtf8; };
     bool bien = false;
     if (despues.size() == antes.size()) {
         int distintas = 0;
         for (int i = 0; i < antes.size(); ++i)
-            if (antes[i] != despues[i]) distintas += despues[i] == nueva ? 1 : 2;
+            if (antes[i] != despues[i]) distintas += esNueva(despues[i]) ? 1 : 2;
         bien = distintas <= 1;
     } else if (despues.size() == antes.size() + 1) {
         for (int i = 0; i < despues.size() && !bien; ++i) {
             QList<QByteArray> sin = despues;
-            if (sin[i] != nueva) continue;
+            if (!esNueva(sin[i])) continue;
             sin.removeAt(i);
             bien = sin == antes;
         }
     } else if (despues.size() == antes.size() + 2) {
-        bien = despues.mid(0, antes.size()) == antes && despues.last() == nueva;
+        bien = despues.mid(0, antes.size()) == antes && esNueva(despues.last());
     }
     Exigir(bien, QStringLiteral("escribir la marca cambió otras líneas"));
     return 0;

@@ -43,6 +43,8 @@ private slots:
     void perfilEscrituraConservaLoDemas();
     void perfilEscrituraDentroDeSuSeccion_data();
     void perfilEscrituraDentroDeSuSeccion();
+    void perfilEscrituraConservaCodificacion_data();
+    void perfilEscrituraConservaCodificacion();
     void grabadoraContestaDelGuion();
     void dialogosGrabadosContestanDelGuion();
     void dialogoDeFicherosEnEspanol_data();
@@ -87,6 +89,9 @@ void tst_plataforma::perfilLectura_data() {
     QTest::newRow("dígitos iniciales") << QByteArray("[Nidora]\r\nActualizaci\xF3n=12abc\r\n") << 12;
     QTest::newRow("sin dígitos") << QByteArray("[Nidora]\r\nActualizaci\xF3n=si\r\n") << 0;
     QTest::newRow("mayúsculas y LF") << QByteArray("[NIDORA]\nACTUALIZACI\xD3N = 2\n") << 2;
+    QTest::newRow("UTF-8") << QByteArray("[Nidora]\r\nActualizaci\xC3\xB3n=1\r\n") << 1;
+    QTest::newRow("UTF-8 con BOM") << QByteArray("\xEF\xBB\xBF[Nidora]\r\nActualizaci\xC3\xB3n=1\r\n") << 1;
+    QTest::newRow("UTF-8, mayúsculas") << QByteArray("[NIDORA]\r\nACTUALIZACI\xC3\x93N=3\r\n") << 3;
 }
 
 void tst_plataforma::perfilLectura() {
@@ -142,6 +147,42 @@ void tst_plataforma::perfilEscrituraDentroDeSuSeccion() {
     QFile f(fichero);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), despues);
+}
+
+void tst_plataforma::perfilEscrituraConservaCodificacion_data() {
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<QByteArray>("despues");
+    // Se escribe siempre Actualización=0 en [Nidora]; "María" y la clave, en la codificación del fichero.
+    QTest::newRow("windows-1252") << QByteArray("[Nidora]\r\nNota=Mar\xED" "a\r\nActualizaci\xF3n=1\r\n")
+                                  << QByteArray("[Nidora]\r\nNota=Mar\xED" "a\r\nActualizaci\xF3n=0\r\n");
+    QTest::newRow("UTF-8") << QByteArray("[Nidora]\r\nNota=Mar\xC3\xAD" "a\r\nActualizaci\xC3\xB3n=1\r\n")
+                           << QByteArray("[Nidora]\r\nNota=Mar\xC3\xAD" "a\r\nActualizaci\xC3\xB3n=0\r\n");
+    QTest::newRow("UTF-8 con BOM")
+        << QByteArray("\xEF\xBB\xBF[Nidora]\r\nNota=Mar\xC3\xAD" "a\r\nActualizaci\xC3\xB3n=1\r\n")
+        << QByteArray("\xEF\xBB\xBF[Nidora]\r\nNota=Mar\xC3\xAD" "a\r\nActualizaci\xC3\xB3n=0\r\n");
+    QTest::newRow("UTF-8 sin la clave") << QByteArray("[Nidora]\r\nNota=Mar\xC3\xAD" "a\r\n")
+                                        << QByteArray("[Nidora]\r\nNota=Mar\xC3\xAD" "a\r\nActualizaci\xC3\xB3n=0\r\n");
+    QTest::newRow("BOM sin más") << QByteArray("\xEF\xBB\xBF")
+                                 << QByteArray("\xEF\xBB\xBF[Nidora]\r\nActualizaci\xC3\xB3n=0\r\n");
+    // Solo ASCII no dice nada: la clave nueva va en windows-1252, como siempre.
+    QTest::newRow("solo ASCII") << QByteArray("[Nidora]\r\nA=1\r\n")
+                                << QByteArray("[Nidora]\r\nA=1\r\nActualizaci\xF3n=0\r\n");
+    // Casi UTF-8 (una secuencia cortada): windows-1252, y sus bytes quedan como estaban.
+    QTest::newRow("UTF-8 roto") << QByteArray("[Nidora]\r\nNota=Mar\xC3\r\nActualizaci\xF3n=1\r\n")
+                                << QByteArray("[Nidora]\r\nNota=Mar\xC3\r\nActualizaci\xF3n=0\r\n");
+}
+
+void tst_plataforma::perfilEscrituraConservaCodificacion() {
+    QFETCH(QByteArray, antes);
+    QFETCH(QByteArray, despues);
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath("Nidora.INI");
+    EscribirSiHay(fichero, antes);
+    QVERIFY(EscribirPerfilTexto(fichero, "Nidora", QStringLiteral("Actualización"), "0"));
+    QFile f(fichero);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), despues);
+    QCOMPARE(LeerPerfilEntero(fichero, "Nidora", QStringLiteral("Actualización"), -1), 0);
 }
 
 void tst_plataforma::grabadoraContestaDelGuion() {

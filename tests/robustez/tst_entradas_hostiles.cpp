@@ -424,7 +424,8 @@ void PruebaEntradasHostiles::ficheroDeAjustes_data() {
     const QByteArray clave("Actualizaci\xF3n");
     QTest::newRow("vacío") << QByteArray() << false;
     QTest::newRow("solo la sección") << QByteArray("[Nidora]") << false;
-    QTest::newRow("clave en UTF-8") << QByteArray("[Nidora]\r\nActualizaci\xC3\xB3n=1\r\n") << false;
+    // Un editor que guarda en UTF-8: la marca se lee igual.
+    QTest::newRow("clave en UTF-8") << QByteArray("[Nidora]\r\nActualizaci\xC3\xB3n=1\r\n") << true;
     QTest::newRow("clave fuera de sección") << clave + "=1\r\n" << false;
     QTest::newRow("en otra sección") << "[Otra]\r\n" + clave + "=1\r\n" << false;
     QTest::newRow("sección sin cerrar") << "[Nidora\r\n" + clave + "=1\r\n" << false;
