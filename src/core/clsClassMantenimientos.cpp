@@ -616,6 +616,7 @@ void clsClassMantenimientos::SoloNumeros() {
 
 bool clsClassMantenimientos::BuscarRegistro(const QVariantList& criterios) {
     historial_.clear();
+    falloBusqueda_ = false;
     QStringList columnas, condiciones;
     QVariantList valores;
     for (int i = 0; i < definidos(); ++i)
@@ -638,11 +639,13 @@ bool clsClassMantenimientos::BuscarRegistro(const QVariantList& criterios) {
     QSqlQuery q(Conexion());
     QSqlError error;
     if (!ejecutar(sql, valores, &error, &q)) {
+        falloBusqueda_ = true;
         MostrarErrorSQL(error);
         return false;
     }
     if (!q.next()) {
-        if (q.lastError().type() != QSqlError::NoError)
+        falloBusqueda_ = q.lastError().type() != QSqlError::NoError;
+        if (falloBusqueda_)
             MostrarErrorSQL(q.lastError());
         return false;
     }

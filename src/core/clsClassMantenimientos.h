@@ -129,6 +129,8 @@ public:
     //   BuscarRegistro({QVariant::fromValue<QObject*>(lblIdCabecera), "IdCabecera"}).
     // true si encontró la fila y la cargó en los valores (una columna Null deja su valor vacío).
     bool BuscarRegistro(const QVariantList& criterios);
+    // La última búsqueda falló en la base (su cuadro ya se mostró): su false no es "no hay fila".
+    bool FalloBusqueda() const { return falloBusqueda_; }
     void BorrarDatos();
     // Ejecuta la sentencia con sus valores y devuelve la consulta abierta; nullptr tras un error de
     // la base (con el cuadro de error ya mostrado).
@@ -172,6 +174,7 @@ private:
     QString sentencia_;
     QVariantList valores_;
     QList<SentenciaEjecutada> historial_;
+    bool falloBusqueda_ = false;
     mutable QString tablaTipos_;
     mutable QHash<QString, bool> columnasTexto_; // columna (en minúsculas) → el vacío se escribe ''
 };

@@ -218,3 +218,15 @@ int MostrarError(int numero, int tipo, const QString& texto) {
         mensaje, tipo == 1 ? plataforma::Botones::Aceptar : plataforma::Botones::AceptarCancelar,
         plataforma::Icono::Exclamacion, QStringLiteral("Error en la aplicación"));
 }
+
+int MostrarErrorBase(const QSqlError& error, int tipo) {
+    const int numero = NumeroError(error);
+    const QString texto = plataforma::TextoErrorBase(error);
+    // La tabla de errores tiene los códigos primarios; un error sin código es de conexión.
+    const int respuesta = MostrarError(numero < 0 ? numero : numero & 0xFF, tipo, texto);
+    if (respuesta != 0) return respuesta;
+    Mensaje = QStringLiteral("Error: %1 \r").arg(numero) + texto;
+    return plataforma::MostrarMensaje(
+        Mensaje, tipo == 1 ? plataforma::Botones::Aceptar : plataforma::Botones::AceptarCancelar,
+        plataforma::Icono::Exclamacion, QStringLiteral("Error en la aplicación"));
+}

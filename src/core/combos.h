@@ -82,3 +82,6 @@ void CentrarFormulario(QWidget* ventana);
 // Cancelar. Devuelve 1 (Aceptar) o 2 (Cancelar); 0 si no pudo leer la tabla (sin cuadro).
 // Deja el texto en Mensaje.
 int MostrarError(int numero, int tipo, const QString& texto);
+// MostrarError de un error de la base: por su código primario y con TextoErrorBase. Si la tabla de
+// errores no se puede leer (la base bloqueada, por ejemplo), el cuadro sale igual con el número.
+int MostrarErrorBase(const QSqlError& error, int tipo);

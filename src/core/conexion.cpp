@@ -30,6 +30,11 @@ QCollator& coladorEspanol() {
     return colador;
 }
 
+int& esperaBloqueo() {
+    static int ms = 5000;
+    return ms;
+}
+
 }  // namespace
 
 sqlite3* ManejadorSqlite(const QSqlDatabase& db) {
@@ -39,10 +44,15 @@ sqlite3* ManejadorSqlite(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(mango.data());
 }
 
+void PonerEsperaBloqueo(int milisegundos) {
+    esperaBloqueo() = milisegundos;
+    if (sqlite3* h = ManejadorSqlite(Conexion())) sqlite3_busy_timeout(h, milisegundos);
+}
+
 bool PrepararConexion(QSqlDatabase& db, QSqlError* error) {
     if (sqlite3* h = ManejadorSqlite(db)) {
         sqlite3_create_collation(h, "ESPANOL", SQLITE_UTF8, &coladorEspanol(), compararEspanol);
-        sqlite3_busy_timeout(h, 5000);
+        sqlite3_busy_timeout(h, esperaBloqueo());
     }
     QSqlQuery q(db);
     // SQLite abre el fichero sin leerlo: leer el esquema descubre el que no es una base.

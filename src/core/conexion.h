@@ -42,6 +42,10 @@ QStringList CerrarConexionesSinQuitarlas();
 // Vuelve a abrir esas conexiones propias sobre su fichero. false con el primer error en *error.
 bool ReabrirConexiones(const QStringList& nombres, QSqlError* error = nullptr);
 
+// Lo que espera una sentencia a que otro programa suelte la base antes de fallar (5 s). Vale para
+// la conexión compartida abierta y las que se abran después; las pruebas de bloqueos lo acortan.
+void PonerEsperaBloqueo(int milisegundos);
+
 // Deja una conexión recién abierta como la quiere el programa: claves externas activas y
 // colación española "ESPANOL" para ordenar por nombre. false si el fichero no es una base.
 bool PrepararConexion(QSqlDatabase& db, QSqlError* error = nullptr);

@@ -7,6 +7,7 @@
 #include "exchange/ficheros.h"
 #include "exchange/valores_intercambio.h"
 #include "platform/archivo_zip.h"
+#include "platform/errores_fichero.h"
 #include "platform/nombres_fichero.h"
 #include "platform/texto1252.h"
 
@@ -158,8 +159,9 @@ private:
     }
 
     QString Crear(QStringList* escritos) {
-        if (!fichero_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return QStringLiteral("No se puede crear el fichero %1:\r%2").arg(fichero_.fileName(), fichero_.errorString());
+        if (!plataforma::AbrirParaEscribir(fichero_, &numeroSistema_))
+            return QStringLiteral("No se puede crear el fichero %1:\r%2")
+                .arg(fichero_.fileName(), plataforma::TextoErrorFichero(numeroSistema_));
         *escritos << fichero_.fileName();
         return QString();
     }
@@ -218,14 +220,14 @@ private:
     }
 
     QString Cerrar(const AvisosExportacion& avisos) {
-        if (!Volcar() || !fichero_.flush()) return ErrorEscritura();
+        if (!Volcar() || !plataforma::VaciarFichero(fichero_, &numeroSistema_)) return ErrorEscritura();
         fichero_.close();
         if (avisos.posicion) avisos.posicion(filas_);
         return QString();
     }
 
     bool Volcar() {
-        const bool bien = fichero_.write(bufer_) == bufer_.size();
+        const bool bien = plataforma::EscribirTodo(fichero_, bufer_, &numeroSistema_);
         bufer_.resize(0);
         return bien;
     }
@@ -241,10 +243,11 @@ private:
             .arg(columnas_[columna].nombre, tabla_, origenFila(tabla_, *q_, columnas_), cual);
     }
     QString ErrorLectura(const QSqlQuery& q) const {
-        return QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla_, q.lastError().text());
+        return QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla_, plataforma::TextoErrorBase(q.lastError()));
     }
     QString ErrorEscritura() const {
-        return QStringLiteral("No se puede escribir el fichero %1:\r%2").arg(fichero_.fileName(), fichero_.errorString());
+        return QStringLiteral("No se puede escribir el fichero %1:\r%2")
+            .arg(fichero_.fileName(), plataforma::TextoErrorFichero(numeroSistema_));
     }
 
     const QString tabla_;
@@ -256,6 +259,7 @@ private:
     std::optional<QSqlQuery> q_;
     QByteArray bufer_;
     qint64 filas_ = 0;
+    int numeroSistema_ = 0;  // errno del último fallo al escribir el fichero
 };
 
 }  // namespace

@@ -183,8 +183,9 @@ bool frm09_ImportarDatos::ImportarArchivo(const QString& nombre) {
     if (r.ok) return true;
     plataforma::QuitarRelojArena();
     if (r.tabla.isEmpty())
-        MostrarMensaje(QStringLiteral("No se han podido numerar las hojas recibidas."), Botones::Aceptar,
-                       Icono::Exclamacion, windowTitle());
+        MostrarMensaje(QStringLiteral("No se han podido numerar las hojas recibidas.") +
+                           (r.aviso.isEmpty() ? QString() : QLatin1Char('\r') + r.aviso),
+                       Botones::Aceptar, Icono::Exclamacion, windowTitle());
     else
         MostrarMensaje(QStringLiteral("Problemas con el archivo ") + r.tabla +
                        (r.aviso.isEmpty() ? QString() : QLatin1Char('\r') + r.aviso));

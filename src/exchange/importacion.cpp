@@ -5,6 +5,7 @@
 #include "exchange/exportacion.h"
 #include "exchange/valores_intercambio.h"
 #include "platform/archivo_zip.h"
+#include "platform/errores_sql.h"
 #include "platform/lineas_fichero.h"
 #include "platform/nombres_fichero.h"
 #include "platform/texto1252.h"
@@ -181,6 +182,7 @@ public:
         return v;
     }
     QString Error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+    int Codigo() const { return sqlite3_extended_errcode(db_); }
 
 private:
     sqlite3* db_;
@@ -196,6 +198,25 @@ struct Fallo {
     static Fallo DeLinea(qint64 numero, const QString& motivo, const QString& tecnico = QString()) {
         return {QStringLiteral("línea %1: %2").arg(numero).arg(tecnico.isEmpty() ? motivo : tecnico),
                 QStringLiteral("Línea %1: %2.").arg(numero).arg(motivo)};
+    }
+    // La base no pudo con el fichero o con una línea: el cuadro dice la causa (bloqueada, llena,
+    // de solo lectura...) y no culpa a la línea de lo que no es suyo.
+    static Fallo DeBase(const QSqlError& error) {
+        return {error.text(), plataforma::TextoErrorBase(error)};
+    }
+    static Fallo DeBase(int codigo, const QString& textoMotor, qint64 numeroLinea = 0) {
+        const QString causa = plataforma::TextoErrorBase(codigo, textoMotor);
+        if (numeroLinea <= 0) return {textoMotor, causa};
+        switch (codigo & 0xFF) {
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+        case SQLITE_TOOBIG:
+        case SQLITE_RANGE:
+            return DeLinea(numeroLinea, QStringLiteral("la base de datos no la admite (%1)").arg(textoMotor), textoMotor);
+        default:
+            return {QStringLiteral("línea %1: %2").arg(numeroLinea).arg(textoMotor),
+                    QStringLiteral("No se ha podido importar la línea %1.\r%2").arg(numeroLinea).arg(causa)};
+        }
     }
 };
 using Paso = std::optional<Fallo>;  // vacío: el paso fue bien
@@ -231,7 +252,7 @@ public:
         if (Paso f = PrepararSentencias()) return f;
         CacheTransaccion cache(db_, fichero_.size());
         Transaccion t(db_);
-        if (!t.Iniciada()) return Fallo{db_.lastError().text()};
+        if (!t.Iniciada()) return Fallo::DeBase(db_.lastError());
         return Terminar(t, EscribirLineas(avisos));
     }
 
@@ -251,7 +272,7 @@ private:
     Paso LeerCabecera() {
         QList<ColumnaIntercambio> catalogo;
         QString motivo;
-        if (!ColumnasIntercambio(db_, tabla_, &catalogo, &motivo)) return Fallo{motivo};
+        if (!ColumnasIntercambio(db_, tabla_, &catalogo, &motivo)) return Fallo{motivo, motivo};
         lineas_.emplace(&fichero_, largoLinea(catalogo), plataforma::LectorLineas::Separacion::LF);
         larga_ = QStringLiteral("es demasiado larga para un fichero de %1").arg(tabla_);
         QString linea;
@@ -311,7 +332,10 @@ private:
         suelta_.emplace(manejador_, QStringLiteral("RELEASE linea"));
         deshace_.emplace(manejador_, QStringLiteral("ROLLBACK TO linea"));
         for (const auto* s : {&borrar_, &insertar_, &especie_, &existe_, &hojaGuardada_, &guarda_, &suelta_, &deshace_})
-            if (!(*s)->Valida()) return Fallo{manejador_ ? QString::fromUtf8(sqlite3_errmsg(manejador_)) : QString()};
+            if (!(*s)->Valida())
+                return manejador_ ? Fallo::DeBase(sqlite3_extended_errcode(manejador_),
+                                                  QString::fromUtf8(sqlite3_errmsg(manejador_)))
+                                  : Fallo{};
         return {};
     }
 
@@ -338,12 +362,18 @@ private:
     // falla: esa línea se deshace (su punto de guarda, si lo abrió) y las anteriores quedan,
     // numeradas; la fila que iba a sustituir sigue guardada.
     Paso Terminar(Transaccion& t, Paso fallo) {
+        QSqlError error;
         const auto confirmar = [&] {
-            return (tabla_ != QLatin1String("ANICHO") || RenumerarHojasImportadas()) && t.Confirmar();
+            if (tabla_ == QLatin1String("ANICHO") && !RenumerarHojasImportadas(&error)) return false;
+            if (t.Confirmar()) return true;
+            error = db_.lastError();
+            return false;
         };
         if (!fallo) {
-            if (!confirmar()) return Fallo{db_.lastError().text()};
-            return {};
+            if (confirmar()) return {};
+            if (error.isValid()) return Fallo::DeBase(error);
+            const QString motivo = QStringLiteral("No se han podido numerar las hojas recibidas.");
+            return Fallo{motivo, motivo};
         }
         if (conGuarda_) {
             deshace_->Ejecutar();
@@ -364,9 +394,7 @@ private:
     Fallo FalloLinea(const QString& motivo, const QString& tecnico = QString()) const {
         return Fallo::DeLinea(numeroLinea_, motivo, tecnico);
     }
-    Fallo FalloBase(const QString& tecnico) const {
-        return FalloLinea(QStringLiteral("la base de datos no la admite"), tecnico);
-    }
+    Fallo FalloBase(const Sentencia& s) const { return Fallo::DeBase(s.Codigo(), s.Error(), numeroLinea_); }
 
     // Cada campo, por las reglas de su nombre, a su valor de la base.
     Paso ConvertirLinea(const QString& linea) {
@@ -413,7 +441,7 @@ private:
             bool ok = false;
             especie_->Enlazar(1, buscado);
             const QVariant hallada = especie_->Primero(&ok);
-            if (!ok) return FalloBase(especie_->Error());
+            if (!ok) return FalloBase(*especie_);
             it = especies_.insert(clave, hallada);
         }
         if (it->isNull()) return FalloLinea(QStringLiteral("especie desconocida: %1").arg(clave));
@@ -444,7 +472,7 @@ private:
         bool ok = false;
         hojaGuardada_->Enlazar(1, hoja);
         const bool hallada = !hojaGuardada_->Primero(&ok).isNull();
-        if (!ok) return FalloBase(hojaGuardada_->Error());
+        if (!ok) return FalloBase(*hojaGuardada_);
         if (!hallada) return FalloLinea(QStringLiteral("la hoja %1 no está en el archivo ni guardada").arg(hoja.toString()));
         hojaVista_ = hoja;  // las capturas llegan juntas por hoja
         return {};
@@ -458,20 +486,20 @@ private:
         for (int p : c.posClaves) existe_->Enlazar(++marca, datos_.value(p));
         bool ok = false;
         const bool guardada = !existe_->Primero(&ok).isNull();
-        if (!ok) return FalloBase(existe_->Error());
+        if (!ok) return FalloBase(*existe_);
         if (guardada) {
-            if (!guarda_->Ejecutar()) return FalloBase(guarda_->Error());
+            if (!guarda_->Ejecutar()) return FalloBase(*guarda_);
             conGuarda_ = true;
             marca = 0;
             for (int p : c.posClaves) borrar_->Enlazar(++marca, datos_.value(p));
-            if (!borrar_->Ejecutar()) return FalloBase(borrar_->Error());
+            if (!borrar_->Ejecutar()) return FalloBase(*borrar_);
         }
         marca = 0;
         for (int i = 0; i < c.campos.size(); ++i)
             if (!esContador(c.campos[i].nombre)) insertar_->Enlazar(++marca, datos_[i]);
         if (c.cuarenta) insertar_->Enlazar(++marca, codigoEspecie_);
-        if (!insertar_->Ejecutar()) return FalloBase(insertar_->Error());
-        if (conGuarda_ && !suelta_->Ejecutar()) return FalloBase(suelta_->Error());
+        if (!insertar_->Ejecutar()) return FalloBase(*insertar_);
+        if (conGuarda_ && !suelta_->Ejecutar()) return FalloBase(*suelta_);
         return {};
     }
 
@@ -513,27 +541,39 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
         }
     }
     if (avisos.numerando) avisos.numerando();
-    if (!RenumerarHojasImportadas()) {
+    QSqlError error;
+    if (!RenumerarHojasImportadas(&error)) {
         r.ok = false;
         r.detalle = QStringLiteral("no se pudieron numerar las hojas recibidas");
+        if (error.isValid()) r.aviso = plataforma::TextoErrorBase(error);
     }
     return r;
 }
 
-bool RenumerarHojasImportadas() {
+bool RenumerarHojasImportadas(QSqlError* error) {
     QSqlQuery q(Conexion());
     if (!EjecutarSentencia(q, QStringLiteral("SELECT DISTINCT CodAnillador FROM ANICHO WHERE NumHoja = ?"),
-                           {kHojaSinNumero}))
+                           {kHojaSinNumero})) {
+        if (error) *error = q.lastError();
         return false;
+    }
     QList<qint64> codigos;
     while (q.next()) codigos << q.value(0).toLongLong();
+    if (q.lastError().isValid()) {
+        if (error) *error = q.lastError();
+        return false;
+    }
     for (qint64 c : codigos)
-        if (!AsignarNumHojas(c)) return false;
+        if (!AsignarNumHojas(c, error)) return false;
     return true;
 }
 
-bool AsignarNumHojas(qint64 codigo) {
+bool AsignarNumHojas(qint64 codigo, QSqlError* error) {
     QSqlQuery q(Conexion());
+    const auto fallo = [&](const QSqlQuery& consulta) {
+        if (error) *error = consulta.lastError();
+        return false;
+    };
     // Las hojas del propio código cuentan aunque ANIMAT no lo tenga: si no, la hoja de un anillador
     // desconocido se quedaría para siempre con el número provisional.
     if (!EjecutarSentencia(q, QStringLiteral("SELECT IdCabecera, CodAnillador FROM ANICHO WHERE NumHoja = ? AND "
@@ -542,14 +582,15 @@ bool AsignarNumHojas(qint64 codigo) {
                                              "ANIMAT.IdAnillador = ?)) "
                                              "ORDER BY FechaCaptura, IdCab"),
                            {kHojaSinNumero, codigo, codigo, codigo, codigo}))
-        return false;
+        return fallo(q);
     QList<QPair<qint64, qint64>> hojas;
     while (q.next()) hojas << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+    if (q.lastError().isValid()) return fallo(q);
     q.finish();
     QSqlQuery numerar(Conexion());
     // "+NumHoja": que busque por la clave; por el -1 recorrería todas las hojas aún sin número.
     if (!numerar.prepare(QStringLiteral("UPDATE ANICHO SET NumHoja = ? WHERE IdCabecera = ? AND +NumHoja = ?")))
-        return false;
+        return fallo(numerar);
     // Nada más escribe números mientras tanto: tras el primero de un código, el siguiente es el que
     // sigue (consultarlo en cada hoja recorre todas las de su código).
     QHash<qint64, qint64> siguiente;
@@ -563,7 +604,7 @@ bool AsignarNumHojas(qint64 codigo) {
         numerar.addBindValue(numero);
         numerar.addBindValue(id);
         numerar.addBindValue(kHojaSinNumero);
-        if (!numerar.exec()) return false;
+        if (!numerar.exec()) return fallo(numerar);
         siguiente.insert(dueno, numero + 1);
     }
     return true;

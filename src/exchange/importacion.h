@@ -4,6 +4,7 @@
 #include "exchange/ficheros.h"
 #include "platform/archivo_zip.h"
 
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,7 +36,8 @@ struct ResultadoImportacion {
     bool ok = true;
     QString tabla;    // la del fichero que falló
     QString detalle;  // por qué, con el error de la base si lo hubo
-    QString aviso;    // para el cuadro: "Línea 7: ..." cuando falló una línea; si no, ""
+    QString aviso;    // para el cuadro: "Línea 7: ..." cuando falló una línea, o la causa (en
+                      // español) cuando falló la base; si no, ""
 };
 
 // Importa de la carpeta los ficheros de las tablas, en orden; falta o vacío: se salta. Cada fichero
@@ -54,5 +56,7 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
                                       const AvisosImportacion& avisos = {});
 
 // Número a las hojas que no lo tienen, cada una en su código y por fecha de captura.
-bool RenumerarHojasImportadas();
-bool AsignarNumHojas(qint64 codigo);
+// false con el error de la base en *error (vacío si ya se mostró un cuadro, como el de los
+// números agotados).
+bool RenumerarHojasImportadas(QSqlError* error = nullptr);
+bool AsignarNumHojas(qint64 codigo, QSqlError* error = nullptr);

@@ -122,7 +122,7 @@ bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
                           const std::function<void(qint64, qint64)>& avance, FalloReferencia* fallo) {
     QSqlDatabase db = Conexion();
     const auto falloBase = [&](const QSqlError& e) {
-        *fallo = {e.databaseText().isEmpty() ? e.text() : e.databaseText(), NumeroError(e), esDuplicado(e)};
+        *fallo = {plataforma::TextoErrorBase(e), NumeroError(e), esDuplicado(e)};
         return false;
     };
     // La clase de cada columna, del catálogo: los valores se leen con el códec común.
@@ -172,7 +172,7 @@ bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
         return false;
     };
     const auto deLaBase = [](const QSqlError& e) {
-        return FalloReferencia{e.databaseText().isEmpty() ? e.text() : e.databaseText(), NumeroError(e), esDuplicado(e)};
+        return FalloReferencia{plataforma::TextoErrorBase(e), NumeroError(e), esDuplicado(e)};
     };
     const auto larga = [&](qint64 numero) {
         return FalloReferencia{QStringLiteral("La línea %1 es demasiado larga para un fichero de %2.").arg(numero).arg(d.tabla),

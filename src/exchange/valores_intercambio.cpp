@@ -1,5 +1,7 @@
 #include "exchange/valores_intercambio.h"
 
+#include "platform/errores_sql.h"
+
 #include "platform/formato.h"
 
 #include <QLocale>
@@ -33,7 +35,7 @@ bool ColumnasIntercambio(QSqlDatabase db, const QString& tabla, QList<ColumnaInt
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid")) ||
         (q.addBindValue(tabla), !q.exec())) {
-        if (error) *error = q.lastError().text();
+        if (error) *error = plataforma::TextoErrorBase(q.lastError());
         return false;
     }
     while (q.next())

@@ -1,5 +1,6 @@
 #pragma once
-// Errores de la base tal como los ve el usuario.
+// Errores de la base tal como los ve el usuario: qué pasó y qué hacer, en español, y después el
+// texto del motor para quien dé soporte.
 #include <QSqlError>
 #include <QString>
 
@@ -7,9 +8,13 @@ namespace plataforma {
 
 // Número de error que el programa muestra: el código nativo de SQLite, o -1 sin él.
 int NumeroError(const QSqlError& error);
-// El fallo de la base en palabras para el usuario.
+// La frase de un código de resultado de SQLite (el extendido vale: cuenta su código primario).
+QString FraseErrorBase(int codigo);
+// La frase del código y, en otra línea, el texto del motor. Sin código (un error que no viene
+// del motor) solo el texto.
+QString TextoErrorBase(int codigo, const QString& textoMotor);
 QString TextoErrorBase(const QSqlError& error);
-// El cuadro "¡ERROR al ejecutar SQL!" con número, origen y descripción del error.
+// El cuadro "¡ERROR al ejecutar SQL!" con número, origen y TextoErrorBase.
 void MostrarErrorSQL(const QSqlError& error);
 
 }  // namespace plataforma

@@ -226,7 +226,7 @@ public:
         if (EjecutarSentencia(q, sql, valores)) return true;
         fallo_ = true;
         plataforma::QuitarRelojArena();
-        Respuesta = MostrarError(NumeroError(q.lastError()), 2, QString());
+        Respuesta = MostrarErrorBase(q.lastError(), 2);
         if (Respuesta == plataforma::Cancelar) {
             cancelado_ = true;
             return false;

@@ -81,7 +81,7 @@ bool SeguirTrasFallo(const QString& sql) {
     QSqlQuery q(Conexion());
     EjecutarSentencia(q, sql);
     plataforma::QuitarRelojArena();
-    Respuesta = MostrarError(NumeroError(q.lastError()), 2, QString());
+    Respuesta = MostrarErrorBase(q.lastError(), 2);
     if (Respuesta == plataforma::Cancelar) return false;
     plataforma::PonerRelojArena();
     return true;

@@ -183,14 +183,21 @@ CabeceraCapturas LeerCabeceraHoja(qint64 idCabecera) {
     return cab;
 }
 
-std::optional<HojaActual> LeerHojaActual(qint64 idCabecera) {
+std::optional<HojaActual> LeerHojaActual(qint64 idCabecera, bool* fallo) {
     QSqlQuery q(Conexion());
     q.setForwardOnly(true);
+    if (fallo) *fallo = false;
     if (!EjecutarSentencia(q, QStringLiteral("SELECT NumHoja, CodAnillador, Anillador FROM ANICHO WHERE IdCabecera=? "
                                              "LIMIT 1"),
                            {idCabecera}) ||
-        !q.next())
+        !q.next()) {
+        // Sin poder leerla no se sabe de quién es: el fallo se dice y no pasa por "no hay hoja".
+        if (q.lastError().isValid()) {
+            MostrarErrorSQL(q.lastError());
+            if (fallo) *fallo = true;
+        }
         return std::nullopt;
+    }
     HojaActual hoja;
     hoja.idCabecera = idCabecera;
     hoja.numHoja = q.value(0).toString();
@@ -273,11 +280,11 @@ namespace {
 Hallazgo HayFila(const QString& sql, const QVariantList& valores) {
     QSqlQuery q(Conexion());
     q.setForwardOnly(true);
-    if (!EjecutarSentencia(q, sql, valores)) {
+    if (!EjecutarSentencia(q, sql, valores) || (!q.next() && q.lastError().isValid())) {
         MostrarErrorSQL(q.lastError());
         return Hallazgo::Fallo;
     }
-    return q.next() ? Hallazgo::Encontrado : Hallazgo::NoEncontrado;
+    return q.isValid() ? Hallazgo::Encontrado : Hallazgo::NoEncontrado;
 }
 
 const QString kAnillamiento =
@@ -294,6 +301,10 @@ Hallazgo ExisteRecuperacion(const QString& centro, const QString& anilla, const 
                                   "WHERE ANIAHO.CodigoCentro=? AND ANIAHO.Anilla=? AND ANICHO.FechaCaptura=? "
                                   "AND ANIAHO.HoraCaptura=? AND ANIAHO.TipoRegistro='R' LIMIT 1"),
                    {centro, anilla, fecha, hora});
+}
+
+Hallazgo HojaGuardada(qint64 idCabecera) {
+    return HayFila(QStringLiteral("SELECT 1 FROM ANICHO WHERE IdCabecera=? LIMIT 1"), {idCabecera});
 }
 
 Hallazgo ExisteAnillamientoAutocontrol(const QString& centro, const QString& anilla) {

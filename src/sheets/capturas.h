@@ -59,8 +59,9 @@ struct HojaActual {
     CabeceraCapturas cabecera;
     bool Valida() const { return idCabecera > 0; }
 };
-// La hoja guardada de esa clave; nullopt si no hay ninguna (o la consulta falla).
-std::optional<HojaActual> LeerHojaActual(qint64 idCabecera);
+// La hoja guardada de esa clave; nullopt si no hay ninguna o si la consulta falla (con su cuadro
+// de error y *fallo a true).
+std::optional<HojaActual> LeerHojaActual(qint64 idCabecera, bool* fallo = nullptr);
 // El usuario actual puede cambiar las capturas de la hoja: coordinador, o la hoja es suya.
 bool PuedeCambiarCapturas(const HojaActual& hoja);
 // PuedeCambiarCapturas; si no, el cuadro "No tiene permisos para <accion> Hojas que no sean suyas"
@@ -90,6 +91,8 @@ QString SentenciaSeleccionAños();
 // se mostró) y la grabación se abandona.
 enum class Hallazgo { Encontrado, NoEncontrado, Fallo };
 
+// La hoja de esa clave está guardada.
+Hallazgo HojaGuardada(qint64 idCabecera);
 // Un anillamiento de esa anilla canónica en ese centro, en cualquier hoja de cualquier anillador.
 Hallazgo ExisteAnillamiento(const QString& centro, const QString& anilla);
 // Una recuperación de esa anilla y centro en una hoja de esa fecha ('yyyy-MM-dd') y a esa hora ('HH:mm').

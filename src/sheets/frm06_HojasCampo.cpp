@@ -390,7 +390,10 @@ void frm06_HojasCampo::cmdGrabar_Click() {
     }
     LeerControles();
     if (m_.ComprobarDatos()) {
-        if (claveHoja_ && m_.BuscarRegistro({*claveHoja_, QStringLiteral("IdCabecera")})) {
+        const bool guardada = claveHoja_ && m_.BuscarRegistro({*claveHoja_, QStringLiteral("IdCabecera")});
+        // Sin saber si la hoja ya está, no se da de alta otra.
+        if (!guardada && m_.FalloBusqueda()) return;
+        if (guardada) {
             LeerControles();
             // Una hoja sin Anillador (de grupo, de antes de la actualización, o recibida con 0)
             // conserva su dueño y su Anillador.
@@ -437,6 +440,7 @@ void frm06_HojasCampo::B_Buscar_Click() {
         return;
     }
     if (!m_.BuscarRegistro({*claveHoja_, QStringLiteral("IdCabecera")})) {
+        if (m_.FalloBusqueda()) return;
         MostrarMensaje(QStringLiteral(" No se ha encontrado el Nº de hoja"), Botones::Aceptar, Icono::Informacion,
                        QStringLiteral("Buscar hoja"));
         LimpiarHoja();
@@ -445,7 +449,13 @@ void frm06_HojasCampo::B_Buscar_Click() {
     HabilitarEdicionHoja();
     const qint64 id = *claveHoja_;
     PropietarioHoja dueno;
-    const bool hayDueno = LeerPropietarioHoja(id, &dueno);
+    QSqlError errorDueno;
+    const bool hayDueno = LeerPropietarioHoja(id, &dueno, &errorDueno);
+    if (!hayDueno && errorDueno.isValid()) {
+        MostrarErrorSQL(errorDueno);
+        LimpiarHoja();
+        return;
+    }
     // Sin fila de dueño (anillador o localidad que faltan) la regla se aplica a lo guardado en la hoja.
     const QString codAnillador = hayDueno ? dueno.codAnillador : m_.Valor(QStringLiteral("CodAnillador")).trimmed();
     const QString anillador = hayDueno ? dueno.anillador : m_.Valor(QStringLiteral("Anillador")).trimmed();
@@ -508,7 +518,9 @@ void frm06_HojasCampo::LeerControles() {
 bool frm06_HojasCampo::HojaDelUsuarioActual(const QString& accion) {
     // La búsqueda que la permitió pudo ser de otro usuario: se mira otra vez con el de ahora.
     if (!claveHoja_) return true;
-    const std::optional<HojaActual> hoja = LeerHojaActual(*claveHoja_);
+    bool fallo = false;
+    const std::optional<HojaActual> hoja = LeerHojaActual(*claveHoja_, &fallo);
+    if (fallo) return false;
     return !hoja || PermitidoCambiar(*hoja, accion);
 }
 
@@ -761,7 +773,9 @@ void frm06_HojasCampo::cmdMostrarDetalle_Click() {
             ui->txtNumHoja->setText(ui->lstCabecerasHoja->Texto(fila, 1).trimmed());
         }
     }
-    HojaActual hoja = LeerHojaActual(IdCabecera()).value_or(HojaActual{});
+    bool fallo = false;
+    HojaActual hoja = LeerHojaActual(IdCabecera(), &fallo).value_or(HojaActual{});
+    if (fallo) return;
     // La búsqueda que la permitió pudo ser de otro usuario: se mira otra vez con el de ahora.
     if (hoja.Valida() && !PermitidoCambiar(hoja, QStringLiteral("consultar"))) return;
     hoja.idCabecera = IdCabecera();

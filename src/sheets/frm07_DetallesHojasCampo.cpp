@@ -269,8 +269,7 @@ void frm07_DetallesHojasCampo::CargarListas() {
         l.combo->clear();
         QSqlQuery q(Conexion());
         q.exec(sql);
-        plataforma::MostrarMensaje(q.lastError().text(), Botones::Aceptar, Icono::Exclamacion,
-                                   QStringLiteral("¡ERROR al ejecutar SQL!"));
+        MostrarErrorSQL(q.lastError());
     }
 }
 
@@ -416,13 +415,9 @@ void frm07_DetallesHojasCampo::LeerControles() {
 }
 
 bool frm07_DetallesHojasCampo::HojaGrabada() {
-    if (hoja_.Valida()) {
-        QSqlQuery q(Conexion());
-        q.setForwardOnly(true);
-        if (EjecutarSentencia(q, QStringLiteral("SELECT 1 FROM ANICHO WHERE IdCabecera=? LIMIT 1"), {hoja_.idCabecera}) &&
-            q.next())
-            return true;
-    }
+    // Una consulta que falla ya dijo su causa: no es una hoja sin grabar.
+    const Hallazgo h = hoja_.Valida() ? HojaGuardada(hoja_.idCabecera) : Hallazgo::NoEncontrado;
+    if (h != Hallazgo::NoEncontrado) return h == Hallazgo::Encontrado;
     plataforma::MostrarMensaje(QStringLiteral("La captura necesita una hoja de campo grabada: grabe primero la hoja."),
                                Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Hoja de campo"));
     return false;
@@ -635,8 +630,9 @@ void frm07_DetallesHojasCampo::cmdModificar_Click() {
     // En un listado, la hoja de la fila puede ser de otro: verla sí, cambiarla no.
     if (EsListado(modo_) && lista->FilaSeleccionada() >= 0) {
         const qint64 id = IdHojaDeFila(lista->FilaSeleccionada());
-        HojaActual hoja = LeerHojaActual(id).value_or(HojaActual{});
-        if (!PermitidoCambiar(hoja, QStringLiteral("modificar"))) return;
+        bool fallo = false;
+        HojaActual hoja = LeerHojaActual(id, &fallo).value_or(HojaActual{});
+        if (fallo || !PermitidoCambiar(hoja, QStringLiteral("modificar"))) return;
     }
     abierta_ = {};
     abierta_.modificando = true;
@@ -653,6 +649,7 @@ void frm07_DetallesHojasCampo::B_Buscar_Click() {
         return;
     }
     if (!mantenimiento_->BuscarRegistro(ClaveCaptura())) {
+        if (mantenimiento_->FalloBusqueda()) return;
         plataforma::MostrarMensaje(QStringLiteral(" No se ha encontrado el Nº de detalle"), Botones::Aceptar,
                                    Icono::Informacion, QStringLiteral("Buscar detalle"));
         return;
@@ -1034,6 +1031,8 @@ void frm07_DetallesHojasCampo::cmdGrabar_Click() {
     if (!ComprobarDuplicados(tipo, centro, anilla, fecha, hora, antes)) return;
 
     const bool existente = mantenimiento_->BuscarRegistro(ClaveCaptura());
+    // Sin saber si la captura ya está, no se da de alta otra.
+    if (mantenimiento_->FalloBusqueda()) return;
     LeerControles();
     if (existente) {
         // Primero la base; si la rechaza, la lista y la pantalla siguen como estaban.

@@ -54,7 +54,7 @@ void frm13_BorrarRegistrosAnteriores::cmdAceptar_Click() {
     std::optional<qint64> inicio, fin;
     QSqlError error;
     if (!extremo(cboIni_, true, &inicio, &error) || !extremo(cboFin_, false, &fin, &error)) {
-        MostrarMensaje(error.text(), Botones::Aceptar, Icono::Exclamacion);
+        MostrarMensaje(plataforma::TextoErrorBase(error), Botones::Aceptar, Icono::Exclamacion);
         Cerrar();
         return;
     }
@@ -72,7 +72,7 @@ void frm13_BorrarRegistrosAnteriores::cmdAceptar_Click() {
             MostrarMensaje(QStringLiteral("Se han borrado todas las hojas seleccionadas."), Botones::Aceptar,
                            Icono::Informacion, QStringLiteral("Borrar hojas"));
         else
-            MostrarMensaje(error.text(), Botones::Aceptar, Icono::Exclamacion);
+            MostrarMensaje(plataforma::TextoErrorBase(error), Botones::Aceptar, Icono::Exclamacion);
     }
     Cerrar();
 }

@@ -170,7 +170,10 @@ bool LeerPropietarioHoja(qint64 idCabecera, PropietarioHoja* p, QSqlError* error
         if (error) *error = q.lastError();
         return false;
     }
-    if (!q.next()) return false;
+    if (!q.next()) {
+        if (error && q.lastError().isValid()) *error = q.lastError();
+        return false;
+    }
     *p = PropietarioHoja{Texto(q, 0), Texto(q, 1), Texto(q, 2), Texto(q, 3), Texto(q, 4),
                          Texto(q, 5), Texto(q, 6), Texto(q, 8), Texto(q, 9)};
     return true;

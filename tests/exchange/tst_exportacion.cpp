@@ -140,6 +140,8 @@ private slots:
     void idaYVuelta();
     void importacionRechazada_data();
     void importacionRechazada();
+    void ficheroQueNoSeEscribe_data();
+    void ficheroQueNoSeEscribe();
 };
 
 void tst_exportacion::ficherosDelAnillador() {
@@ -494,6 +496,40 @@ void tst_exportacion::importacionRechazada() {
     QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE IdCabecera = 4294967297 AND NumHoja = 100001000001 "
                    "AND NumRedes = 3 AND Observaciones = 'Día de niebla'"), 1);
     QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE IdCabecera = 7"), importadas);
+}
+
+void tst_exportacion::ficheroQueNoSeEscribe_data() {
+    QTest::addColumn<QString>("falta");
+    QTest::addColumn<QString>("esperado");
+    // /dev/full: cada escritura falla con el disco lleno, como en un disco de verdad.
+    QTest::newRow("disco lleno") << "lleno"
+                                 << "No se puede escribir el fichero %1:\rEl disco está lleno; libere espacio y "
+                                    "vuelva a intentarlo.\rNo space left on device";
+    QTest::newRow("una carpeta con su nombre")
+        << "carpeta"
+        << "No se puede crear el fichero %1:\rHay una carpeta con el nombre del fichero; quítela y vuelva a "
+           "intentarlo.\rIs a directory";
+}
+
+// El fichero de intercambio no se puede escribir: el mensaje del cuadro dice por qué en español
+// (no "Unknown error") y no queda ningún fichero a medias. La ventana borra antes los ficheros
+// de intercambio que encuentra: el fallo se pone bajo la exportación misma.
+void tst_exportacion::ficheroQueNoSeEscribe() {
+    QFETCH(QString, falta);
+    QFETCH(QString, esperado);
+    Escena e;
+    QVERIFY(e.lista);
+    e.Anillador(100001);
+    const QString ruta = e.Datos("ANIAHO.txt");
+    if (falta == "lleno") QVERIFY(QFile::link("/dev/full", ruta));
+    else QVERIFY(QDir().mkdir(ruta));
+    SeleccionExportacion s;
+    s.tipo = "Año";
+    s.anno = 2024;
+    const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.mensaje, esperado.arg(ruta));
+    QCOMPARE(QDir(e.Datos()).entryList({"ANI*.txt"}, QDir::Files, QDir::Name), QStringList());
 }
 
 QTEST_MAIN(tst_exportacion)

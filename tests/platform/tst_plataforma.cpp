@@ -1,6 +1,7 @@
-// Capa de plataforma: texto windows-1252, ficheros de perfil, cuadros de mensaje y los textos de
-// Qt en español.
+// Capa de plataforma: texto windows-1252, ficheros de perfil, cuadros de mensaje, los textos de
+// Qt en español y los errores de la base contados en español.
 #include "platform/dialogos_fichero.h"
+#include "platform/errores_sql.h"
 #include "platform/mensajes.h"
 #include "platform/nombres_fichero.h"
 #include "platform/perfil_ini.h"
@@ -13,6 +14,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTreeView>
 #include <QTemporaryDir>
@@ -30,7 +33,89 @@ void EscribirSiHay(const QString& fichero, const QByteArray& contenido) {
     f.write(contenido);
 }
 
+// Fallos de verdad del motor, cada uno sobre su propia base en una carpeta temporal.
+enum class FalloMotor { Bloqueada, SoloLectura, Llena, Dañada, NoEsBase, NoSeAbre, Repetida };
+
+// Una conexión de Qt sin espera ante un bloqueo; las opciones se suman a esa.
+QSqlDatabase ConexionPrueba(const QString& nombre, const QString& fichero, const QString& opciones = {}) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0") +
+                         (opciones.isEmpty() ? QString() : QLatin1Char(';') + opciones));
+    db.setDatabaseName(fichero);
+    return db;
+}
+
+bool Ejecutar(QSqlDatabase db, const QString& sql) {
+    QSqlQuery q(db);
+    return q.exec(sql);
+}
+
+// Una base con una tabla de filas anchas (varias páginas).
+bool CrearBase(const QString& fichero) {
+    bool ok = false;
+    {
+        QSqlDatabase db = ConexionPrueba(QStringLiteral("crear"), fichero);
+        ok = db.open() && Ejecutar(db, QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Dato TEXT)")) &&
+             Ejecutar(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<50) "
+                                         "INSERT INTO T SELECT i, printf('%.500c', 'x') FROM n"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("crear"));
+    return ok;
+}
+
+// El error que da el motor con ese fallo provocado.
+QSqlError ErrorDelMotor(FalloMotor fallo, const QString& carpeta) {
+    const QString fichero = carpeta + QStringLiteral("/base.db");
+    if (fallo == FalloMotor::NoEsBase) {
+        QFile f(fichero);
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        f.write(QByteArray(4096, 'x'));
+    } else if (fallo != FalloMotor::NoSeAbre && !CrearBase(fichero)) {
+        return {};
+    }
+    if (fallo == FalloMotor::Dañada) {
+        // Basura sobre la cabecera de la segunda página: el árbol de la tabla ya no se puede leer.
+        QFile f(fichero);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek(4096)) return {};
+        f.write(QByteArray(64, '\xFF'));
+    }
+    QSqlError error;
+    {
+        QSqlDatabase otra = ConexionPrueba(QStringLiteral("otra"), fichero);
+        QSqlDatabase db = fallo == FalloMotor::SoloLectura
+                              ? ConexionPrueba(QStringLiteral("prueba"), fichero, QStringLiteral("QSQLITE_OPEN_READONLY"))
+                          : fallo == FalloMotor::NoSeAbre
+                              ? ConexionPrueba(QStringLiteral("prueba"), QStringLiteral("file:") + carpeta +
+                                                                           QStringLiteral("/no/existe.db?mode=rw"),
+                                               QStringLiteral("QSQLITE_OPEN_URI"))
+                              : ConexionPrueba(QStringLiteral("prueba"), fichero);
+        if (!db.open()) {
+            error = db.lastError();
+        } else {
+            if (fallo == FalloMotor::Bloqueada && (!otra.open() || !Ejecutar(otra, QStringLiteral("BEGIN EXCLUSIVE"))))
+                return {};
+            // El tope no baja de las páginas que ya hay: una fila de más de una página no cabe.
+            if (fallo == FalloMotor::Llena) Ejecutar(db, QStringLiteral("PRAGMA max_page_count = 1"));
+            QSqlQuery q(db);
+            const QString sql = fallo == FalloMotor::Repetida ? QStringLiteral("INSERT INTO T VALUES (1, 'a')")
+                                : fallo == FalloMotor::Dañada ? QStringLiteral("SELECT count(Dato) FROM T")
+                                                              : QStringLiteral("INSERT INTO T VALUES (NULL, printf('%.5000c', 'y'))");
+            if (!q.exec(sql)) error = q.lastError();
+            else if (fallo == FalloMotor::NoEsBase || fallo == FalloMotor::Dañada) q.next(), error = q.lastError();
+        }
+        db.close();
+        otra.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prueba"));
+    QSqlDatabase::removeDatabase(QStringLiteral("otra"));
+    return error;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(FalloMotor)
+Q_DECLARE_METATYPE(QSqlError)
 
 class tst_plataforma : public QObject {
     Q_OBJECT
@@ -55,6 +140,10 @@ private slots:
     void traduccionesQt();
     void idiomaDeLosControles_data();
     void idiomaDeLosControles();
+    void errorDelMotorEnEspanol_data();
+    void errorDelMotorEnEspanol();
+    void errorPorSuCodigo_data();
+    void errorPorSuCodigo();
 };
 
 void tst_plataforma::initTestCase() {
@@ -337,6 +426,80 @@ void tst_plataforma::idiomaDeLosControles() {
     QFETCH(QString, texto);
     QFETCH(QString, esperado);
     QCOMPARE(texto, esperado);
+}
+
+// Un fallo de verdad del motor, leído por el driver de Qt: la frase de su causa, qué hacer, y
+// después el texto del motor.
+void tst_plataforma::errorDelMotorEnEspanol_data() {
+    QTest::addColumn<FalloMotor>("fallo");
+    QTest::addColumn<QString>("frase");
+    QTest::addColumn<QString>("motor");
+    QTest::newRow("bloqueada por otra conexión")
+        << FalloMotor::Bloqueada << "La base de datos está bloqueada por otro programa; ciérrelo y vuelva a intentarlo."
+        << "database is locked";
+    QTest::newRow("solo lectura") << FalloMotor::SoloLectura << "La base de datos es de solo lectura"
+                                  << "attempt to write a readonly database";
+    QTest::newRow("llena") << FalloMotor::Llena << "El disco de la base de datos está lleno" << "database or disk is full";
+    QTest::newRow("dañada") << FalloMotor::Dañada << "La base de datos está dañada" << "malformed";
+    QTest::newRow("no es una base") << FalloMotor::NoEsBase
+                                    << "El fichero de la base de datos no es una base de datos"
+                                    << "file is not a database";
+    QTest::newRow("no se puede abrir") << FalloMotor::NoSeAbre << "No se puede abrir el fichero de la base de datos"
+                                       << "unable to open database file";
+    QTest::newRow("clave repetida") << FalloMotor::Repetida << "La base de datos no admite estos datos"
+                                    << "UNIQUE constraint failed";
+}
+
+void tst_plataforma::errorDelMotorEnEspanol() {
+    QFETCH(FalloMotor, fallo);
+    QFETCH(QString, frase);
+    QFETCH(QString, motor);
+    QTemporaryDir carpeta;
+    const QSqlError error = ErrorDelMotor(fallo, carpeta.path());
+    QVERIFY2(error.type() != QSqlError::NoError, "el fallo no se provocó");
+    const QString texto = TextoErrorBase(error);
+    const QStringList lineas = texto.split(QLatin1Char('\r'));
+    QCOMPARE(lineas.size(), 2);
+    QVERIFY2(lineas[0].startsWith(frase), qPrintable(texto));
+    QVERIFY2(lineas[1].contains(motor), qPrintable(texto));
+
+    // El cuadro de error de SQL dice lo mismo, con su título y su número.
+    GrabadoraMensajes grabadora;
+    MostrarErrorSQL(error);
+    QCOMPARE(grabadora.Mensajes().size(), 1);
+    QCOMPARE(grabadora.Mensajes().first().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    QVERIFY2(grabadora.Mensajes().first().texto.startsWith(QStringLiteral("Error nº: [%1]").arg(NumeroError(error))),
+             qPrintable(grabadora.Mensajes().first().texto));
+    QVERIFY2(grabadora.Mensajes().first().texto.endsWith(texto), qPrintable(grabadora.Mensajes().first().texto));
+}
+
+// Los códigos extendidos cuentan por su código primario; un error que no viene del motor (sin
+// código) se dice tal cual.
+void tst_plataforma::errorPorSuCodigo_data() {
+    QTest::addColumn<QSqlError>("error");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("escritura en disco (IOERR_WRITE)")
+        << QSqlError(QString(), QStringLiteral("disk I/O error"), QSqlError::StatementError, QStringLiteral("778"))
+        << "El disco falló al leer o escribir la base de datos; compruebe el disco y vuelva a intentarlo.\r"
+           "disk I/O error";
+    QTest::newRow("bloqueo de una instantánea (BUSY_SNAPSHOT)")
+        << QSqlError(QString(), QStringLiteral("database is locked"), QSqlError::StatementError, QStringLiteral("517"))
+        << "La base de datos está bloqueada por otro programa; ciérrelo y vuelva a intentarlo.\rdatabase is locked";
+    QTest::newRow("sin texto del motor")
+        << QSqlError(QString(), QString(), QSqlError::StatementError, QStringLiteral("13"))
+        << "El disco de la base de datos está lleno; libere espacio y vuelva a intentarlo.";
+    QTest::newRow("otro código") << QSqlError(QString(), QStringLiteral("no such table: X"),
+                                              QSqlError::StatementError, QStringLiteral("1"))
+                                 << "La base de datos no ha podido hacer la operación.\rno such table: X";
+    QTest::newRow("sin código") << QSqlError(QStringLiteral("clase"), QStringLiteral("La clave no es válida."),
+                                             QSqlError::StatementError)
+                                << "La clave no es válida.";
+}
+
+void tst_plataforma::errorPorSuCodigo() {
+    QFETCH(QSqlError, error);
+    QFETCH(QString, esperado);
+    QCOMPARE(TextoErrorBase(error), esperado);
 }
 
 QTEST_MAIN(tst_plataforma)

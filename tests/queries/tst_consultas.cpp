@@ -1,6 +1,7 @@
 // Filtro y leyenda de las consultas, llenado de Consultas e ICABAL y ficheros de listado y balance.
 #include "core/conexion.h"
 #include "core/estado.h"
+#include "fixtures/fallo_sql.h"
 #include "platform/cursor_espera.h"
 #include "queries/consultas.h"
 #include "queries/ficheros_consulta.h"
@@ -47,6 +48,7 @@ private slots:
     void tablaDeTrabajoAusente_data();
     void tablaDeTrabajoAusente();
     void balanceFallidoNoSale();
+    void baseBloqueada();
     void ficheroListadoExacto();
     void ficheroBalanceExacto();
     void nombreFicheroFueraDeConsultas_data();
@@ -220,12 +222,32 @@ void tst_consultas::tablaDeTrabajoAusente() {
     for (const auto& m : escena.grabadora.Mensajes()) vistos << m.titulo;
     QCOMPARE(vistos, titulos);
     const auto& error = escena.grabadora.Mensajes().at(0);
-    QCOMPARE(error.texto, QStringLiteral("Error en la sentencia SQL o falta una tabla o columna\r"));
+    QCOMPARE(error.texto, QStringLiteral("Error en la sentencia SQL o falta una tabla o columna\r"
+                                         "La base de datos no ha podido hacer la operación.\r"
+                                         "no such table: Consultas"));
     QCOMPARE(error.botones, Botones::AceptarCancelar);
     QCOMPARE(error.icono, Icono::Exclamacion);
     QCOMPARE(Respuesta, respuesta);
     if (respuesta == plataforma::Aceptar) QCOMPARE(escena.grabadora.Textos().last(), kNadaQueGenerar);
     QVERIFY(!plataforma::RelojArenaPuesto());
+}
+
+// Con la base bloqueada por otro programa ni la tabla de errores se puede leer: el cuadro sale
+// igual y dice la causa.
+void tst_consultas::baseBloqueada() {
+    EscenaConsultas escena;
+    QVERIFY(escena.lista);
+    OtroPrograma otro(RutaBaseConexion(), OtroPrograma::Modo::Bloqueo);
+    QVERIFY(otro.Activo());
+    escena.grabadora.Responder({plataforma::Cancelar});
+    QCOMPARE(LlenarTablaConsultas(BuscaFiltro({}), false, false), qint64(0));
+    QVERIFY(!escena.grabadora.Mensajes().isEmpty());
+    const auto& error = escena.grabadora.Mensajes().first();
+    QCOMPARE(error.titulo, QStringLiteral("Error en la aplicación"));
+    QVERIFY2(error.texto.contains(QStringLiteral(
+                 "La base de datos está bloqueada por otro programa; ciérrelo y vuelva a intentarlo.")),
+             qPrintable(error.texto));
+    QCOMPARE(Respuesta, int(plataforma::Cancelar));
 }
 
 // Un balance que no se pudo llenar no da filas: no hay informe ni fichero.

@@ -6,16 +6,20 @@
 #include "core/conexion.h"
 #include "exchange/exportacion.h"
 #include "exchange/importacion.h"
+#include "exchange/referencias.h"
 #include "fixtures/carpeta_prueba.h"
 #include "fixtures/escena.h"
 #include "fixtures/fallo_sql.h"
 #include "platform/mensajes.h"
 #include "robustez/capturas_abiertas.h"
 #include "robustez/escena_envio.h"
+#include "sheets/frm13_BorrarRegistrosAnteriores.h"
 #include "sheets/hojas_campo.h"
 #include "sheets/lista_detalle.h"
 #include "stock/almacen_anillas.h"
 
+#include <QBuffer>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +30,12 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(FalloSql::Clase)
+
+// Lo que hace que la base no pueda escribir: otro programa con ella, o la base misma.
+enum class Causa { Bloqueo, EscrituraAjena, SoloLectura, Llena };
+enum class Orden { GrabarCaptura, Importar, BorrarRango, ActualizarLocalidades };
+Q_DECLARE_METATYPE(Causa)
+Q_DECLARE_METATYPE(Orden)
 
 namespace {
 
@@ -147,6 +157,8 @@ private slots:
     void grabacionDeCaptura();
     void borradoDeCaptura_data() { agregarClases(); }
     void borradoDeCaptura();
+    void causaDelFallo_data();
+    void causaDelFallo();
 };
 
 void PruebaFallosEscritura::borradoDeHoja() {
@@ -377,6 +389,110 @@ void PruebaFallosEscritura::borradoDeCaptura() {
             return DichoConCuadro(ok, g);
         },
         todoONada, false, elegir);
+}
+
+void PruebaFallosEscritura::causaDelFallo_data() {
+    QTest::addColumn<Orden>("orden");
+    QTest::addColumn<Causa>("causa");
+    QTest::addColumn<QString>("frase");
+    const QString bloqueada =
+        QStringLiteral("La base de datos está bloqueada por otro programa; ciérrelo y vuelva a intentarlo.");
+    const QString soloLectura = QStringLiteral("La base de datos es de solo lectura");
+    const QString llena = QStringLiteral("El disco de la base de datos está lleno; libere espacio y vuelva a intentarlo.");
+    const std::pair<const char*, Orden> ordenes[] = {{"grabar captura", Orden::GrabarCaptura},
+                                                    {"importar", Orden::Importar},
+                                                    {"borrar rango", Orden::BorrarRango},
+                                                    {"actualizar localidades", Orden::ActualizarLocalidades}};
+    for (const auto& [nombre, orden] : ordenes) {
+        QTest::addRow("%s, otro programa la bloquea", nombre) << orden << Causa::Bloqueo << bloqueada;
+        QTest::addRow("%s, otro programa escribe", nombre) << orden << Causa::EscrituraAjena << bloqueada;
+        QTest::addRow("%s, base de solo lectura", nombre) << orden << Causa::SoloLectura << soloLectura;
+        QTest::addRow("%s, disco lleno", nombre) << orden << Causa::Llena << llena;
+    }
+}
+
+// Una orden que escribe cuando la base no puede: el cuadro dice la causa en español (no culpa a lo
+// tecleado ni a la línea del fichero), nada queda escrito y, quitada la causa, la misma orden va bien.
+void PruebaFallosEscritura::causaDelFallo() {
+    QFETCH(Orden, orden);
+    QFETCH(Causa, causa);
+    QFETCH(QString, frase);
+    EscenaEnvio e;
+    QVERIFY(e.lista);
+    if (orden == Orden::GrabarCaptura) {
+        e.escena.ComoAnillador1();
+        TeclearAnillamiento(AbrirCapturas(), QStringLiteral("D12350"));
+    }
+    plataforma::GrabadoraMensajes grabadora;
+    grabadora.Responder({plataforma::Si});
+    // Lo que ve el usuario de cada orden y si dijo haber ido bien.
+    const auto correr = [&]() -> bool {
+        grabadora.Limpiar();
+        grabadora.Responder({plataforma::Si});
+        switch (orden) {
+        case Orden::GrabarCaptura: {
+            auto* v = RegistroVentanas::SiExiste<frm07_DetallesHojasCampo>();
+            QTest::mouseClick(v->findChild<QPushButton*>(QStringLiteral("cmdGrabar")), Qt::LeftButton);
+            return v->findChild<ListaDetalle*>(QStringLiteral("lstDetallesCabecerasHoja"))->Filas() == 4;
+        }
+        case Orden::Importar: {
+            if (!e.EscribirFicheros()) return false;
+            const ResultadoImportacion r = ImportarFicheros(CarpetaDatos(), kTablasIntercambio);
+            // Lo que dice el cuadro de la ventana de importación.
+            if (!r.ok) plataforma::MostrarMensaje(QStringLiteral("Problemas con el archivo ") + r.tabla + QLatin1Char('\r') + r.aviso);
+            return r.ok;
+        }
+        case Orden::BorrarRango: {
+            auto* v = new frm13_BorrarRegistrosAnteriores;
+            QPointer<frm13_BorrarRegistrosAnteriores> vivo(v);
+            v->show();
+            for (const char* nombre : {"cboIni", "cboFin"}) v->findChild<QComboBox*>(QLatin1String(nombre))->setCurrentIndex(-1);
+            v->cmdAceptar_Click();
+            delete vivo.data();
+            return EscenaPrueba::Contar(QStringLiteral("SELECT count(*) FROM ANICHO")) == 0;
+        }
+        case Orden::ActualizarLocalidades: {
+            QByteArray texto("Codigo;Provincia;Nombre;Municipio;CLat;CLon;GLat;MLat;GLon;MLon\r\n"
+                             "EJ901;28;Dehesa;Alcal\xE1;N;W;40;30;3;20\r\n");
+            QBuffer b(&texto);
+            b.open(QIODevice::ReadOnly);
+            FalloReferencia fallo;
+            const bool ok = ActualizarReferencia(DefinicionLocalidades(), &b, {}, &fallo);
+            // El cuadro de la ventana: descripción y número.
+            if (!ok) plataforma::MostrarMensaje(fallo.descripcion + QLatin1Char(' ') + QString::number(fallo.numero));
+            return ok;
+        }
+        }
+        return false;
+    };
+    const ContenidoBase antes = Contenido(Conexion());
+    {
+        std::optional<OtroPrograma> otro;
+        std::optional<BaseLimitada> limitada;
+        if (causa == Causa::Bloqueo || causa == Causa::EscrituraAjena) {
+            otro.emplace(RutaBaseConexion(),
+                         causa == Causa::Bloqueo ? OtroPrograma::Modo::Bloqueo : OtroPrograma::Modo::Escritura);
+            QVERIFY(otro->Activo());
+        } else {
+            limitada.emplace(causa == Causa::SoloLectura ? BaseLimitada::Modo::SoloLectura : BaseLimitada::Modo::Llena);
+            QVERIFY(limitada->Activa());
+        }
+        QVERIFY(!correr());
+        const QString textos = grabadora.Textos().join(QStringLiteral("\n---\n"));
+        QVERIFY2(textos.contains(frase), qPrintable(textos));
+        for (const QString& culpa : {QStringLiteral("grabe primero la hoja"), QStringLiteral("no la admite"),
+                                     QStringLiteral("No tiene permisos")})
+            QVERIFY2(!textos.contains(culpa), qPrintable(textos));
+        if (otro) otro->Soltar();
+        if (limitada) limitada->Quitar();
+    }
+    // Nada escrito: la base está como antes (la importación deja los ficheros anteriores al que
+    // falla, pero ya falla el primero).
+    QCOMPARE(diferencias(antes, Contenido(Conexion())), QString());
+    QCOMPARE(ProblemasIntegridad(Conexion()), QString());
+    QVERIFY2(correr(), qPrintable(grabadora.Textos().join(QLatin1Char('\n'))));
+    QVERIFY(Contenido(Conexion()) != antes);
+    if (orden == Orden::GrabarCaptura) CerrarCapturas();
 }
 
 QTEST_MAIN(PruebaFallosEscritura)
