@@ -5,6 +5,7 @@
 #include "exchange/exportacion.h"
 #include "exchange/valores_intercambio.h"
 #include "platform/archivo_zip.h"
+#include "platform/ceder_paso.h"
 #include "platform/lineas_fichero.h"
 #include "platform/nombres_fichero.h"
 #include "platform/texto1252.h"
@@ -116,6 +117,7 @@ qint64 contarLineas(QFile* f) {
     while (!(trozo = f->read(1 << 16)).isEmpty()) {
         n += trozo.count('\n');
         ultimo = trozo.back();
+        plataforma::Ceder();
     }
     return ultimo == '\n' ? n : n + 1;
 }
@@ -328,6 +330,7 @@ private:
             if (Paso f = ComprobarClavesYHoja()) return f;
             if (Paso f = SustituirFila()) return f;
             if (avisos.avance) avisos.avance();
+            plataforma::Ceder();
         }
         return {};
     }
@@ -544,7 +547,10 @@ bool AsignarNumHojas(qint64 codigo) {
                            {kHojaSinNumero, codigo, codigo, codigo, codigo}))
         return false;
     QList<QPair<qint64, qint64>> hojas;
-    while (q.next()) hojas << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+    while (q.next()) {
+        hojas << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+        plataforma::Ceder();
+    }
     q.finish();
     QSqlQuery numerar(Conexion());
     // "+NumHoja": que busque por la clave; por el -1 recorrería todas las hojas aún sin número.
@@ -565,6 +571,7 @@ bool AsignarNumHojas(qint64 codigo) {
         numerar.addBindValue(kHojaSinNumero);
         if (!numerar.exec()) return false;
         siguiente.insert(dueno, numero + 1);
+        plataforma::Ceder();
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/combos.h"
 #include "core/ventanas.h"
 #include "exchange/exportacion.h"
+#include "platform/ceder_paso.h"
 #include "platform/cursor_espera.h"
 #include "platform/dialogos_fichero.h"
 #include "platform/mensajes.h"
@@ -144,7 +145,6 @@ void VentanaReferencia::cmdImportar_Click() {
     plataforma::PonerRelojArena();
     FicheroReferencia fichero;
     FalloReferencia fallo;
-    if (!fichero.Abrir(txtRuta->text(), &fallo)) return InformarFallo(fallo);
     qint64 procesadas = 0;
 
     QElapsedTimer pintado;
@@ -161,7 +161,14 @@ void VentanaReferencia::cmdImportar_Click() {
             pintado.restart();
         }
     };
-    if (!ActualizarReferencia(definicion_, fichero.Texto(), avance, &fallo)) return InformarFallo(fallo);
+    bool bien = false;
+    {
+        // Hija del marco: mientras trabaja, el resto del programa no atiende y nada se cierra.
+        plataforma::CederPaso paso(this, {txtRuta, cmdExaminar, cmdImportar, cmdSalir});
+        bien = fichero.Abrir(txtRuta->text(), &fallo) &&
+               ActualizarReferencia(definicion_, fichero.Texto(), avance, &fallo);
+    }
+    if (!bien) return InformarFallo(fallo);
 
     lblEspere->setText(QStringLiteral("Se han procesado ") + QString::number(procesadas) +
                        QStringLiteral(" registros"));
