@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -98,6 +99,12 @@ void VentanaReferencia::Form_Load() {
 void VentanaReferencia::MostrarProgreso(bool visible) {
     ProgressBar1->setVisible(visible);
     SSPanel1->setVisible(visible);
+    // La subventana del marco no crece sola con el panel: el bucle de mensajes, que ahora corre
+    // durante el trabajo, aplastaría la ruta y la barra.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && visible) {
+        layout()->activate();
+        sub->resize(sub->size().expandedTo(sub->sizeHint()));
+    }
 }
 
 void VentanaReferencia::CerrarVentana() {

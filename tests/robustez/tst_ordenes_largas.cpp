@@ -45,6 +45,7 @@ struct Sonda {
 
     int vueltas = 0;
     QStringList encendidas;  // órdenes que se vieron disponibles
+    QStringList aplastadas;  // controles más bajos que su mínimo
     QSet<int> avances;
     bool cerrada = false, escapada = false, otraCerrada = false, viva = true;
 
@@ -60,6 +61,10 @@ struct Sonda {
         }
         if (!barra.isEmpty())
             if (auto* b = ventana->findChild<QProgressBar*>(barra)) avances << b->value();
+        // Con el bucle corriendo la ventana se vuelve a componer: nada queda aplastado.
+        for (const QString& o : ordenes + QStringList{barra})
+            if (auto* w = ventana->findChild<QWidget*>(o); w && w->isVisible() && w->height() < w->minimumSizeHint().height())
+                aplastadas << o;
         if (vueltas != 1) return;
         // Lo que podría hacer el usuario mientras tanto.
         const bool visible = ventana->isVisible();
@@ -174,6 +179,7 @@ void tst_ordenes_largas::cedeElPasoSinCerrarse() {
     QVERIFY2(s.vueltas > 2, qPrintable(QString::number(s.vueltas)));
     QVERIFY(s.viva);
     QCOMPARE(s.encendidas, QStringList());
+    QCOMPARE(s.aplastadas, QStringList());
     if (!s.barra.isEmpty()) QVERIFY2(s.avances.size() > 1, qPrintable(QString::number(s.avances.size())));
     // Ni su cierre, ni Escape, ni el cierre del marco ni otra orden suya pasaron durante el trabajo.
     QVERIFY(!s.cerrada);
