@@ -2,6 +2,7 @@
 // intercambio y empaquetadas, frente a SQLite directo recorriendo las mismas tres consultas y
 // escribiendo los mismos bytes, sin archivo.
 #include "comun/generador.h"
+#include "comun/vigia.h"
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "exchange/exportacion.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
                         dir.filePath(QStringLiteral("directo/") + kTablasIntercambio[i] + QStringLiteral(".txt")),
                         s.hojaFinal, &filas[i]);
     qint64 bytesArchivo = 0;
+    double bloque = 0;
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         t0 = AhoraNs();
         for (int i = 0; i < kTablasIntercambio.size(); ++i) {
@@ -169,14 +171,27 @@ int main(int argc, char** argv) {
 
         const QString nombre = QStringLiteral("2612140%1").arg(vuelta + 1);
         t0 = AhoraNs();
+        VigiaBucle vigia;
         const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio);
         QString error;
         if (!r.ok || !ComprimirFicheros(nombre, r.ficheros, &error)) {
             std::fprintf(stderr, "la exportación falló: %s %s\n", qPrintable(r.mensaje), qPrintable(error));
             return 1;
         }
+        bloque = std::max(bloque, vigia.Terminar());
         programa.push_back(SegundosDesde(t0));
         bytesArchivo = QFileInfo(dir.filePath(QStringLiteral("Datos/900001-") + nombre + QStringLiteral(".ZIP"))).size();
+    }
+    // Como desde la ventana, que además cuenta las filas de cada tabla para la barra.
+    double bloqueVentana = 0;
+    {
+        AvisosExportacion avisos;
+        avisos.maximo = [](qint64) {};
+        avisos.posicion = [](qint64) {};
+        VigiaBucle vigia;
+        const ResultadoExportacion r = ExportarTablas(s, kTablasIntercambio, avisos);
+        if (!r.ok || !ComprimirFicheros(QStringLiteral("26121409"), r.ficheros)) return 1;
+        bloqueVentana = vigia.Terminar();
     }
     qint64 bytesTexto = 0;
     bool iguales = true;
@@ -196,6 +211,8 @@ int main(int argc, char** argv) {
     std::printf("SQLite directo (tres consultas y sus bytes, sin archivo): %.3f s\n", tDirecto);
     std::printf("ExportarTablas y ComprimirFicheros:                    %.3f s\n", tPrograma);
     std::printf("razón: %.2f (objetivo <= 3)\n", tPrograma / tDirecto);
+    std::printf("bloque más largo del bucle de mensajes: %.0f ms (con la cuenta de filas de la ventana: %.0f ms)\n",
+                bloque, bloqueVentana);
     std::printf("memoria pico: %ld kB\n", MemoriaPicoKb());
     return tPrograma / tDirecto <= 3.0 ? 0 : 2;
 }

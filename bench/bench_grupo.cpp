@@ -9,6 +9,7 @@
 // Con "listado" como tercer argumento solo mide el listado (para la escala de 1.000.000).
 #include "comun/directo.h"
 #include "comun/generador.h"
+#include "comun/vigia.h"
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "exchange/exportacion.h"
@@ -83,14 +84,17 @@ void medirImportacion(const QString& carpeta, const QString& ruta) {
     CopiarBaseVacia(vacia, QStringLiteral("ANIAHO,ANICHO,ANIMAT"));
     std::vector<double> directo, programa;
     qint64 capturasPrograma = 0, capturasDirecto = 0;
+    double bloque = 0;
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         if (!copiar(vacia, ruta) || !AbrirConexionSobre(ruta)) return;
         qint64 t0 = AhoraNs();
+        VigiaBucle vigia;
         if (!DescomprimirFichero(archivo, &error)) {
             std::fprintf(stderr, "no se desempaqueta: %s\n", qPrintable(error));
             return;
         }
         const ResultadoImportacion ri = ImportarFicheros(CarpetaDatos(), kTablasIntercambio);
+        bloque = std::max(bloque, vigia.Terminar());
         programa.push_back(SegundosDesde(t0));
         if (!ri.ok) {
             std::fprintf(stderr, "la importación falló: %s %s\n", qPrintable(ri.tabla), qPrintable(ri.detalle));
@@ -134,6 +138,7 @@ void medirImportacion(const QString& carpeta, const QString& ruta) {
                 static_cast<long long>(capturasPrograma), d, p,
                 capturasPrograma == capturasDirecto && capturasPrograma > 0 ? "sí" : "NO");
     std::printf("razón importación: %.2f (objetivo <= 2)\n", p / d);
+    std::printf("bloque más largo del bucle de mensajes (importación): %.0f ms\n", bloque);
 }
 
 // Directo: cuenta las filas del listado (las capturas con su hoja y su especie) y lee como texto

@@ -7,6 +7,7 @@
 #include "exchange/ficheros.h"
 #include "exchange/valores_intercambio.h"
 #include "platform/archivo_zip.h"
+#include "platform/ceder_paso.h"
 #include "platform/errores_fichero.h"
 #include "platform/nombres_fichero.h"
 #include "platform/texto1252.h"
@@ -214,6 +215,7 @@ private:
             if (bufer_.size() >= kTamanoBufer && !Volcar()) return ErrorEscritura();
             if (avisos.posicion && (filas_ & 1023) == 0) avisos.posicion(filas_);
             ++filas_;
+            plataforma::Ceder();
         }
         if (q.lastError().isValid()) return ErrorLectura(q);
         return QString();

@@ -8,12 +8,14 @@
 #include "core/ventanas.h"
 #include "exchange/exportacion.h"
 #include "exchange/importacion.h"
+#include "platform/ceder_paso.h"
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
 #include "platform/nombres_fichero.h"
 #include "platform/teclado.h"
 
 #include <QShowEvent>
+#include <optional>
 
 using plataforma::Botones;
 using plataforma::Icono;
@@ -152,7 +154,11 @@ void frm09_ImportarDatos::cmdImportar_Click() {
 
 bool frm09_ImportarDatos::ImportarArchivo(const QString& nombre) {
     QString error;
+    // Mientras se trabaja la ventana se repinta y se mueve, pero ni se cierra ni vuelve a empezar.
+    std::optional<plataforma::CederPaso> paso;
+    paso.emplace(this, std::initializer_list<QWidget*>{ui->fraOpciones, ui->cmdImportar, ui->cmdSalir});
     if (!DescomprimirFichero(nombre, &error)) {
+        paso.reset();
         // Un archivo dañado o sospechoso no llega a la base.
         plataforma::QuitarRelojArena();
         MostrarMensaje(QStringLiteral("No se ha importado el archivo %1.\r%2").arg(nombre, error), Botones::Aceptar,
@@ -180,6 +186,7 @@ bool frm09_ImportarDatos::ImportarArchivo(const QString& nombre) {
         repaint();
     };
     const ResultadoImportacion r = ImportarFicheros(CarpetaDatos(), kTablasIntercambio, avisos);
+    paso.reset();
     if (r.ok) return true;
     plataforma::QuitarRelojArena();
     if (r.tabla.isEmpty())

@@ -8,6 +8,7 @@
 #include "platform/marco.h"
 #include "exchange/exportacion.h"
 #include "exchange/ficheros.h"
+#include "platform/ceder_paso.h"
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
 
@@ -227,16 +228,23 @@ void frm10_ExportarDatos::Exportar(const SeleccionExportacion& seleccion) {
     avisos.posicion = [this](qint64 p) {
         ui->Progreso->setValue(static_cast<int>(std::min<qint64>(p, ui->Progreso->maximum())));
     };
-    const ResultadoExportacion r = ExportarTablas(seleccion, kTablasIntercambio, avisos);
+    ResultadoExportacion r;
+    QString error;
+    bool comprimido = false;
+    {
+        // Mientras se trabaja la ventana se repinta y se mueve, pero ni se cierra ni vuelve a empezar.
+        plataforma::CederPaso paso(this, {ui->cmdExportar, ui->cmdSalir});
+        r = ExportarTablas(seleccion, kTablasIntercambio, avisos);
+        if (r.ok && !r.ficheros.isEmpty()) comprimido = ComprimirFicheros(nombre, r.ficheros, &error);
+    }
     const QString titulo = QStringLiteral("Exportación de datos");
     if (!r.ok) return terminarSinExito(r.mensaje, Icono::Exclamacion, titulo);
-    QString error;
     if (r.ficheros.isEmpty()) {
         return terminarSinExito(QStringLiteral("No se ha generado el fichero comprimido: las hojas elegidas no "
                                                "tienen datos que pueda enviar este usuario."),
                                 Icono::Exclamacion, titulo);
     }
-    if (!ComprimirFicheros(nombre, r.ficheros, &error)) return terminarSinExito(error, Icono::Exclamacion, titulo);
+    if (!comprimido) return terminarSinExito(error, Icono::Exclamacion, titulo);
 
     plataforma::QuitarRelojArena();
     MostrarMensaje(QStringLiteral("Los datos han sido preparados correctamente."), Botones::Aceptar,

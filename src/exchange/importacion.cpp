@@ -5,6 +5,7 @@
 #include "exchange/exportacion.h"
 #include "exchange/valores_intercambio.h"
 #include "platform/archivo_zip.h"
+#include "platform/ceder_paso.h"
 #include "platform/errores_sql.h"
 #include "platform/lineas_fichero.h"
 #include "platform/nombres_fichero.h"
@@ -117,6 +118,7 @@ qint64 contarLineas(QFile* f) {
     while (!(trozo = f->read(1 << 16)).isEmpty()) {
         n += trozo.count('\n');
         ultimo = trozo.back();
+        plataforma::Ceder();
     }
     return ultimo == '\n' ? n : n + 1;
 }
@@ -352,6 +354,7 @@ private:
             if (Paso f = ComprobarClavesYHoja()) return f;
             if (Paso f = SustituirFila()) return f;
             if (avisos.avance) avisos.avance();
+            plataforma::Ceder();
         }
         return {};
     }
@@ -584,7 +587,10 @@ bool AsignarNumHojas(qint64 codigo, QSqlError* error) {
                            {kHojaSinNumero, codigo, codigo, codigo, codigo}))
         return fallo(q);
     QList<QPair<qint64, qint64>> hojas;
-    while (q.next()) hojas << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+    while (q.next()) {
+        hojas << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+        plataforma::Ceder();
+    }
     if (q.lastError().isValid()) return fallo(q);
     q.finish();
     QSqlQuery numerar(Conexion());
@@ -606,6 +612,7 @@ bool AsignarNumHojas(qint64 codigo, QSqlError* error) {
         numerar.addBindValue(kHojaSinNumero);
         if (!numerar.exec()) return fallo(numerar);
         siguiente.insert(dueno, numero + 1);
+        plataforma::Ceder();
     }
     return true;
 }

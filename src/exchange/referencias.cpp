@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "exchange/valores_intercambio.h"
 #include "platform/archivo_zip.h"
+#include "platform/ceder_paso.h"
 #include "platform/texto1252.h"
 
 #include <QBuffer>
@@ -157,7 +158,10 @@ bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
     {
         LineasReferencia cuenta(texto);
         if (cuenta.Siguiente(nullptr) == plataforma::LectorLineas::Linea)
-            while (cuenta.Siguiente(nullptr) == plataforma::LectorLineas::Linea) ++total;
+            while (cuenta.Siguiente(nullptr) == plataforma::LectorLineas::Linea) {
+                ++total;
+                plataforma::Ceder();
+            }
     }
     if (!texto->seek(0)) {
         *fallo = {texto->errorString(), kErrorFicheroNoEncontrado, false};
@@ -180,6 +184,7 @@ bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
     };
     if (lineas.Siguiente(nullptr) == plataforma::LectorLineas::Larga) return parar(larga(1));
     for (qint64 i = 1;; ++i) {
+        plataforma::Ceder();
         const auto leida = lineas.Siguiente(&campos);
         if (leida == plataforma::LectorLineas::Fin) break;
         if (avance) avance(i, std::max(total, i));

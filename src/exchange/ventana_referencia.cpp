@@ -3,6 +3,7 @@
 #include "core/combos.h"
 #include "core/ventanas.h"
 #include "exchange/exportacion.h"
+#include "platform/ceder_paso.h"
 #include "platform/cursor_espera.h"
 #include "platform/dialogos_fichero.h"
 #include "platform/mensajes.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -97,6 +99,12 @@ void VentanaReferencia::Form_Load() {
 void VentanaReferencia::MostrarProgreso(bool visible) {
     ProgressBar1->setVisible(visible);
     SSPanel1->setVisible(visible);
+    // La subventana del marco no crece sola con el panel: el bucle de mensajes, que ahora corre
+    // durante el trabajo, aplastaría la ruta y la barra.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && visible) {
+        layout()->activate();
+        sub->resize(sub->size().expandedTo(sub->sizeHint()));
+    }
 }
 
 void VentanaReferencia::CerrarVentana() {
@@ -144,7 +152,6 @@ void VentanaReferencia::cmdImportar_Click() {
     plataforma::PonerRelojArena();
     FicheroReferencia fichero;
     FalloReferencia fallo;
-    if (!fichero.Abrir(txtRuta->text(), &fallo)) return InformarFallo(fallo);
     qint64 procesadas = 0;
 
     QElapsedTimer pintado;
@@ -161,7 +168,14 @@ void VentanaReferencia::cmdImportar_Click() {
             pintado.restart();
         }
     };
-    if (!ActualizarReferencia(definicion_, fichero.Texto(), avance, &fallo)) return InformarFallo(fallo);
+    bool bien = false;
+    {
+        // Hija del marco: mientras trabaja, el resto del programa no atiende y nada se cierra.
+        plataforma::CederPaso paso(this, {txtRuta, cmdExaminar, cmdImportar, cmdSalir});
+        bien = fichero.Abrir(txtRuta->text(), &fallo) &&
+               ActualizarReferencia(definicion_, fichero.Texto(), avance, &fallo);
+    }
+    if (!bien) return InformarFallo(fallo);
 
     lblEspere->setText(QStringLiteral("Se han procesado ") + QString::number(procesadas) +
                        QStringLiteral(" registros"));

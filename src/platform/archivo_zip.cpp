@@ -1,5 +1,7 @@
 #include "platform/archivo_zip.h"
 
+#include "platform/ceder_paso.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +112,9 @@ bool CrearZip(const QString& rutaZip, const QStringList& ficheros, QString* erro
         }
         zip_set_file_compression(za, static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, kNivelCompresion);
     }
+    // Comprimir ocurre todo dentro del cierre: el avance deja ceder el paso durante él.
+    zip_register_progress_callback_with_state(
+        za, 0.001, [](zip_t*, double, void*) { Ceder(); }, nullptr, nullptr);
     if (zip_close(za) != 0) {
         ponerError(error, QStringLiteral("No se pudo escribir el archivo %1: %2")
                               .arg(QFileInfo(rutaZip).fileName(), errorDe(zip_get_error(za))));
@@ -285,6 +290,7 @@ bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringLis
         }
         qint64 leidos = 0;
         const QString fallo = leerEntrada(za.get(), e, limite - total, &leidos, [&](const char* d, qint64 n) {
+            Ceder();
             return salida->write(d, n) == n;
         });
         if (!fallo.isEmpty()) {

@@ -4,7 +4,9 @@
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "core/ventanas.h"
+#include "platform/ceder_paso.h"
 #include "platform/cursor_espera.h"
+#include "platform/marco.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
 #include "sheets/hojas_campo.h"
@@ -68,7 +70,21 @@ void frm13_BorrarRegistrosAnteriores::cmdAceptar_Click() {
     if (inicio && fin &&
         MostrarMensaje(QStringLiteral("Va a eliminar las hojas de campo seleccionadas.\r                ¿Desea continuar?"),
                        Botones::SiNo, Icono::Stop, QStringLiteral("Borrar Hojas"), plataforma::Si) == plataforma::Si) {
-        if (BorrarRangoHojas(*inicio, *fin, EsCoordinador, CodigoAnilladorActual, &error))
+        bool borradas = false;
+        {
+            // La ventana ya no se ve: el avance va al panel del marco, que no atiende mientras tanto.
+            plataforma::CederPaso paso(this, {cmdAceptar_, cmdSalir_});
+            plataforma::CursorEspera reloj;
+            borradas = BorrarRangoHojas(*inicio, *fin, EsCoordinador, CodigoAnilladorActual, &error,
+                                        [](qint64 hechas, qint64 total) {
+                                            if (hechas % 100 == 0 || hechas == total)
+                                                plataforma::EscribirMensajeEstado(
+                                                    QStringLiteral("Borrando hojas de campo: %1 de %2")
+                                                        .arg(hechas)
+                                                        .arg(total));
+                                        });
+        }
+        if (borradas)
             MostrarMensaje(QStringLiteral("Se han borrado todas las hojas seleccionadas."), Botones::Aceptar,
                            Icono::Informacion, QStringLiteral("Borrar hojas"));
         else

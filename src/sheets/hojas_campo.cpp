@@ -2,6 +2,7 @@
 
 #include "core/clsClassMantenimientos.h"
 #include "core/conexion.h"
+#include "platform/ceder_paso.h"
 #include "core/hojas.h"
 
 #include <QSqlQuery>
@@ -292,7 +293,8 @@ bool ExtremoRango(bool minimo, bool coordinador, qint64 codigo, std::optional<qi
     return true;
 }
 
-bool BorrarRangoHojas(qint64 inicio, qint64 fin, bool coordinador, qint64 codigo, QSqlError* error) {
+bool BorrarRangoHojas(qint64 inicio, qint64 fin, bool coordinador, qint64 codigo, QSqlError* error,
+                      const std::function<void(qint64, qint64)>& avance) {
     QString condicion = QStringLiteral("ANICHO.NumHoja BETWEEN ? AND ?");
     QVariantList valores{QVariant(inicio), QVariant(fin)};
     if (!coordinador) {
@@ -301,18 +303,31 @@ bool BorrarRangoHojas(qint64 inicio, qint64 fin, bool coordinador, qint64 codigo
     }
     QSqlDatabase db = Conexion();
     Transaccion transaccion(db);
-    QSqlQuery q(db);
-    // Primero las capturas: huérfanas seguirían contando como duplicadas.
-    const bool ok =
-        EjecutarSentencia(q,
-                          QStringLiteral("DELETE FROM ANIAHO WHERE IdCabecera IN (SELECT ANICHO.IdCabecera FROM ANICHO "
-                                         "WHERE ") +
-                              condicion + QLatin1Char(')'),
-                          valores) &&
-        EjecutarSentencia(q, QStringLiteral("DELETE FROM ANICHO WHERE ") + condicion, valores);
-    if (!ok) {
-        if (error) *error = q.lastError();
+    QSqlQuery q(db), capturas(db), cabecera(db);
+    const auto fallo = [error](const QSqlQuery& sentencia) {
+        if (error) *error = sentencia.lastError();
         return false;
+    };
+    // Las hojas del rango se leen antes de borrar nada y se borran de una en una, para ceder el
+    // paso entre ellas; todo sigue en la transacción.
+    if (!EjecutarSentencia(q, QStringLiteral("SELECT ANICHO.IdCab, ANICHO.IdCabecera FROM ANICHO WHERE ") + condicion,
+                           valores))
+        return fallo(q);
+    QList<QPair<qint64, QVariant>> hojas;
+    while (q.next()) hojas << qMakePair(q.value(0).toLongLong(), q.value(1));
+    if (q.lastError().isValid()) return fallo(q);
+    q.finish();
+    if (!capturas.prepare(QStringLiteral("DELETE FROM ANIAHO WHERE IdCabecera = ?"))) return fallo(capturas);
+    if (!cabecera.prepare(QStringLiteral("DELETE FROM ANICHO WHERE IdCab = ?"))) return fallo(cabecera);
+    const qint64 total = hojas.size();
+    for (qint64 i = 0; i < total; ++i) {
+        // Primero las capturas: huérfanas seguirían contando como duplicadas.
+        capturas.addBindValue(hojas[i].second);
+        if (!capturas.exec()) return fallo(capturas);
+        cabecera.addBindValue(hojas[i].first);
+        if (!cabecera.exec()) return fallo(cabecera);
+        if (avance) avance(i + 1, total);
+        plataforma::Ceder();
     }
     if (transaccion.Iniciada() && !transaccion.Confirmar()) {
         if (error) *error = db.lastError();

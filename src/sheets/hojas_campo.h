@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 class clsClassMantenimientos;
@@ -72,5 +73,7 @@ QString ConsultaHojasRango(bool coordinador, qint64 codigo, QVariantList* valore
 bool ExtremoRango(bool minimo, bool coordinador, qint64 codigo, std::optional<qint64>* extremo,
                   QSqlError* error = nullptr);
 // Borra las hojas del rango (ambos extremos dentro) y sus capturas, en una transacción. Quien no
-// coordina solo borra las suyas (CodAnillador o Anillador = su código).
-bool BorrarRangoHojas(qint64 inicio, qint64 fin, bool coordinador, qint64 codigo, QSqlError* error = nullptr);
+// coordina solo borra las suyas (CodAnillador o Anillador = su código). avance(hechas, total) tras
+// cada hoja.
+bool BorrarRangoHojas(qint64 inicio, qint64 fin, bool coordinador, qint64 codigo, QSqlError* error = nullptr,
+                      const std::function<void(qint64, qint64)>& avance = {});
