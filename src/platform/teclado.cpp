@@ -453,19 +453,24 @@ void AlSalir(QWidget* control, std::function<void()> regla) {
     r->pendiente = dentroDe(control, QApplication::focusWidget());
 }
 
-bool AplicarReglaSalida(QWidget* ventana) {
+Salida AplicarReglaSalida(QWidget* ventana) {
+    if (!ventana) return Salida::Nada;
     QWidget* foco = QApplication::focusWidget();
-    if (!foco || !ventana || !dentroDe(ventana, foco)) return false;
-    // Una fecha u hora a medio teclear vale antes que la regla y que la orden.
-    TerminarTecleo(foco);
+    const bool dentro = foco && dentroDe(ventana, foco);
+    // Una fecha u hora a medio teclear vale antes que la regla y que la orden; la que no existe la para.
+    if (dentro) TerminarTecleo(foco);
+    if (AvisarTecleoRechazado(ventana)) return Salida::Rechazada;
+    if (!dentro) return Salida::Nada;
     // El control con foco puede ser parte de otro que lleva la regla (el editor de un selector).
     for (QWidget* w = foco; w && w != ventana->parentWidget(); w = w->parentWidget()) {
         if (auto* r = w->findChild<ReglaSalida*>(QStringLiteral("reglaSalida"), Qt::FindDirectChildrenOnly))
-            return r->Correr();
+            return r->Correr() ? Salida::Corrio : Salida::Nada;
         if (w == ventana) break;
     }
-    return false;
+    return Salida::Nada;
 }
+
+bool MismaVentana(const QWidget* a, const QWidget* b) { return a && b && ventanaDe(a) == ventanaDe(b); }
 
 bool LeerTeclasBloqueo(bool* mayusculas, bool* numerico) {
     // Solo X11 da el estado de los indicadores; la biblioteca se carga al usarla, así que el

@@ -127,8 +127,14 @@ private:
 // Una sola regla por control: volver a ponerla la sustituye.
 void AlSalir(QWidget* control, std::function<void()> regla);
 // Corre la regla del control que tiene el foco dentro de la ventana si está pendiente (el control
-// recibió el foco o cambió desde la última vez que corrió). Devuelve true si corrió alguna.
-bool AplicarReglaSalida(QWidget* ventana);
+// recibió el foco o cambió desde la última vez que corrió). Antes termina la fecha u hora que se
+// esté tecleando: si una caja de la ventana guarda una que no existe, lo dice en un cuadro, deja el
+// foco en esa caja y devuelve Rechazada, y la orden no debe seguir.
+enum class Salida { Nada, Corrio, Rechazada };
+Salida AplicarReglaSalida(QWidget* ventana);
+
+// Si los dos controles están en la misma ventana: la hija del marco MDI o la de primer nivel.
+bool MismaVentana(const QWidget* a, const QWidget* b);
 
 // Estado de Bloq Mayús y Bloq Num. false cuando la plataforma no lo da a conocer.
 bool LeerTeclasBloqueo(bool* mayusculas, bool* numerico);

@@ -6,6 +6,7 @@
 #include "platform/cursor_espera.h"
 #include "platform/mensajes.h"
 #include "platform/selector_fecha.h"
+#include "platform/teclado.h"
 #include "queries/ficheros_consulta.h"
 #include "queries/frm12_OpcionesConsulta.h"
 #include "queries/repHojCamB.h"
@@ -277,6 +278,7 @@ void frm11_Consultas::B_BorrarTodo_Click() {
 // --- Fechas ---
 
 void frm11_Consultas::B_SeleccionarAnillamiento_Click() {
+    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return;
     const QDate desde = ui->DesdeAnillamiento->Fecha();
     const QDate hasta = ui->HastaAnillamiento->Fecha();
     if (desde.isNull() || hasta.isNull()) {
@@ -469,6 +471,7 @@ void frm11_Consultas::HabilitarBotones(bool si) {
 void frm11_Consultas::B_GenerarConsulta_Click() { GenerarConsulta(); }
 
 void frm11_Consultas::GenerarConsulta() {
+    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return;
     HabilitarBotones(false);
     {
         frm12_OpcionesConsulta opciones(this);

@@ -364,7 +364,7 @@ void frm06_HojasCampo::dbcboLocalidad_LostFocus() {
 
 void frm06_HojasCampo::cmdGrabar_Click() {
     const GuardaFoco foco = GuardarFoco(this, ui.get());
-    plataforma::AplicarReglaSalida(this);
+    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return;
     if (ListaVisible()) cmdVerHoja_Click();
     if (!HojaDelUsuarioActual(QStringLiteral("modificar"))) return;
     const QString faltan = QStringLiteral("Faltan datos");
@@ -699,8 +699,9 @@ void frm06_HojasCampo::lstCabecerasHoja_DblClick() {
 
 bool frm06_HojasCampo::IntroEnVentana(QWidget* foco) {
     // La regla de salida del control (el método habilita las redes) corre antes de elegir el
-    // siguiente; si no, el foco saltaría las cajas de redes aún deshabilitadas.
-    plataforma::AplicarReglaSalida(this);
+    // siguiente; si no, el foco saltaría las cajas de redes aún deshabilitadas. Una fecha u hora
+    // que no existe deja el foco en su caja.
+    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return true;
     // En los selectores de fecha y hora el tabulador salta entre día, mes y año (u hora y minuto):
     // Intro pasa al control siguiente.
     const std::pair<QWidget*, QWidget*> saltos[] = {

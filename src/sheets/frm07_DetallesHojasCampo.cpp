@@ -1008,7 +1008,7 @@ bool frm07_DetallesHojasCampo::ComprobarDuplicados(const QString& tipo, const QS
 void frm07_DetallesHojasCampo::cmdGrabar_Click() {
     const auto foco = GuardarFoco();
     // Pulsado con su tecla de acceso o con F3 el foco no se mueve: la regla del control va antes.
-    plataforma::AplicarReglaSalida(this);
+    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return;
     if (ListaVisible()) cmdVerCaptura_Click();
     // Ninguna captura sin su hoja grabada, ni en la hoja de otro (desde un listado, o una hoja
     // entregada a otro usuario).

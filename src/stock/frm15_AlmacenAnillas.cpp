@@ -238,7 +238,7 @@ void frm15_AlmacenAnillas::txtNumFinal_LostFocus() { CalcularCantidad(false); }
 
 void frm15_AlmacenAnillas::cmdAceptar_Click() {
     // Una orden que no movió el foco (Intro, tecla de acceso): antes, la regla de la caja que se deja.
-    plataforma::AplicarReglaSalida(this);
+    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return;
     plataforma::CursorEspera espera;
     const QString tipoElemento = ui->cboTipoMov->currentText();
     if (ui->cboModelo->currentText().isEmpty() || ui->txtNumInicial->text().isEmpty() ||

@@ -236,7 +236,7 @@ void tst_teclado::reglaAlSalir() {
     QTest::keyClick(v.a, Qt::Key_H, Qt::AltModifier);
     QCOMPARE(corridas, (QStringList{"UNO", "UNOX"}));
     QVERIFY(v.a->hasFocus());
-    QVERIFY(!AplicarReglaSalida(&v.w));  // nada cambió desde entonces
+    QVERIFY(AplicarReglaSalida(&v.w) == Salida::Nada);  // nada cambió desde entonces
     QTest::keyClick(v.a, Qt::Key_Tab);
     QCOMPARE(corridas.size(), 2);
     // Un botón pulsado con el ratón: la regla corre al dejar la caja y la orden no la repite.

@@ -1,5 +1,6 @@
 // Fechas y horas tecleadas enteras: la lectura del texto y las cajas de fecha y de hora, llegue
 // el foco por tabulador, por Intro o por un clic en cualquier parte de la caja.
+#include "platform/mensajes.h"
 #include "platform/selector_fecha.h"
 #include "platform/teclado.h"
 #include "platform/tecleo_fecha_hora.h"
@@ -25,6 +26,7 @@ struct Ventana {
     QTimeEdit* hora = new QTimeEdit(&w);
     SelectorFecha* selector = new SelectorFecha(&w);
     QPushButton* grabar = new QPushButton(QStringLiteral("&Grabar"), &w);
+    GrabadoraMensajes grabadora;
     Ventana() {
         fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         hora->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -35,7 +37,8 @@ struct Ventana {
             capa->addWidget(c);
         TeclearEntera(fecha);
         TeclearEntera(hora);
-        TeclasFuncion::Instalar(&w);  // Alt+G pulsa Grabar sin mover el foco, como en las ventanas
+        // Alt+G y F3 pulsan Grabar sin mover el foco, como en las ventanas.
+        TeclasFuncion::Instalar(&w)->Asignar(Qt::Key_F3, grabar);
     }
     bool Mostrar() {
         w.show();
@@ -78,10 +81,16 @@ void llegar(QAbstractSpinBox* caja, QWidget* antes, Llegada llegada) {
     }
 }
 
+// La caja de la ventana en la que se teclea y cómo se corre la orden después.
+enum class Caja { Fecha, Hora, Selector };
+enum class Orden { TeclaDeAcceso, Clic, F3, Tabulador };
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Llegada)
 Q_DECLARE_METATYPE(Teclado)
+Q_DECLARE_METATYPE(Caja)
+Q_DECLARE_METATYPE(Orden)
 
 class tst_tecleo_fecha_hora : public QObject {
     Q_OBJECT
@@ -95,6 +104,9 @@ private slots:
     void cajaHora_data();
     void cajaHora();
     void laOrdenTomaLoTecleado();
+    void loQueNoExisteNoSeToma_data();
+    void loQueNoExisteNoSeToma();
+    void elRechazoSigueHastaQueCambie();
     void flechasYProgramaSiguenMandando();
     void selectorQuePuedeQuedarVacio();
     void cajaSinFechaPideLaFechaEntera();
@@ -104,66 +116,113 @@ private slots:
 void tst_tecleo_fecha_hora::leerFecha_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QDate>("base");
+    QTest::addColumn<int>("anioActual");
     QTest::addColumn<QDate>("esperada");
+    QTest::addColumn<QString>("motivo");
     const QDate base(2023, 11, 28);
-    QTest::newRow("dd/MM/yyyy") << "05/05/2026" << base << QDate(2026, 5, 5);
-    QTest::newRow("día y mes de dos cifras distintos") << "12/04/2026" << base << QDate(2026, 4, 12);
-    QTest::newRow("día y mes de una cifra") << "5/5/2026" << base << QDate(2026, 5, 5);
-    QTest::newRow("sin separadores") << "05052026" << base << QDate(2026, 5, 5);
-    QTest::newRow("año de dos cifras") << "5/5/26" << base << QDate(2026, 5, 5);
-    QTest::newRow("seis cifras") << "050526" << base << QDate(2026, 5, 5);
-    QTest::newRow("año de dos cifras del siglo pasado") << "1/2/95" << base << QDate(1995, 2, 1);
-    QTest::newRow("guiones") << "31-12-2025" << base << QDate(2025, 12, 31);
-    QTest::newRow("puntos y separador de más al final") << "1.10.2024." << base << QDate(2024, 10, 1);
-    QTest::newRow("día que se cierra solo y su separador") << "4/10/2024" << base << QDate(2024, 10, 4);
-    QTest::newRow("29 de febrero bisiesto") << "29/02/2024" << base << QDate(2024, 2, 29);
-    QTest::newRow("solo el día: mes y año de la base") << "15" << base << QDate(2023, 11, 15);
-    QTest::newRow("día y mes: año de la base") << "3/1" << base << QDate(2023, 1, 3);
-    QTest::newRow("solo el día sin base") << "15" << QDate() << QDate();
-    QTest::newRow("29 de febrero no bisiesto") << "29/02/2023" << base << QDate();
-    QTest::newRow("31 de noviembre") << "31/11/2025" << base << QDate();
-    QTest::newRow("mes 13") << "1/13/2025" << base << QDate();
-    QTest::newRow("día 0") << "0/1/2025" << base << QDate();
-    QTest::newRow("año de tres cifras") << "5/5/202" << base << QDate();
-    QTest::newRow("año de una cifra") << "5/5/2" << base << QDate();
-    QTest::newRow("cifras de más") << "050520261" << base << QDate();
-    QTest::newRow("dos separadores seguidos") << "5//5/2026" << base << QDate();
-    QTest::newRow("separador al principio") << "/5/5/2026" << base << QDate();
-    QTest::newRow("letra") << "5/may/2026" << base << QDate();
-    QTest::newRow("vacío") << "" << base << QDate();
+    QTest::newRow("dd/MM/yyyy") << "05/05/2026" << base << 2026 << QDate(2026, 5, 5) << "";
+    QTest::newRow("día y mes de dos cifras distintos") << "12/04/2026" << base << 2026 << QDate(2026, 4, 12) << "";
+    QTest::newRow("día y mes de una cifra") << "5/5/2026" << base << 2026 << QDate(2026, 5, 5) << "";
+    QTest::newRow("sin separadores") << "05052026" << base << 2026 << QDate(2026, 5, 5) << "";
+    QTest::newRow("año de dos cifras") << "5/5/26" << base << 2026 << QDate(2026, 5, 5) << "";
+    QTest::newRow("seis cifras") << "050526" << base << 2026 << QDate(2026, 5, 5) << "";
+    QTest::newRow("año de dos cifras del siglo pasado") << "1/2/95" << base << 2026 << QDate(1995, 2, 1) << "";
+    QTest::newRow("año de dos cifras: el último de los veinte siguientes")
+        << "1/2/46" << base << 2026 << QDate(2046, 2, 1) << "";
+    QTest::newRow("año de dos cifras: el primero de los ochenta anteriores")
+        << "1/2/47" << base << 2026 << QDate(1947, 2, 1) << "";
+    QTest::newRow("en 2090, un año de dos cifras pasado el siglo") << "1/1/05" << base << 2090 << QDate(2105, 1, 1) << "";
+    QTest::newRow("en 2090, el último de los veinte siguientes") << "1/1/10" << base << 2090 << QDate(2110, 1, 1) << "";
+    QTest::newRow("en 2090, el primero de los ochenta anteriores") << "1/1/11" << base << 2090 << QDate(2011, 1, 1) << "";
+    QTest::newRow("guiones") << "31-12-2025" << base << 2026 << QDate(2025, 12, 31) << "";
+    QTest::newRow("puntos y separador de más al final") << "1.10.2024." << base << 2026 << QDate(2024, 10, 1) << "";
+    QTest::newRow("día que se cierra solo y su separador") << "4/10/2024" << base << 2026 << QDate(2024, 10, 4) << "";
+    QTest::newRow("29 de febrero bisiesto") << "29/02/2024" << base << 2026 << QDate(2024, 2, 29) << "";
+    QTest::newRow("solo el día: mes y año de la base") << "15" << base << 2026 << QDate(2023, 11, 15) << "";
+    QTest::newRow("día y mes: año de la base") << "3/1" << base << 2026 << QDate(2023, 1, 3) << "";
+    QTest::newRow("solo el día sin base")
+        << "15" << QDate() << 2026 << QDate() << "La fecha 15 no está completa: faltan el mes y el año.";
+    QTest::newRow("día y mes sin base") << "3/1" << QDate() << 2026 << QDate()
+                                        << "La fecha 03/01 no está completa: falta el año.";
+    QTest::newRow("31 de abril") << "31/04/2026" << base << 2026 << QDate()
+                                 << "La fecha 31/04/2026 no existe: abril tiene 30 días.";
+    QTest::newRow("31 de noviembre sin separadores") << "31112026" << base << 2026 << QDate()
+                                                     << "La fecha 31/11/2026 no existe: noviembre tiene 30 días.";
+    QTest::newRow("31 del mes de la base") << "31" << base << 2026 << QDate()
+                                           << "La fecha 31/11/2023 no existe: noviembre tiene 30 días.";
+    QTest::newRow("29 de febrero no bisiesto") << "29/02/2025" << base << 2026 << QDate()
+                                               << "La fecha 29/02/2025 no existe: 2025 no es bisiesto.";
+    QTest::newRow("29 de febrero no bisiesto, año de dos cifras")
+        << "29/2/23" << base << 2026 << QDate() << "La fecha 29/02/2023 no existe: 2023 no es bisiesto.";
+    QTest::newRow("30 de febrero bisiesto") << "30/02/2024" << base << 2026 << QDate()
+                                            << "La fecha 30/02/2024 no existe: febrero de 2024 tiene 29 días.";
+    QTest::newRow("mes 13") << "1/13/2025" << base << 2026 << QDate() << "La fecha 01/13/2025 no existe: no hay mes 13.";
+    QTest::newRow("mes 0") << "1/00/2025" << base << 2026 << QDate() << "La fecha 01/00/2025 no existe: no hay mes 0.";
+    QTest::newRow("día 0") << "00/05/2026" << base << 2026 << QDate() << "La fecha 00/05/2026 no existe: no hay día 0.";
+    QTest::newRow("día 0 de una cifra") << "0/1/2025" << base << 2026 << QDate()
+                                        << "La fecha 00/01/2025 no existe: no hay día 0.";
+    QTest::newRow("año 0") << "1/1/0000" << base << 2026 << QDate() << "La fecha 01/01/0000 no existe: no hay año 0.";
+    QTest::newRow("año de tres cifras") << "5/5/202" << base << 2026 << QDate()
+                                        << "La fecha 05/05/202 no está completa: el año se escribe con dos o cuatro cifras.";
+    QTest::newRow("año de una cifra") << "5/5/2" << base << 2026 << QDate()
+                                      << "La fecha 05/05/2 no está completa: el año se escribe con dos o cuatro cifras.";
+    const QString noSeEntiende = QStringLiteral("no se entiende: se escribe día/mes/año, como 31/12/2026.");
+    QTest::newRow("cifras de más") << "050520261" << base << 2026 << QDate()
+                                   << "La fecha «050520261» " + noSeEntiende;
+    QTest::newRow("dos separadores seguidos") << "5//5/2026" << base << 2026 << QDate()
+                                              << "La fecha «5//5/2026» " + noSeEntiende;
+    QTest::newRow("separador al principio") << "/5/5/2026" << base << 2026 << QDate()
+                                            << "La fecha «/5/5/2026» " + noSeEntiende;
+    QTest::newRow("letra") << "5/may/2026" << base << 2026 << QDate() << "La fecha «5/may/2026» " + noSeEntiende;
+    QTest::newRow("vacío") << "" << base << 2026 << QDate() << "La fecha «» " + noSeEntiende;
 }
 
 void tst_tecleo_fecha_hora::leerFecha() {
     QFETCH(QString, texto);
     QFETCH(QDate, base);
+    QFETCH(int, anioActual);
     QFETCH(QDate, esperada);
-    QCOMPARE(LeerFechaTecleada(texto, base, 2026), esperada);
+    QFETCH(QString, motivo);
+    QCOMPARE(LeerFechaTecleada(texto, base, anioActual), esperada);
+    QCOMPARE(MotivoFechaTecleada(texto, base, anioActual), motivo);
 }
 
 void tst_tecleo_fecha_hora::leerHora_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QTime>("base");
     QTest::addColumn<QTime>("esperada");
+    QTest::addColumn<QString>("motivo");
     const QTime base(11, 45);
-    QTest::newRow("HH:mm") << "08:30" << base << QTime(8, 30);
-    QTest::newRow("cuatro cifras") << "0830" << base << QTime(8, 30);
-    QTest::newRow("hora de una cifra") << "8:30" << base << QTime(8, 30);
-    QTest::newRow("tres cifras") << "830" << base << QTime(8, 30);
-    QTest::newRow("punto") << "20.05" << base << QTime(20, 5);
-    QTest::newRow("medianoche") << "00:00" << base << QTime(0, 0);
-    QTest::newRow("solo la hora: minutos de la base") << "7" << base << QTime(7, 45);
-    QTest::newRow("solo la hora sin base") << "7" << QTime() << QTime();
-    QTest::newRow("minutos de una cifra") << "8:3" << base << QTime();
-    QTest::newRow("hora 24") << "24:00" << base << QTime();
-    QTest::newRow("minuto 60") << "10:60" << base << QTime();
-    QTest::newRow("cifras de más") << "08301" << base << QTime();
+    QTest::newRow("HH:mm") << "08:30" << base << QTime(8, 30) << "";
+    QTest::newRow("cuatro cifras") << "0830" << base << QTime(8, 30) << "";
+    QTest::newRow("hora de una cifra") << "8:30" << base << QTime(8, 30) << "";
+    QTest::newRow("tres cifras") << "830" << base << QTime(8, 30) << "";
+    QTest::newRow("punto") << "20.05" << base << QTime(20, 5) << "";
+    QTest::newRow("medianoche") << "00:00" << base << QTime(0, 0) << "";
+    QTest::newRow("la última") << "2359" << base << QTime(23, 59) << "";
+    QTest::newRow("solo la hora: minutos de la base") << "7" << base << QTime(7, 45) << "";
+    QTest::newRow("solo la hora sin base") << "7" << QTime() << QTime()
+                                           << "La hora 07 no está completa: faltan los minutos.";
+    QTest::newRow("minutos de una cifra") << "8:3" << base << QTime()
+                                          << "La hora 08:3 no está completa: los minutos se escriben con dos cifras.";
+    const QString horas = QStringLiteral("no existe: las horas van de 00 a 23.");
+    const QString minutos = QStringLiteral("no existe: los minutos van de 00 a 59.");
+    QTest::newRow("hora 24") << "24:00" << base << QTime() << "La hora 24:00 " + horas;
+    QTest::newRow("hora 24 sin separador") << "2400" << base << QTime() << "La hora 24:00 " + horas;
+    QTest::newRow("hora 24 con los minutos de la base") << "24" << base << QTime() << "La hora 24:45 " + horas;
+    QTest::newRow("minuto 60") << "10:60" << base << QTime() << "La hora 10:60 " + minutos;
+    QTest::newRow("minuto 60 sin separador") << "2360" << base << QTime() << "La hora 23:60 " + minutos;
+    QTest::newRow("cifras de más") << "08301" << base << QTime()
+                                   << "La hora «08301» no se entiende: se escribe horas:minutos, como 08:30.";
 }
 
 void tst_tecleo_fecha_hora::leerHora() {
     QFETCH(QString, texto);
     QFETCH(QTime, base);
     QFETCH(QTime, esperada);
+    QFETCH(QString, motivo);
     QCOMPARE(LeerHoraTecleada(texto, base), esperada);
+    QCOMPARE(MotivoHoraTecleada(texto, base), motivo);
 }
 
 void tst_tecleo_fecha_hora::cajaFecha_data() {
@@ -183,8 +242,7 @@ void tst_tecleo_fecha_hora::cajaFecha_data() {
         QDate esperada;
     } casos[] = {{"05/05/2026", QDate(2026, 5, 5)}, {"12/04/2026", QDate(2026, 4, 12)},
                  {"5/5/2026", QDate(2026, 5, 5)},   {"05052026", QDate(2026, 5, 5)},
-                 {"5/5/26", QDate(2026, 5, 5)},     {"29/02/2024", QDate(2024, 2, 29)},
-                 {"31/11/2025", QDate(2023, 11, 28)}};  // imposible: la caja queda como estaba
+                 {"5/5/26", QDate(2026, 5, 5)},     {"29/02/2024", QDate(2024, 2, 29)}};
     for (const auto& l : llegadas)
         for (const auto& c : casos) {
             const QString t = QString::fromLatin1(c.tecleado);
@@ -274,12 +332,150 @@ void tst_tecleo_fecha_hora::laOrdenTomaLoTecleado() {
     QCOMPARE(vista, QDate(2026, 5, 5));
     QCOMPARE(v.fecha->text(), QStringLiteral("05/05/2026"));
     QVERIFY(v.fecha->hasFocus());
-    // Lo tecleado que no acaba en una hora deja la caja como estaba.
+    // Lo tecleado que no acaba en una hora no cambia la caja, que lo sigue enseñando; la cifra
+    // que falta lo completa.
     llegar(v.hora, v.entre, Llegada::ClicUltima);
     QTest::keyClicks(v.hora, QStringLiteral("8:3"));
-    QVERIFY(TerminarTecleo(v.hora));
+    QVERIFY(TerminarTecleo(v.hora) == Tecleo::Rechazado);
     QCOMPARE(v.hora->time(), QTime(11, 0));
-    QVERIFY(!TerminarTecleo(v.hora));  // nada pendiente
+    QCOMPARE(v.hora->text(), QStringLiteral("08:3"));
+    QTest::keyClicks(v.hora, QStringLiteral("0"));
+    QVERIFY(TerminarTecleo(v.hora) == Tecleo::Tomado);
+    QCOMPARE(v.hora->time(), QTime(8, 30));
+    QVERIFY(TerminarTecleo(v.hora) == Tecleo::Nada);  // nada pendiente
+}
+
+void tst_tecleo_fecha_hora::loQueNoExisteNoSeToma_data() {
+    QTest::addColumn<Caja>("caja");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("vista");
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<Orden>("orden");
+    const struct {
+        Caja caja;
+        const char* tecleado;
+        const char* vista;
+        const char* motivo;
+    } casos[] = {
+        {Caja::Fecha, "31/04/2026", "31/04/2026", "La fecha 31/04/2026 no existe: abril tiene 30 días."},
+        {Caja::Fecha, "29/02/2025", "29/02/2025", "La fecha 29/02/2025 no existe: 2025 no es bisiesto."},
+        {Caja::Fecha, "00/05/2026", "00/05/2026", "La fecha 00/05/2026 no existe: no hay día 0."},
+        {Caja::Fecha, "31112026", "31/11/2026", "La fecha 31/11/2026 no existe: noviembre tiene 30 días."},
+        {Caja::Hora, "2400", "24:00", "La hora 24:00 no existe: las horas van de 00 a 23."},
+        {Caja::Hora, "2360", "23:60", "La hora 23:60 no existe: los minutos van de 00 a 59."},
+        {Caja::Hora, "24:00", "24:00", "La hora 24:00 no existe: las horas van de 00 a 23."},
+        {Caja::Selector, "31/04/2026", "31/04/2026", "La fecha 31/04/2026 no existe: abril tiene 30 días."},
+        // El día con el que el selector se ve vacío.
+        {Caja::Selector, "14/09/1752", "14/09/1752",
+         "La fecha 14/09/1752 no se admite aquí: va del 15/09/1752 al 31/12/9999."},
+    };
+    const struct {
+        const char* nombre;
+        Orden orden;
+    } ordenes[] = {{"Alt+G", Orden::TeclaDeAcceso},
+                   {"clic en Grabar", Orden::Clic},
+                   {"F3", Orden::F3},
+                   {"tabulador", Orden::Tabulador}};
+    for (const auto& c : casos)
+        for (const auto& o : ordenes)
+            QTest::addRow("%s, %s", c.tecleado, o.nombre)
+                << c.caja << QString::fromLatin1(c.tecleado) << QString::fromLatin1(c.vista) << QString::fromUtf8(c.motivo)
+                << o.orden;
+}
+
+// Lo tecleado que no da un valor se ve tal cual y no se toma nunca: un cuadro dice por qué, el foco
+// queda en la caja y la orden no corre hasta que se corrija.
+void tst_tecleo_fecha_hora::loQueNoExisteNoSeToma() {
+    QFETCH(Caja, caja);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, vista);
+    QFETCH(QString, motivo);
+    QFETCH(Orden, orden);
+    Ventana v;
+    v.fecha->setDate(QDate(2023, 11, 28));
+    v.hora->setTime(QTime(11, 0));
+    v.selector->PonerFecha(QDate(2023, 11, 28));
+    QDateTimeEdit* c = caja == Caja::Fecha ? static_cast<QDateTimeEdit*>(v.fecha)
+                       : caja == Caja::Hora ? static_cast<QDateTimeEdit*>(v.hora)
+                                            : v.selector->Editor();
+    const QDateTime antes = c->dateTime();
+    QStringList grabados;  // lo que la caja tenía cada vez que la orden corrió
+    QObject::connect(v.grabar, &QPushButton::clicked, [&] {
+        if (AplicarReglaSalida(&v.w) != Salida::Rechazada) grabados << c->text();
+    });
+    QVERIFY(v.Mostrar());
+    c->setFocus(Qt::TabFocusReason);
+    teclear(c, tecleado, Teclado::SinMayusculas);
+    QCOMPARE(c->text(), vista);  // sin recortar nada mientras se teclea
+    switch (orden) {
+    case Orden::TeclaDeAcceso:
+        QTest::keyClick(c, Qt::Key_G, Qt::AltModifier);
+        break;
+    case Orden::Clic:
+        QTest::mouseClick(v.grabar, Qt::LeftButton);
+        break;
+    case Orden::F3:
+        QTest::keyClick(c, Qt::Key_F3);
+        break;
+    case Orden::Tabulador:
+        QTest::keyClick(c, Qt::Key_Tab);
+        break;
+    }
+    QCOMPARE(v.grabadora.Textos(), QStringList{motivo});
+    QCOMPARE(v.grabadora.Mensajes().value(0).icono, Icono::Exclamacion);
+    QVERIFY(c->hasFocus());
+    QCOMPARE(c->text(), vista);
+    QCOMPARE(c->dateTime(), antes);
+    QCOMPARE(grabados, QStringList());
+    // Sin corregirlo, la orden tampoco corre.
+    v.grabadora.Limpiar();
+    QTest::keyClick(c, Qt::Key_F3);
+    QCOMPARE(v.grabadora.Textos(), QStringList{motivo});
+    QCOMPARE(grabados, QStringList());
+    // Corregido, la orden corre con lo tecleado.
+    v.grabadora.Limpiar();
+    const QString bueno = caja == Caja::Hora ? QStringLiteral("23:59") : QStringLiteral("30/04/2026");
+    teclear(c, bueno, Teclado::SinMayusculas);
+    QTest::keyClick(c, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(v.grabadora.Textos(), QStringList());
+    QCOMPARE(grabados, QStringList{bueno});
+}
+
+// Rechazado, lo tecleado sigue a la vista aunque la ventana pierda el foco o la caja se oculte;
+// solo un valor que ponga el programa lo sustituye.
+void tst_tecleo_fecha_hora::elRechazoSigueHastaQueCambie() {
+    Ventana v;
+    v.fecha->setDate(QDate(2023, 11, 28));
+    QVERIFY(v.Mostrar());
+    llegar(v.fecha, v.antes, Llegada::Tabulador);
+    QTest::keyClicks(v.fecha, QStringLiteral("31/04/2026"));
+    QVERIFY(AplicarReglaSalida(&v.w) == Salida::Rechazada);
+    QWidget cuadro;  // lo que hace un cuadro de mensaje con el foco
+    cuadro.show();
+    cuadro.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&cuadro));
+    cuadro.hide();
+    v.w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    QVERIFY(v.fecha->hasFocus());
+    v.fecha->hide();
+    v.fecha->show();
+    QCOMPARE(v.fecha->text(), QStringLiteral("31/04/2026"));
+    QCOMPARE(v.fecha->date(), QDate(2023, 11, 28));
+    v.grabadora.Limpiar();
+    QVERIFY(AplicarReglaSalida(&v.w) == Salida::Rechazada);
+    QCOMPARE(v.grabadora.Textos().size(), 1);
+    // Un clic en otra caja tampoco deja la fecha: el foco vuelve a ella.
+    v.grabadora.Limpiar();
+    QTest::mouseClick(v.entre, Qt::LeftButton);
+    QCOMPARE(v.grabadora.Textos().size(), 1);
+    QVERIFY(v.fecha->hasFocus());
+    // El programa manda: su valor sustituye a lo tecleado y ya no hay nada que decir.
+    v.grabadora.Limpiar();
+    v.fecha->setDate(QDate(2020, 6, 6));
+    QVERIFY(AplicarReglaSalida(&v.w) == Salida::Nada);
+    QCOMPARE(v.grabadora.Textos(), QStringList());
+    QCOMPARE(v.fecha->text(), QStringLiteral("06/06/2020"));
 }
 
 void tst_tecleo_fecha_hora::flechasYProgramaSiguenMandando() {
@@ -333,12 +529,15 @@ void tst_tecleo_fecha_hora::cajaSinFechaPideLaFechaEntera() {
     llegar(v.fecha, v.antes, Llegada::Tabulador);
     QTest::keyClicks(v.fecha, QStringLiteral("15"));
     QTest::keyClick(v.fecha, Qt::Key_Tab);
+    QCOMPARE(v.grabadora.Textos(), QStringList{"La fecha 15 no está completa: faltan el mes y el año."});
+    QVERIFY(v.fecha->hasFocus());
     QCOMPARE(v.fecha->date(), v.fecha->minimumDate());
-    QCOMPARE(v.fecha->text(), QStringLiteral(" "));
-    llegar(v.fecha, v.antes, Llegada::ClicUltima);
-    QTest::keyClicks(v.fecha, QStringLiteral("5/5/2026"));
+    QCOMPARE(v.fecha->text(), QStringLiteral("15"));
+    // Lo que falta se teclea a continuación.
+    QTest::keyClicks(v.fecha, QStringLiteral("/5/2026"));
     QTest::keyClick(v.fecha, Qt::Key_Tab);
-    QCOMPARE(v.fecha->date(), QDate(2026, 5, 5));
+    QCOMPARE(v.fecha->date(), QDate(2026, 5, 15));
+    QVERIFY(!v.fecha->hasFocus());
 }
 
 void tst_tecleo_fecha_hora::otroFormatoNoSeToca() {

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTabWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +123,8 @@ private slots:
     void combosAlCargar();
     void criteriosDeLosControles();
     void fechas();
+    void fechaQueNoExiste_data();
+    void fechaQueNoExiste();
     void generarListadoEnFichero();
     void generarBalanceImpreso();
     void generarListadoImpreso();
@@ -247,6 +251,52 @@ void tst_frm11_Consultas::fechas() {
     Pulsar(w, "B_BorrarSeleccion");
     QCOMPARE(Texto(w, "Anillamiento"), QStringLiteral("Ninguna"));
     QVERIFY(desde->Vacia());
+}
+
+void tst_frm11_Consultas::fechaQueNoExiste_data() {
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("orden");
+    for (const char* selector : {"DesdeAnillamiento", "HastaAnillamiento"})
+        for (const char* orden : {"clic en Seleccionar", "clic en Generar", "tabulador"})
+            QTest::addRow("%s, %s", selector, orden) << selector << orden;
+}
+
+// Una fecha tecleada que no existe no entra en la selección ni en la consulta como otra: el cuadro
+// dice por qué y el foco queda en ella con lo tecleado.
+void tst_frm11_Consultas::fechaQueNoExiste() {
+    QFETCH(QString, selector);
+    QFETCH(QString, orden);
+    EscenaVentana e;
+    QVERIFY(e.ventana);
+    QWidget* w = e.ventana;
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    Hijo<SelectorFecha>(w, "DesdeAnillamiento")->PonerFecha(QDate(2025, 3, 2));
+    Hijo<SelectorFecha>(w, "HastaAnillamiento")->PonerFecha(QDate(2025, 3, 2));
+    auto* s = Hijo<SelectorFecha>(w, selector.toLatin1().constData());
+    // La pestaña de las fechas a la vista, como la tiene quien teclea en ellas.
+    for (QWidget* p = s; p; p = p->parentWidget())
+        if (auto* pestanas = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            pestanas->setCurrentWidget(p);
+    QVERIFY(s->Editor()->isVisible());
+    s->Editor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(s->Editor(), QStringLiteral("31/04/2026"));
+    bool vista = false;
+    if (orden == "clic en Seleccionar") {
+        Pulsar(w, "B_SeleccionarAnillamiento");
+    } else if (orden == "clic en Generar") {
+        ContestarOpciones({}, &vista);
+        Pulsar(w, "B_GenerarConsulta");
+    } else {
+        QTest::keyClick(s->Editor(), Qt::Key_Tab);
+    }
+    QCOMPARE(e.grabadora.Textos(), QStringList{"La fecha 31/04/2026 no existe: abril tiene 30 días."});
+    QVERIFY(s->Editor()->hasFocus());
+    QCOMPARE(s->Editor()->text(), QStringLiteral("31/04/2026"));
+    QCOMPARE(s->Fecha(), QDate(2025, 3, 2));
+    QCOMPARE(Texto(w, "Anillamiento"), QStringLiteral("Ninguna"));
+    QVERIFY(!vista);
 }
 
 void tst_frm11_Consultas::generarListadoEnFichero() {

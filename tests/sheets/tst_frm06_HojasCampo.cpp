@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -150,6 +151,8 @@ private slots:
     void introEnUnaHojaNueva();
     void fechaYHorasTecleadas_data();
     void fechaYHorasTecleadas();
+    void fechaYHorasQueNoExisten_data();
+    void fechaYHorasQueNoExisten();
     void verListaDesdeUnaHojaNueva();
     void otrosDatosTapaLoDeDebajo();
     void introNoAbreOtrosDatos();
@@ -1176,6 +1179,60 @@ void tst_frm06_HojasCampo::fechaYHorasTecleadas() {
                                   "WHERE NumHoja = 123456000003")));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), guardadas);
+}
+
+void tst_frm06_HojasCampo::fechaYHorasQueNoExisten_data() {
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<QString>("orden");
+    const char* casos[][3] = {
+        {"dtpCaptura", "31/04/2026", "La fecha 31/04/2026 no existe: abril tiene 30 días."},
+        {"dtpCaptura", "29/02/2025", "La fecha 29/02/2025 no existe: 2025 no es bisiesto."},
+        {"dtpCaptura", "00/05/2026", "La fecha 00/05/2026 no existe: no hay día 0."},
+        {"dtpCaptura", "31112026", "La fecha 31/11/2026 no existe: noviembre tiene 30 días."},
+        {"dtpHoraInicio", "2400", "La hora 24:00 no existe: las horas van de 00 a 23."},
+        {"dtpHoraInicio", "2360", "La hora 23:60 no existe: los minutos van de 00 a 59."},
+        {"dtpHoraFin", "24:00", "La hora 24:00 no existe: las horas van de 00 a 23."},
+    };
+    for (const auto& c : casos)
+        for (const char* orden : {"Alt+G", "clic en Grabar", "F3", "tabulador", "Intro"})
+            QTest::addRow("%s, %s, %s", c[0], c[1], orden) << c[0] << c[1] << QString::fromUtf8(c[2]) << orden;
+}
+
+// Una fecha u hora tecleada que no existe no se guarda como otra: el cuadro dice por qué, el foco
+// queda en su caja con lo tecleado y la hoja no se graba.
+void tst_frm06_HojasCampo::fechaYHorasQueNoExisten() {
+    QFETCH(QString, caja);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, motivo);
+    QFETCH(QString, orden);
+    Escena e;
+    frm06_HojasCampo* w = AbrirHojas();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cmdNuevo_Click();
+    LlenarHoja(w, kTrampa, QString(), QString(), QDate(2023, 11, 28));
+    const QStringList antes = NumerosHoja();
+    auto* c = Control<QDateTimeEdit>(w, caja.toUtf8().constData());
+    const QDateTime valor = c->dateTime();
+    c->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(c, tecleado);
+    const QString vista = c->text();
+    if (orden == "Alt+G")
+        QTest::keyClick(c, Qt::Key_G, Qt::AltModifier);
+    else if (orden == "clic en Grabar")
+        QTest::mouseClick(Control<QPushButton>(w, "cmdGrabar"), Qt::LeftButton);
+    else if (orden == "F3")
+        QTest::keyClick(c, Qt::Key_F3);
+    else
+        QTest::keyClick(c, orden == "Intro" ? Qt::Key_Return : Qt::Key_Tab);
+    QCOMPARE(e.Textos(), QStringList{motivo});
+    QVERIFY(c->hasFocus());
+    QCOMPARE(c->text(), vista);
+    QVERIFY(motivo.contains(vista));
+    QCOMPARE(c->dateTime(), valor);
+    QCOMPARE(NumerosHoja(), antes);
 }
 
 // F5 desde una hoja nueva sin grabar (sin fila en la lista): el foco pasa a la lista, y las

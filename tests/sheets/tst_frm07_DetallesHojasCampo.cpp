@@ -1069,6 +1069,50 @@ private slots:
         QCOMPARE(Guardada(kHoja1, 4).value("HoraCaptura").toString(), guardada);
     }
 
+    void horaQueNoExiste_data() {
+        QTest::addColumn<QString>("tecleada");
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("orden");
+        const char* horas[][2] = {{"2400", "La hora 24:00 no existe: las horas van de 00 a 23."},
+                                  {"2360", "La hora 23:60 no existe: los minutos van de 00 a 59."},
+                                  {"24:00", "La hora 24:00 no existe: las horas van de 00 a 23."}};
+        for (const auto& h : horas)
+            for (const char* orden : {"Alt+G", "clic en Grabar", "F3", "tabulador", "Intro"})
+                QTest::addRow("%s, %s", h[0], orden) << h[0] << QString::fromUtf8(h[1]) << orden;
+    }
+    // Una hora tecleada que no existe no se guarda como otra: el cuadro dice por qué, el foco queda
+    // en la hora con lo tecleado y la captura no se graba.
+    void horaQueNoExiste() {
+        QFETCH(QString, tecleada);
+        QFETCH(QString, motivo);
+        QFETCH(QString, orden);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        v->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        Anillamiento(v, "D12350");
+        auto* hora = Control<QTimeEdit>(v, "dtpHoraInicio");
+        hora->setTime(QTime(11, 0));
+        hora->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(hora, tecleada);
+        const QString vista = hora->text();
+        if (orden == "Alt+G")
+            QTest::keyClick(hora, Qt::Key_G, Qt::AltModifier);
+        else if (orden == "clic en Grabar")
+            QTest::mouseClick(Control<QPushButton>(v, "cmdGrabar"), Qt::LeftButton);
+        else if (orden == "F3")
+            QTest::keyClick(hora, Qt::Key_F3);
+        else
+            QTest::keyClick(hora, orden == "Intro" ? Qt::Key_Return : Qt::Key_Tab);
+        QCOMPARE(e.base.grabadora.Textos(), QStringList{motivo});
+        QVERIFY(hora->hasFocus());
+        QCOMPARE(hora->text(), vista);
+        QVERIFY(motivo.contains(vista));
+        QCOMPARE(hora->time(), QTime(11, 0));
+        QVERIFY(Guardada(kHoja1, 4).isEmpty());
+    }
+
     // F3 con el foco en una medida: la regla de la caja corre antes de grabar.
     void grabarConTeclaDeFuncion() {
         Escena e;

@@ -101,6 +101,8 @@ private slots:
     void tecladoNumeros();
     void fechaTecleada_data();
     void fechaTecleada();
+    void fechaQueNoExiste_data();
+    void fechaQueNoExiste();
     void filtro_data();
     void filtro();
     void filtroVacioYQuitarFiltro();
@@ -350,6 +352,50 @@ void tst_frm15_AlmacenAnillas::fechaTecleada() {
     QVERIFY(EjecutarSentencia(q, "SELECT Fecha FROM ALMACEN"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), guardada);
+}
+
+void tst_frm15_AlmacenAnillas::fechaQueNoExiste_data() {
+    QTest::addColumn<QString>("tecleada");
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<QString>("orden");
+    const char* fechas[][2] = {{"31/04/2026", "La fecha 31/04/2026 no existe: abril tiene 30 días."},
+                               {"29/02/2025", "La fecha 29/02/2025 no existe: 2025 no es bisiesto."},
+                               {"00/05/2026", "La fecha 00/05/2026 no existe: no hay día 0."},
+                               {"31112026", "La fecha 31/11/2026 no existe: noviembre tiene 30 días."}};
+    for (const auto& f : fechas)
+        for (const char* orden : {"clic en Aceptar", "tabulador", "Intro"})
+            QTest::addRow("%s, %s", f[0], orden) << f[0] << QString::fromUtf8(f[1]) << orden;
+}
+
+// Una fecha tecleada que no existe no se guarda como otra: el cuadro dice por qué, el foco queda en
+// la fecha con lo tecleado y el movimiento no se graba.
+void tst_frm15_AlmacenAnillas::fechaQueNoExiste() {
+    QFETCH(QString, tecleada);
+    QFETCH(QString, motivo);
+    QFETCH(QString, orden);
+    Escena e;
+    e.Abrir();
+    e.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.w));
+    e.Rellenar("A", "A", "100", "199", "100", 0);
+    auto* fecha = e.c<QDateEdit>("dtFecha");
+    fecha->setDate(QDate(2023, 11, 28));
+    fecha->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(fecha, tecleada);
+    const QString vista = fecha->text();
+    if (orden == "clic en Aceptar")
+        QTest::mouseClick(e.c<QPushButton>("cmdAceptar"), Qt::LeftButton);
+    else
+        QTest::keyClick(fecha, orden == "Intro" ? Qt::Key_Return : Qt::Key_Tab);
+    QCOMPARE(e.Cuadros(), QStringList{"Fecha no válida|" + motivo});
+    QVERIFY(fecha->hasFocus());
+    QCOMPARE(fecha->text(), vista);
+    QVERIFY(motivo.contains(vista));
+    QCOMPARE(fecha->date(), QDate(2023, 11, 28));
+    QSqlQuery q(Conexion());
+    QVERIFY(EjecutarSentencia(q, "SELECT count(*) FROM ALMACEN"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
 }
 
 void tst_frm15_AlmacenAnillas::filtro_data() {
