@@ -596,6 +596,7 @@ void clsClassMantenimientos::EstablecerLongitudControles() {
 
 bool clsClassMantenimientos::ComprobarDatos() {
     bool correcto = true;
+    QWidget* primero = nullptr;
     for (int i = 0; i < definidos(); ++i) {
         if (!Campo(i).ValorCampo.isEmpty() || !Campo(i).Obligatorio)
             continue;
@@ -603,7 +604,13 @@ bool clsClassMantenimientos::ComprobarDatos() {
             QStringLiteral("El campo ") + Campo(i).NombreCampo + QStringLiteral(" es obligatorio."),
             plataforma::Botones::Aceptar, plataforma::Icono::Exclamacion, QStringLiteral("Faltan datos"));
         correcto = false;
+        QWidget* control = Campo(i).ControlRelacionado;
+        if (!primero && control && control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+            primero = control;
     }
+    // Lo que se teclee tras los cuadros va al primer control que falta (una etiqueta no lo toma).
+    if (primero)
+        primero->setFocus(Qt::OtherFocusReason);
     return correcto;
 }
 

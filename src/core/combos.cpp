@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -186,8 +187,15 @@ void CentrarFormulario(QWidget* ventana) {
     if (!ventana)
         return;
     QWidget* marco = ventana;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(ventana->parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(ventana->parentWidget())) {
         marco = sub;
+        // Dentro de la principal, la pantalla que ve el usuario es su zona de trabajo.
+        if (QMdiArea* zona = sub->mdiArea()) {
+            const QSize vista = zona->viewport()->size();
+            sub->move(qMax(0, (vista.width() - sub->width()) / 2), qMax(0, (vista.height() - sub->height()) / 2));
+            return;
+        }
+    }
     QScreen* pantalla = marco->screen() ? marco->screen() : QGuiApplication::primaryScreen();
     if (!pantalla)
         return;

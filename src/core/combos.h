@@ -75,7 +75,7 @@ void CopiarCombo(QComboBox* origen, QComboBox* destino);
 // Texto vacío: vacío. Sin separador: el texto entero como código y nombre vacío.
 QString ObtenerParteCombo(const QString& texto, const QString& separador, bool parteNombre);
 
-// Centra la ventana en la pantalla entera (también las que viven dentro de la principal).
+// Centra la ventana en la pantalla entera; la que vive dentro de la principal, en su zona de trabajo.
 void CentrarFormulario(QWidget* ventana);
 
 // Informe de error con la tabla ERRORES de la base. tipo 1: solo Aceptar; otro: Aceptar y

@@ -38,6 +38,9 @@ public:
     GrabadoraMensajes& operator=(const GrabadoraMensajes&) = delete;
 
     void Responder(QList<int> respuestas) { guion_ = std::move(respuestas); }
+    // Cada cuadro anotado se lleva el foco como uno de verdad: al volver no hay ventana activa
+    // hasta que la prueba, como el gestor de ventanas, vuelve a activar una.
+    void LlevarseElFoco(bool si) { llevarseFoco_ = si; }
     const QList<MensajeMostrado>& Mensajes() const { return mensajes_; }
     QStringList Textos() const;
     void Limpiar() { mensajes_.clear(); }
@@ -47,6 +50,7 @@ public:
 private:
     QList<int> guion_;
     QList<MensajeMostrado> mensajes_;
+    bool llevarseFoco_ = false;
     GrabadoraMensajes* anterior_;
 };
 

@@ -431,6 +431,14 @@ GuardaFoco::GuardaFoco(QWidget* ventana, std::initializer_list<QWidget*> candida
 GuardaFoco::~GuardaFoco() {
     // Una ventana que se cerró (o se ocultó) no recupera el foco.
     if (!ventana_ || !ventana_->isVisible() || !dentro_ || Dentro()) return;
+    // Un cuadro de mensaje se llevó el foco: al volver la activación, la ventana lo da al último
+    // control que lo pidió (el que nombra un rechazo). Solo si ese ya no sirve, a un candidato.
+    QWidget* propio = ventana_->focusWidget();
+    if (propio && ventana_->isAncestorOf(propio) && propio->isEnabled() && propio->isVisibleTo(ventana_) &&
+        propio->focusPolicy() != Qt::NoFocus) {
+        propio->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     for (const QPointer<QWidget>& c : candidatos_)
         if (c && c->isEnabled() && c->isVisibleTo(ventana_)) {
             c->setFocus(Qt::OtherFocusReason);

@@ -107,7 +107,8 @@ private:
 
 // Las órdenes que ocultan la lista o deshabilitan los datos pueden dejar el foco fuera de la
 // ventana, y con él las teclas de función: si estaba dentro al empezar la orden y al acabar ya no,
-// vuelve al primero de los candidatos activo y a la vista.
+// vuelve al último control de la ventana que lo pidió si sigue activo y a la vista (tras un cuadro
+// que rechaza, el que nombra el cuadro), y si no, al primero de los candidatos activo y a la vista.
 class GuardaFoco {
 public:
     GuardaFoco(QWidget* ventana, std::initializer_list<QWidget*> candidatos);

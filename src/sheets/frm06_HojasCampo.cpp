@@ -852,6 +852,15 @@ QDate frm06_HojasCampo::FechaCaptura() const {
 
 bool frm06_HojasCampo::ListaVisible() const { return ui->lstCabecerasHoja->isVisibleTo(this); }
 
+void frm06_HojasCampo::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    // Al cargarse se centró fuera del marco: dentro, la primera vez, se centra en su zona de trabajo.
+    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (colocada_ || !marco || !marco->mdiArea()) return;
+    colocada_ = true;
+    CentrarFormulario(this);
+}
+
 // --- Teclado ---
 
 bool frm06_HojasCampo::eventFilter(QObject* objeto, QEvent* evento) {

@@ -70,6 +70,8 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     }
     ui->lstDetallesCabecerasHoja->EstablecerEstilos();
     ActivarOrdenPorColumna(ui->lstDetallesCabecerasHoja);
+    // Iguales en la columna ordenada: por hoja y número de captura (en un listado hay varias hojas).
+    ui->lstDetallesCabecerasHoja->Modelo()->DesempatarPor(ColumnaCapturas(QStringLiteral("IdCabecera")));
 
     connect(ui->cmdNuevo, &QPushButton::clicked, this, &frm07_DetallesHojasCampo::cmdNuevo_Click);
     connect(ui->cmdGrabar, &QPushButton::clicked, this, &frm07_DetallesHojasCampo::cmdGrabar_Click);
@@ -148,7 +150,7 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     ui->TxtObservaciones->setMinimumWidth(ui->TxtObservaciones->fontMetrics().averageCharWidth() * 45);
 
     CargarListas();
-    mantenimiento_->ControlesEnabledDisable(false);
+    DatosEditables(false);
     CentrarFormulario(this);
     optIbericas_Click();
     ui->PicOtrosDatos->hide();
@@ -163,6 +165,11 @@ frm07_DetallesHojasCampo::~frm07_DetallesHojasCampo() {
         especies_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(nombre);
     }
+}
+
+void frm07_DetallesHojasCampo::DatosEditables(bool editables) {
+    mantenimiento_->ControlesEnabledDisable(editables);
+    ui->ckMantenerDato->setEnabled(editables);
 }
 
 void frm07_DetallesHojasCampo::DefinirCampos() {
@@ -593,7 +600,7 @@ void frm07_DetallesHojasCampo::AbrirCapturaDeFila(bool edicion) {
     ui->cmdVerListaCapturas->setVisible(true);
     ui->cmdModificar->setEnabled(!edicion);
     ui->cmdGrabar->setEnabled(edicion);
-    if (!edicion) mantenimiento_->ControlesEnabledDisable(false);
+    if (!edicion) DatosEditables(false);
     if (ui->cboEdad->currentIndex() != 1) ui->cboTamañoNidada->setEnabled(false);
     update();
 }
@@ -619,7 +626,7 @@ void frm07_DetallesHojasCampo::lstDetallesCabecerasHoja_DblClick() {
     ui->cmdVerCaptura->setVisible(false);
     ui->cmdNuevo->setEnabled(true);
     ui->cmdGrabar->setEnabled(false);
-    mantenimiento_->ControlesEnabledDisable(false);
+    DatosEditables(false);
     update();
 }
 
@@ -678,7 +685,7 @@ void frm07_DetallesHojasCampo::B_Buscar_Click() {
 
 void frm07_DetallesHojasCampo::HabilitarEdicionCaptura() {
     mantenimiento_->HabilitarBotones();
-    mantenimiento_->ControlesEnabledDisable(true);
+    DatosEditables(true);
     PintarObligatorios();
     ui->txtNumRegistro->setEnabled(false);
     ui->B_Buscar->setEnabled(false);
@@ -689,7 +696,7 @@ void frm07_DetallesHojasCampo::LimpiarCaptura() {
     mantenimiento_->BorrarDatosControles();
     mantenimiento_->BorrarDatos();
     mantenimiento_->HabilitarBotones();
-    mantenimiento_->ControlesEnabledDisable(false);
+    DatosEditables(false);
     VaciarEspecie();
     ui->cmdEliminar->setEnabled(false);
     ui->cmdGrabar->setEnabled(false);
@@ -963,25 +970,28 @@ bool frm07_DetallesHojasCampo::ComprobarAnillaYAlmacen(const QString& tipo, cons
 }
 
 bool frm07_DetallesHojasCampo::ComprobarCodigos() {
-    auto falta = [](const char* texto) {
+    // Lo que se teclee tras el cuadro va al control que nombra.
+    auto falta = [](const char* texto, QWidget* control) {
         plataforma::MostrarMensaje(QString::fromUtf8(texto), Botones::Aceptar, Icono::Exclamacion, kFaltanDatos);
+        if (control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
         return false;
     };
     auto elegida = [](QComboBox* lista) { return lista->currentIndex() >= 0; };
     if (ui->cboTipoRegistro->currentIndex() == 1) {
         ui->cboCondicion->setEnabled(true);
-        if (!elegida(ui->cboCondicion)) return falta("El campo Condición es obligatorio");
-        if (!elegida(ui->cboCircunstancia)) return falta("El campo Circunstancia es obligatorio");
+        if (!elegida(ui->cboCondicion)) return falta("El campo Condición es obligatorio", ui->cboCondicion);
+        if (!elegida(ui->cboCircunstancia))
+            return falta("El campo Circunstancia es obligatorio", ui->cboCircunstancia);
         if (PideAnillaSustituida(ObtenerParteCombo(ui->cboInfoAnilla->currentText(), kSeparadorBusqueda, false)) &&
             ui->AnillaSustituida->text().trimmed().isEmpty())
-            return falta("El campo Anilla sustituida es obligatorio");
+            return falta("El campo Anilla sustituida es obligatorio", ui->AnillaSustituida);
     }
-    if (!elegida(ui->cboTransporte)) return falta("El campo Transporte es obligatorio");
-    if (!elegida(ui->cboManipulacion)) return falta("El campo Manipulación es obligatorio");
-    if (!elegida(ui->cboInfoAnilla)) return falta("El campo Info. Anilla es obligatorio");
-    if (!elegida(ui->cboModo)) return falta("El campo ModoStatus es obligatorio");
+    if (!elegida(ui->cboTransporte)) return falta("El campo Transporte es obligatorio", ui->cboTransporte);
+    if (!elegida(ui->cboManipulacion)) return falta("El campo Manipulación es obligatorio", ui->cboManipulacion);
+    if (!elegida(ui->cboInfoAnilla)) return falta("El campo Info. Anilla es obligatorio", ui->cboInfoAnilla);
+    if (!elegida(ui->cboModo)) return falta("El campo ModoStatus es obligatorio", ui->cboModo);
     if (ui->cboEdad->currentIndex() == 1 && !elegida(ui->cboTamañoNidada))
-        return falta("El campo Tamaño Nidada es obligatorio cuando se trata de un pollo");
+        return falta("El campo Tamaño Nidada es obligatorio cuando se trata de un pollo", ui->cboTamañoNidada);
     return true;
 }
 
@@ -1195,6 +1205,11 @@ void frm07_DetallesHojasCampo::showEvent(QShowEvent* evento) {
     // Dentro del marco: que quepa en él y que no empiece fuera de la vista.
     const QSize zona = marco->mdiArea()->viewport()->size();
     marco->resize(marco->size().boundedTo(zona));
+    // Abierta para una hoja se centra, ya en el marco; la de un listado no.
+    if (modo_ == ModoCapturas::Hoja) {
+        CentrarFormulario(this);
+        return;
+    }
     QPoint esquina = marco->pos();
     esquina.setX(qBound(0, esquina.x(), qMax(0, zona.width() - marco->width())));
     esquina.setY(qBound(0, esquina.y(), qMax(0, zona.height() - marco->height())));

@@ -116,6 +116,9 @@ protected:
 
 private:
     void DefinirCampos();
+    // Los controles de datos de la captura y "Mantener dato", que la clase no gobierna: en una
+    // captura vista sin editar nada cambia.
+    void DatosEditables(bool editables);
     void PrepararNuevaCaptura();
     // Vacía el texto de la especie y sus dos etiquetas ocultas: lo que no se ve no se graba.
     void VaciarEspecie();

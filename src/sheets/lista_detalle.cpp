@@ -190,9 +190,15 @@ void ModeloLista::leerTodas() {
     cambiadas_.clear();
 }
 
+std::pair<qint64, qint64> ModeloLista::desempate(const Fila& f) const {
+    const qint64 numero = columnaDesempate_ >= 0 ? f.Celda(columnaDesempate_).trimmed().toLongLong() : 0;
+    return {numero, f.clave};
+}
+
 bool ModeloLista::antes(const Fila& a, const Fila& b) const {
     const int c = a.Celda(columnaOrden_).compare(b.Celda(columnaOrden_), Qt::CaseInsensitive);
-    return orden_ == Qt::AscendingOrder ? c < 0 : c > 0;
+    if (c != 0) return orden_ == Qt::AscendingOrder ? c < 0 : c > 0;
+    return desempate(a) < desempate(b);
 }
 
 // permutacion[nueva] = vieja. Mueve las filas y los índices persistentes (la selección).
@@ -319,12 +325,16 @@ void ModeloLista::Ordenar(int columna, Qt::SortOrder orden) {
     std::vector<int> permutacion(filas_.size());
     std::iota(permutacion.begin(), permutacion.end(), 0);
     std::vector<QStringView> claves(filas_.size());
-    for (size_t i = 0; i < filas_.size(); ++i)
+    std::vector<std::pair<qint64, qint64>> empates(filas_.size());
+    for (size_t i = 0; i < filas_.size(); ++i) {
         claves[i] = filas_[i].Celda(columna);
+        empates[i] = desempate(filas_[i]);
+    }
     std::stable_sort(permutacion.begin(), permutacion.end(), [&](int a, int b) {
-        const int c =
-            claves[static_cast<size_t>(a)].compare(claves[static_cast<size_t>(b)], Qt::CaseInsensitive);
-        return orden == Qt::AscendingOrder ? c < 0 : c > 0;
+        const auto ia = static_cast<size_t>(a), ib = static_cast<size_t>(b);
+        const int c = claves[ia].compare(claves[ib], Qt::CaseInsensitive);
+        if (c != 0) return orden == Qt::AscendingOrder ? c < 0 : c > 0;
+        return empates[ia] < empates[ib];
     });
     aplicarPermutacion(permutacion);
 }

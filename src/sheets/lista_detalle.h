@@ -11,7 +11,9 @@
 //
 // El orden es por texto sin distinguir mayúsculas, carácter a carácter (un blanco va antes que
 // un dígito, así que las claves rellenadas por la izquierda quedan en orden numérico); nunca
-// una comparación de idioma que pase por alto los blancos.
+// una comparación de idioma que pase por alto los blancos. Las filas de igual texto van por su
+// clave, de menor a mayor (antes, si se pide, por el número de otra columna): una fila quitada y
+// vuelta a añadir (una hoja o captura modificada) vuelve a su sitio y no al final de sus iguales.
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
 #include <QStringList>
@@ -19,6 +21,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ModeloLista : public QAbstractTableModel {
@@ -54,6 +57,8 @@ public:
     // Cambia el texto de una celda; la fila no se mueve aunque la lista esté ordenada.
     void PonerTexto(int fila, int columna, const QString& texto);
     void Ordenar(int columna, Qt::SortOrder orden);
+    // Entre filas de igual texto, primero el número de esa columna (-1: ninguna) y luego la clave.
+    void DesempatarPor(int columna) { columnaDesempate_ = columna; }
     // Sustituye las filas por las de esas claves, que se leerán con el lector al pedirlas.
     void DefinirPerezosa(std::vector<qint64>&& claves, LectorFilas lector);
     bool Perezosa() const { return perezosa_; }
@@ -73,6 +78,7 @@ public:
 
 private:
     bool antes(const Fila& a, const Fila& b) const;
+    std::pair<qint64, qint64> desempate(const Fila& f) const;
     const Fila& filaPerezosa(int fila) const;
     // Lee las filas de la base que faltan entre las posiciones [desde, hasta).
     void leerTramo(int desde, int hasta) const;
@@ -85,6 +91,7 @@ private:
     bool ordenada_ = false;
     int columnaOrden_ = 0;
     Qt::SortOrder orden_ = Qt::AscendingOrder;
+    int columnaDesempate_ = -1;
 
     bool perezosa_ = false;
     std::vector<qint64> claves_;                  // por posición; negativas: filas añadidas

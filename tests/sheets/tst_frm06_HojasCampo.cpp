@@ -12,6 +12,7 @@
 #include "platform/mensajes.h"
 #include "sheets/frm06_HojasCampo.h"
 #include "sheets/frm07_DetallesHojasCampo.h"
+#include "sheets/hojas_campo.h"
 #include "sheets/lista_detalle.h"
 #include "sheets/prueba_hojas.h"
 #include "sheets/lista_carga.h"
@@ -103,6 +104,18 @@ void LlenarHoja(frm06_HojasCampo* w, int metodo, const QString& redes, const QSt
 
 constexpr int kRedes = 7;    // "M .-. Redes (japonesas o de niebla)", el octavo método
 constexpr int kTrampa = 1;   // "A .-. Trampa accionada por el anillador"
+
+// Centrada en la zona de trabajo de la principal.
+bool Centrada(QWidget* ventana) {
+    auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
+    if (!marco || !marco->mdiArea()) return false;
+    const QRect zona = marco->mdiArea()->viewport()->rect();
+    if ((marco->geometry().center() - zona.center()).manhattanLength() <= 2 && zona.contains(marco->geometry()))
+        return true;
+    qWarning("%s en %d,%d %dx%d; zona %dx%d", qPrintable(ventana->objectName()), marco->x(), marco->y(), marco->width(),
+             marco->height(), zona.width(), zona.height());
+    return false;
+}
 
 bool Amarillo(QWidget* w) { return w->palette().color(QPalette::Base) == QColor(255, 255, 192); }
 
@@ -564,17 +577,23 @@ void tst_frm06_HojasCampo::modificarComoCoordinador_data() {
     QTest::addColumn<QString>("antes");
     QTest::addColumn<QVariant>("codAnillador");
     QTest::addColumn<QVariant>("anillador");
-    QTest::newRow("hoja de un anillador") << H1 << "" << QVariant(E::kAnillador1) << QVariant(E::kAnillador1);
+    QTest::addColumn<QString>("columna");  // pulsada antes en la lista; vacío: ninguna
+    QTest::newRow("hoja de un anillador") << H1 << "" << QVariant(E::kAnillador1) << QVariant(E::kAnillador1) << "";
+    // Con el mismo paraje que la hoja del grupo: vuelve a su sitio, no tras ella.
+    QTest::newRow("lista por paraje") << H1 << "" << QVariant(E::kAnillador1) << QVariant(E::kAnillador1)
+                                      << "Paraje";
+    QTest::newRow("lista por paraje, descendente")
+        << H1 << "" << QVariant(E::kAnillador1) << QVariant(E::kAnillador1) << "Paraje x2";
     // El Anillador que se ve pasa a las dos columnas.
     QTest::newRow("hoja del grupo anotada a la coordinadora")
-        << H4 << "" << QVariant(E::kCoordinador) << QVariant(E::kCoordinador);
+        << H4 << "" << QVariant(E::kCoordinador) << QVariant(E::kCoordinador) << "";
     // Hojas de grupo de antes de la actualización y recibidas: conservan su dueño.
     QTest::newRow("hoja del grupo sin Anillador")
         << H4 << QStringLiteral("UPDATE ANICHO SET Anillador = NULL WHERE NumHoja = 900100000001")
-        << QVariant(E::kGrupo) << QVariant();
+        << QVariant(E::kGrupo) << QVariant() << "";
     QTest::newRow("hoja recibida con Anillador 0")
         << H4 << QStringLiteral("UPDATE ANICHO SET Anillador = 0 WHERE NumHoja = 900100000001")
-        << QVariant(E::kGrupo) << QVariant(qint64(0));
+        << QVariant(E::kGrupo) << QVariant(qint64(0)) << "";
 }
 
 // Modificar desde la lista, grabar: la fila cambia, la de la lista se sustituye y la lista vuelve.
@@ -583,11 +602,18 @@ void tst_frm06_HojasCampo::modificarComoCoordinador() {
     QFETCH(QString, antes);
     QFETCH(QVariant, codAnillador);
     QFETCH(QVariant, anillador);
+    QFETCH(QString, columna);
     Escena e(Quien::Coordinador);
     QVERIFY(antes.isEmpty() || EjecutarScript(antes));
     frm06_HojasCampo* w = AbrirHojas();
     w->cmdVerListaHojas_Click();
     const int filas = w->ListaHojas()->Filas();
+    if (!columna.isEmpty()) {
+        const int c = TitulosListaHojas().indexOf(columna.section(" x", 0, 0));
+        QVERIFY(c >= 0);
+        for (int i = columna.endsWith(" x2") ? 2 : 1; i > 0; --i) emit w->ListaHojas()->ColumnaPulsada(c);
+    }
+    const QStringList ordenAntes = Columna(w->ListaHojas(), 0);
     QVERIFY(PulsarFila(w, id));
     w->cmdModificar_Click();
     QVERIFY(w->HojaPermitida());
@@ -610,6 +636,7 @@ void tst_frm06_HojasCampo::modificarComoCoordinador() {
     QVERIFY(!w->VolverALista());
     ListaDetalle* lista = w->ListaHojas();
     QCOMPARE(lista->Filas(), filas);
+    QCOMPARE(Columna(lista, 0), ordenAntes);
     const int fila = lista->BuscarFila(Clave(id));
     QVERIFY(fila >= 0);
     QCOMPARE(lista->Texto(fila, 12), QStringLiteral("Otoño"));
@@ -694,9 +721,11 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     QFETCH(bool, listaCapturas);
     Escena e;
     frm03_Principal* p = Principal();
+    p->resize(1600, 1200);  // sitio de sobra: la ventana de capturas no tiene que encogerse
     p->mnuListadoHojas_Click();
     auto* w = RegistroVentanas::SiExiste<frm06_HojasCampo>();
     QVERIFY(w);
+    QVERIFY(Centrada(w));
     if (hojaNueva) {
         // Una hoja nueva grabada: Ver Capturas empieza una captura, sea cual sea la hoja que entrega.
         w->cmdNuevo_Click();
@@ -715,6 +744,7 @@ void tst_frm06_HojasCampo::verCapturasYVuelta() {
     QVERIFY(capturas);
     QVERIFY(capturas->isVisible());
     QVERIFY(!w->isVisible());
+    QVERIFY(Centrada(capturas));
     QCOMPARE(Control<QLabel>(capturas, "lblIdCabecera")->text(), H2);
     QCOMPARE(Control<QLabel>(capturas, "lblTxtNumHoja")->text(), QStringLiteral("123456000002"));
     QCOMPARE(capturas->windowTitle(), QStringLiteral("Detalle Hoja de Campo nº 123456000002"));

@@ -478,6 +478,40 @@ private slots:
         QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text(), QStringLiteral("3"));
     }
 
+    // Una captura vista (no editada) no deja cambiar nada, tampoco "Mantener dato", que una
+    // recuperación nueva dejó a la vista y activo; Modificar lo vuelve a activar.
+    void capturaVistaSoloLectura_data() {
+        QTest::addColumn<QString>("orden");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("Ver captura") << "F5" << false;
+        QTest::newRow("doble clic") << "doble clic" << false;
+        QTest::newRow("Intro en la lista") << "Intro" << false;
+        QTest::newRow("Modificar") << "F12" << true;
+    }
+    void capturaVistaSoloLectura() {
+        QFETCH(QString, orden);
+        QFETCH(bool, editable);
+        Escena e;
+        HojasFalsa hojas;
+        Ventana* v = Nueva(hojas);
+        Elegir(v, "cboTipoRegistro", "R");
+        QVERIFY(Control(v, "ckMantenerDato")->isVisibleTo(v));
+        QVERIFY(Control(v, "ckMantenerDato")->isEnabled());
+        v->cmdVerListaCapturas_Click();
+        ListaDetalle* l = Lista(v);
+        l->SeleccionarFila(2);
+        if (orden == "doble clic")
+            v->lstDetallesCabecerasHoja_DblClick();
+        else
+            QTest::keyClick(l, orden == "F5" ? Qt::Key_F5 : orden == "F12" ? Qt::Key_F12 : Qt::Key_Return);
+        QVERIFY(l->isHidden());
+        QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text(), QStringLiteral("3"));
+        QCOMPARE(Control(v, "ckMantenerDato")->isEnabled(), editable);
+        for (const char* c : {"cboCentro", "txtNumAnilla", "dbcboEspecie", "txtAla", "dtpHoraInicio"})
+            QVERIFY2(Control(v, c)->isEnabled() == editable, c);
+        QVERIFY(e.base.grabadora.Mensajes().isEmpty());
+    }
+
     void modificarAbreParaEditar() {
         Escena e;
         HojasFalsa hojas;
@@ -1900,17 +1934,25 @@ private slots:
 
     // Tras grabar, la fila elegida de la lista es la captura grabada: Modificar (o Eliminar) no
     // actúa sobre otra.
+    // La fila elegida tras grabar es la grabada, y las filas siguen por número de captura también
+    // cuando la columna ordenada tiene el mismo valor en todas (la fecha de la hoja).
     void filaElegidaTrasGrabar_data() {
         QTest::addColumn<QString>("accion");
         QTest::addColumn<int>("registro");
-        QTest::newRow("modificar la 2 de 6") << "modificar" << 2;
-        QTest::newRow("modificar la 6 de 6") << "modificar" << 6;
-        QTest::newRow("modificar la 1 de 6") << "modificar" << 1;
-        QTest::newRow("nueva, la 7") << "nueva" << 7;
+        QTest::addColumn<QString>("orden");  // columna pulsada antes; vacío: ninguna
+        QTest::newRow("modificar la 2 de 6") << "modificar" << 2 << "";
+        QTest::newRow("modificar la 6 de 6") << "modificar" << 6 << "";
+        QTest::newRow("modificar la 1 de 6") << "modificar" << 1 << "";
+        QTest::newRow("nueva, la 7") << "nueva" << 7 << "";
+        QTest::newRow("modificar la 2, por fecha") << "modificar" << 2 << "Fecha Captura";
+        QTest::newRow("modificar la 2, por fecha descendente") << "modificar" << 2 << "Fecha Captura x2";
+        QTest::newRow("modificar la 1, por centro") << "modificar" << 1 << "Centro";
+        QTest::newRow("nueva, por fecha") << "nueva" << 7 << "Fecha Captura";
     }
     void filaElegidaTrasGrabar() {
         QFETCH(QString, accion);
         QFETCH(int, registro);
+        QFETCH(QString, orden);
         Escena e;
         HojasFalsa hojas;
         Ventana* v = Nueva(hojas);
@@ -1919,11 +1961,22 @@ private slots:
             Grabar(v);
         }
         QCOMPARE(Capturas(kHoja1), 6);
+        if (!orden.isEmpty()) {
+            v->cmdVerListaCapturas_Click();
+            const QString titulo = orden.section(" x", 0, 0);
+            const int columna = TitulosListaCapturas().indexOf(titulo);
+            QVERIFY(columna >= 0);
+            for (int i = orden.endsWith(" x2") ? 2 : 1; i > 0; --i) emit Lista(v)->ColumnaPulsada(columna);
+            // El foco la vuelve a ordenar por el texto de la fecha.
+            Lista(v)->setFocus();
+            QCOMPARE(ColumnaLista(Lista(v), 0).join(',').remove(' '), QStringLiteral("1,2,3,4,5,6"));
+        }
         if (accion == "modificar") {
             Modificar(v, registro);
             QVERIFY(v->Modificando());
             Teclear(v, "txtPeso", "20");
         } else {
+            if (!orden.isEmpty()) v->cmdNuevo_Click();
             Anillamiento(v, "D12353");
         }
         Grabar(v);
@@ -1934,6 +1987,8 @@ private slots:
         QVERIFY(fila >= 0);
         QCOMPARE(lista->ClaveFila(fila), qint64(registro));
         QCOMPARE(lista->currentIndex().row(), fila);
+        QCOMPARE(ColumnaLista(lista, 0).join(',').remove(' '),
+                 accion == "nueva" ? QStringLiteral("1,2,3,4,5,6,7") : QStringLiteral("1,2,3,4,5,6"));
         v->cmdModificar_Click();
         QVERIFY(v->Modificando());
         QCOMPARE(Control<QLineEdit>(v, "txtNumRegistro")->text().trimmed(), QString::number(registro));

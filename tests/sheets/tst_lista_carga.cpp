@@ -50,6 +50,8 @@ private slots:
     void ordenPorTexto_data();
     void ordenPorTexto();
     void ordenadaSigueOrdenada();
+    void igualesPorClave_data();
+    void igualesPorClave();
     void perezosaComoEntera_data();
     void perezosaComoEntera();
     void filaElegidaAlPararse_data();
@@ -294,6 +296,63 @@ void tst_lista_carga::ordenadaSigueOrdenada() {
                             kAnchos, true, 7, cargando),
              4);
     QCOMPARE(columna(lista, 1), (QStringList{"Albufera", "Daimiel", "Larga", "Soto"}));
+}
+
+
+// Filas "número|texto|hoja" (el número es la clave). Entre iguales en la columna ordenada, las filas
+// van por su hoja (con desempate) y su número, también una fila quitada y vuelta a añadir.
+void tst_lista_carga::igualesPorClave_data() {
+    QTest::addColumn<QStringList>("filas");
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<bool>("ascendente");
+    QTest::addColumn<int>("desempate");
+    QTest::addColumn<int>("vuelta");  // la fila (posición en filas) quitada y añadida otra vez
+    QTest::addColumn<QStringList>("orden");  // "hoja:número" de cada fila al final
+
+    const QStringList unaHoja{"1|01/03/2024|7", "2|01/03/2024|7", "3|01/03/2024|7",
+                              "4|01/03/2024|7", "5|01/03/2024|7", "6|01/03/2024|7"};
+    const QStringList enOrden{"7:1", "7:2", "7:3", "7:4", "7:5", "7:6"};
+    QTest::newRow("todas iguales: la 2 vuelve a su sitio") << unaHoja << 1 << true << -1 << 1 << enOrden;
+    QTest::newRow("todas iguales, descendente") << unaHoja << 1 << false << -1 << 1 << enOrden;
+    QTest::newRow("todas iguales: la primera") << unaHoja << 1 << true << -1 << 0 << enOrden;
+    QTest::newRow("iguales entre distintas")
+        << QStringList{"1|b|7", "2|a|7", "3|b|7", "4|a|7", "5|b|7"} << 1 << true << -1 << 2
+        << QStringList{"7:2", "7:4", "7:1", "7:3", "7:5"};
+    QTest::newRow("iguales entre distintas, descendente")
+        << QStringList{"1|b|7", "2|a|7", "3|b|7", "4|a|7", "5|b|7"} << 1 << false << -1 << 0
+        << QStringList{"7:1", "7:3", "7:5", "7:2", "7:4"};
+    QTest::newRow("varias hojas: por hoja y número")
+        << QStringList{"1|x|20", "2|x|20", "1|x|3", "2|x|3", "3|x|20"} << 1 << true << 2 << 0
+        << QStringList{"3:1", "3:2", "20:1", "20:2", "20:3"};
+}
+
+void tst_lista_carga::igualesPorClave() {
+    QFETCH(QStringList, filas);
+    QFETCH(int, columna);
+    QFETCH(bool, ascendente);
+    QFETCH(int, desempate);
+    QFETCH(int, vuelta);
+    QFETCH(QStringList, orden);
+    ListaDetalle lista;
+    lista.DefinirColumnas({"Nº", "Texto", "Hoja"}, {900, 1200, 900});
+    lista.Modelo()->DesempatarPor(desempate);
+    auto agregar = [&lista](const QString& fila) {
+        const QStringList p = fila.split(u'|');
+        return lista.AgregarFila({RellenoClave(p[0], true, 7), p[1], p[2]}, p[0].toLongLong());
+    };
+    for (const QString& f : filas) agregar(f);
+    lista.Ordenar(columna, ascendente ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const QStringList p = filas[vuelta].split(u'|');
+    int fila = -1;
+    for (int f = 0; f < lista.Filas() && fila < 0; ++f)
+        if (lista.ClaveFila(f) == p[0].toLongLong() && lista.Texto(f, 2) == p[2]) fila = f;
+    QVERIFY(fila >= 0);
+    lista.QuitarFila(fila);
+    const int nueva = agregar(filas[vuelta]);
+    QCOMPARE(lista.ClaveFila(nueva), p[0].toLongLong());
+    QStringList resultado;
+    for (int f = 0; f < lista.Filas(); ++f) resultado << lista.Texto(f, 2) + ':' + QString::number(lista.ClaveFila(f));
+    QCOMPARE(resultado, orden);
 }
 
 
