@@ -130,8 +130,12 @@ void frm10_ExportarDatos::optSeleccion_Click() {
 }
 
 void frm10_ExportarDatos::MostrarEleccion(bool eleccion) {
-    ui->frmBarra->setVisible(!eleccion);
-    ui->grpExportar->setVisible(eleccion);
+    // Primero se oculta el que se va: mostrar un marco reajusta la ventana en el acto, y con los dos
+    // a la vista crecería lo que mide la barra y no volvería a encoger.
+    QWidget* sale = eleccion ? static_cast<QWidget*>(ui->frmBarra) : ui->grpExportar;
+    QWidget* entra = eleccion ? static_cast<QWidget*>(ui->grpExportar) : ui->frmBarra;
+    sale->hide();
+    entra->show();
     repaint();
 }
 
@@ -207,6 +211,10 @@ void frm10_ExportarDatos::Exportar(const SeleccionExportacion& seleccion) {
     if (!hay)
         return terminarSinExito(QStringLiteral("No hay hojas de campo para exportar."), Icono::Informacion,
                                 QStringLiteral("Información"));
+    const QString titulo = QStringLiteral("Exportación de datos");
+    // Un valor que el fichero no puede llevar se dice antes de tomar número: el envío no se pierde.
+    if (const QString malo = ComprobarValoresExportacion(seleccion, kTablasIntercambio); !malo.isEmpty())
+        return terminarSinExito(malo, Icono::Exclamacion, titulo);
     if (!AsignarNumeroEnvio(&errorSql)) {
         MostrarErrorSQL(errorSql);
         ui->cmdExportar->setEnabled(true);
@@ -228,7 +236,6 @@ void frm10_ExportarDatos::Exportar(const SeleccionExportacion& seleccion) {
         ui->Progreso->setValue(static_cast<int>(std::min<qint64>(p, ui->Progreso->maximum())));
     };
     const ResultadoExportacion r = ExportarTablas(seleccion, kTablasIntercambio, avisos);
-    const QString titulo = QStringLiteral("Exportación de datos");
     if (!r.ok) return terminarSinExito(r.mensaje, Icono::Exclamacion, titulo);
     QString error;
     if (r.ficheros.isEmpty()) {
