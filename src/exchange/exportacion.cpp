@@ -322,7 +322,7 @@ QString ComprobarValoresExportacion(const SeleccionExportacion& seleccion, const
         if (sql.isEmpty() || !ColumnasIntercambio(db, tabla, &columnas))
             return QStringLiteral("No se puede exportar la tabla %1.").arg(tabla);
         // Solo el texto puede llevar lo que el fichero no admite, y solo se miran una a una las filas
-        // con un ";" o algo fuera del ASCII imprimible (una letra con tilde también, por el código).
+        // con un ";" o algo fuera del ASCII imprimible (una letra con tilde también: la mira el código de página).
         QStringList sospechosas;
         QList<int> deTexto;
         for (int i = 0; i < columnas.size(); ++i) {

@@ -576,7 +576,11 @@ void PruebaEntradasHostiles::matricula() {
             QVERIFY2(e.grabadora.Mensajes().size() > cuadros || cuadros > 0, qPrintable(caso + QStringLiteral("ni cuadro ni fila")));
             continue;
         }
-        QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(caso + e.grabadora.Textos().join(QLatin1Char('|'))));
+        // Guardada, solo con el aviso de lo que el filtro de un nombre quitó al pegarlo.
+        const QStringList avisosDelFiltro{QString::fromUtf8(plataforma::kAvisoProhibidos),
+                                          QString::fromUtf8(plataforma::kAvisoControl)};
+        for (const QString& t : e.grabadora.Textos())
+            QVERIFY2(avisosDelFiltro.contains(t), qPrintable(caso + t));
         QSqlQuery q(Conexion());
         QVERIFY(EjecutarSentencia(q, QStringLiteral("SELECT CodigoAnillador, NombreAnillador, CodigoGrupo, NombreGrupo, "
                                                     "CodigoEntidad, NombreEntidad FROM ANIMAT WHERE CodigoAnillador = ?"),
