@@ -70,6 +70,9 @@ frm02_Matricula::frm02_Matricula() : QWidget(nullptr, Qt::Window | Qt::Customize
         c->setFixedWidth(c->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
         plataforma::HacerSoloDigitos(c, 6);
     }
+    // Los nombres van en los ficheros de intercambio: ni ";" ni "|" ni caracteres de control.
+    for (QLineEdit* c : {txtAnillador_, txtGrupo_, txtEntidad_})
+        plataforma::FiltrarTeclas(c, plataforma::FiltroTeclas::Prohibidos, QString::fromUtf8(plataforma::kAvisoProhibidos));
     for (QLineEdit* c : {txtCodAnillador_, txtAnillador_, txtCodGrupo_, txtGrupo_, txtCodEntidad_, txtEntidad_})
         c->installEventFilter(this);
 

@@ -127,6 +127,19 @@ QString origenFila(const QString& tabla, const QSqlQuery& q, const QList<Columna
     return QStringLiteral("de la hoja %1").arg(formato::Valor(hoja));
 }
 
+// El cuadro de un valor que el fichero no puede llevar: la tabla, la columna, de quién es y el carácter.
+QString MensajeValorNoAdmitido(const QString& tabla, const QString& columna, const QString& origen,
+                               const QString& malo) {
+    const QString cual = malo == QLatin1String(";") || malo.front().unicode() < 0x20
+                             ? QStringLiteral("\";\", un salto de línea u otro carácter de control")
+                             : QStringLiteral("el carácter \"%1\", que los ficheros de intercambio "
+                                              "(windows-1252) no pueden llevar")
+                                   .arg(malo);
+    return QStringLiteral("No se puede exportar: el valor de la columna %1 de la tabla %2 %3 "
+                          "contiene %4.\rCorrija el dato y vuelva a exportar.")
+        .arg(columna, tabla, origen, cual);
+}
+
 constexpr qsizetype kTamanoBufer = 1 << 20;
 
 // Las filas elegidas de una tabla, escritas en su fichero de intercambio por pasos. Cada paso
@@ -235,14 +248,7 @@ private:
     }
 
     QString ValorNoAdmitido(int columna, const QString& malo) const {
-        const QString cual = malo == QLatin1String(";") || malo.front().unicode() < 0x20
-                                 ? QStringLiteral("\";\", un salto de línea u otro carácter de control")
-                                 : QStringLiteral("el carácter \"%1\", que los ficheros de intercambio "
-                                                  "(windows-1252) no pueden llevar")
-                                       .arg(malo);
-        return QStringLiteral("No se puede exportar: el valor de la columna %1 de la tabla %2 %3 "
-                              "contiene %4.\rCorrija el dato y vuelva a exportar.")
-            .arg(columnas_[columna].nombre, tabla_, origenFila(tabla_, *q_, columnas_), cual);
+        return MensajeValorNoAdmitido(tabla_, columnas_[columna].nombre, origenFila(tabla_, *q_, columnas_), malo);
     }
     QString ErrorLectura(const QSqlQuery& q) const {
         return QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla_, plataforma::TextoErrorBase(q.lastError()));
@@ -306,6 +312,46 @@ ResultadoExportacion ExportarTablas(const SeleccionExportacion& seleccion, const
     BorrarFicherosVacios(datos.path());
     r.ok = true;
     return r;
+}
+
+QString ComprobarValoresExportacion(const SeleccionExportacion& seleccion, const QStringList& tablas) {
+    QVariantList valores;
+    QString error;
+    const QString condicion = CondicionSeleccion(seleccion, &valores, &error);
+    if (condicion.isEmpty()) return error;
+    const bool soloUsuario = !EsCoordinador;
+    if (soloUsuario) valores << CodigoAnilladorActual;
+    QSqlDatabase db = Conexion();
+    for (const QString& tabla : tablas) {
+        const QString sql = ConsultaExportacion(tabla, condicion, soloUsuario);
+        QList<ColumnaIntercambio> columnas;
+        if (sql.isEmpty() || !ColumnasIntercambio(db, tabla, &columnas))
+            return QStringLiteral("No se puede exportar la tabla %1.").arg(tabla);
+        // Solo el texto puede llevar lo que el fichero no admite, y solo se miran una a una las filas
+        // con un ";" o algo fuera del ASCII imprimible (una letra con tilde también: la mira el código de página).
+        QStringList sospechosas;
+        QList<int> deTexto;
+        for (int i = 0; i < columnas.size(); ++i) {
+            if (columnas[i].clase != ClaseColumna::Texto) continue;
+            deTexto << i;
+            sospechosas << QStringLiteral("\"%1\" GLOB '*[^ -:<-~]*'").arg(columnas[i].nombre);
+        }
+        if (deTexto.isEmpty()) continue;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!EjecutarSentencia(q, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") WHERE ") +
+                                      sospechosas.join(QStringLiteral(" OR ")),
+                               valores))
+            return QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, q.lastError().text());
+        while (q.next())
+            for (int i : std::as_const(deTexto))
+                if (const QString malo = caracterNoAdmitido(TextoIntercambio(q.value(i), columnas[i].clase));
+                    !malo.isEmpty())
+                    return MensajeValorNoAdmitido(tabla, columnas[i].nombre, origenFila(tabla, q, columnas), malo);
+        if (q.lastError().isValid())
+            return QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, q.lastError().text());
+    }
+    return QString();
 }
 
 namespace {

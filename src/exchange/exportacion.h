@@ -56,6 +56,11 @@ struct ResultadoExportacion {
 ResultadoExportacion ExportarTablas(const SeleccionExportacion& seleccion, const QStringList& tablas,
                                     const AvisosExportacion& avisos = {});
 
+// Lo mismo que miraría ExportarTablas en los valores, sin escribir nada: el mensaje del primer valor
+// que los ficheros no pueden llevar (o de la consulta que falla), "" si se puede exportar. Se mira
+// antes de tomar número de envío, para que un rechazo deje los números como estaban.
+QString ComprobarValoresExportacion(const SeleccionExportacion& seleccion, const QStringList& tablas);
+
 // Fecha de hoy en seis cifras AAMMDD, del reloj de la exportación.
 QString FechaAAMMDD();
 QDate FechaExportacion();

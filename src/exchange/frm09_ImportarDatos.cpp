@@ -118,10 +118,12 @@ void frm09_ImportarDatos::cmdImportar_Click() {
 
     if (ui->optTodos->isChecked()) {
         // La lista se lee ahora, tras la limpieza.
+        importados_.clear();
         for (const QString& archivo : ArchivosRecibidos()) {
             NombreFichero = archivo.chopped(4);
             BorrarFicherosRecibidos(datos, QStringLiteral("ANI*.TXT"));
             if (!ImportarArchivo(NombreFichero)) return;
+            importados_ << archivo;
         }
     } else {
         const QString nombre = ui->txtFichero->text();
@@ -161,9 +163,9 @@ bool frm09_ImportarDatos::ImportarArchivo(const QString& nombre) {
         paso.reset();
         // Un archivo dañado o sospechoso no llega a la base.
         plataforma::QuitarRelojArena();
-        MostrarMensaje(QStringLiteral("No se ha importado el archivo %1.\r%2").arg(nombre, error), Botones::Aceptar,
-                       Icono::Exclamacion, windowTitle());
-        // Nada llegó a la base: se puede elegir otro archivo.
+        MostrarMensaje(QStringLiteral("No se ha importado el archivo %1.\r%2").arg(nombre, error) + InformeTodos(),
+                       Botones::Aceptar, Icono::Exclamacion, windowTitle());
+        // Nada de este archivo llegó a la base (los anteriores de "Todos", sí): se puede elegir otro.
         MostrarEleccion(true);
         ui->cmdImportar->setEnabled(true);
         return false;
@@ -189,12 +191,26 @@ bool frm09_ImportarDatos::ImportarArchivo(const QString& nombre) {
     paso.reset();
     if (r.ok) return true;
     plataforma::QuitarRelojArena();
+    // Con "Todos", qué archivo falló: lo que de él se leyó antes del fallo queda importado.
+    const QString cual = ui->optTodos->isChecked()
+                             ? QStringLiteral("\rEl fallo está en el archivo %1; lo leído de él antes del fallo "
+                                              "queda importado.")
+                                   .arg(nombre)
+                             : QString();
     if (r.tabla.isEmpty())
         MostrarMensaje(QStringLiteral("No se han podido numerar las hojas recibidas.") +
-                           (r.aviso.isEmpty() ? QString() : QLatin1Char('\r') + r.aviso),
+                           (r.aviso.isEmpty() ? QString() : QLatin1Char('\r') + r.aviso) + cual + InformeTodos(),
                        Botones::Aceptar, Icono::Exclamacion, windowTitle());
     else
         MostrarMensaje(QStringLiteral("Problemas con el archivo ") + r.tabla +
-                       (r.aviso.isEmpty() ? QString() : QLatin1Char('\r') + r.aviso));
+                       (r.aviso.isEmpty() ? QString() : QLatin1Char('\r') + r.aviso) + cual + InformeTodos());
     return false;
+}
+
+QString frm09_ImportarDatos::InformeTodos() const {
+    if (!ui->optTodos->isChecked()) return QString();
+    // Una importación no se deshace: quien vuelva a importar todos debe saber qué ya está en la base.
+    if (importados_.isEmpty()) return QStringLiteral("\rNingún archivo anterior se había importado.");
+    return QStringLiteral("\rYa se habían importado enteros los archivos: %1.")
+        .arg(importados_.join(QStringLiteral(", ")));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 // Ventana de importación: un archivo recibido de la carpeta Datos, o todos, a la base del
 // coordinador. Solo un coordinador puede importar.
 #include <QDialog>
@@ -32,7 +33,10 @@ private:
     void MostrarEleccion(bool eleccion);
     // Desempaqueta e importa un archivo; tras un fallo lo ha dicho y la ventana queda trabajando.
     bool ImportarArchivo(const QString& nombre);
+    // Con "Todos", tras un fallo: qué archivos quedaron importados antes del que falló.
+    QString InformeTodos() const;
 
     std::unique_ptr<Ui::frm09_ImportarDatos> ui;
     bool activando_ = false;
+    QStringList importados_;  // los archivos de "Todos" ya importados enteros
 };

@@ -131,8 +131,12 @@ void frm10_ExportarDatos::optSeleccion_Click() {
 }
 
 void frm10_ExportarDatos::MostrarEleccion(bool eleccion) {
-    ui->frmBarra->setVisible(!eleccion);
-    ui->grpExportar->setVisible(eleccion);
+    // Primero se oculta el que se va: mostrar un marco reajusta la ventana en el acto, y con los dos
+    // a la vista crecería lo que mide la barra y no volvería a encoger.
+    QWidget* sale = eleccion ? static_cast<QWidget*>(ui->frmBarra) : ui->grpExportar;
+    QWidget* entra = eleccion ? static_cast<QWidget*>(ui->grpExportar) : ui->frmBarra;
+    sale->hide();
+    entra->show();
     repaint();
 }
 
@@ -208,6 +212,10 @@ void frm10_ExportarDatos::Exportar(const SeleccionExportacion& seleccion) {
     if (!hay)
         return terminarSinExito(QStringLiteral("No hay hojas de campo para exportar."), Icono::Informacion,
                                 QStringLiteral("Información"));
+    const QString titulo = QStringLiteral("Exportación de datos");
+    // Un valor que el fichero no puede llevar se dice antes de tomar número: el envío no se pierde.
+    if (const QString malo = ComprobarValoresExportacion(seleccion, kTablasIntercambio); !malo.isEmpty())
+        return terminarSinExito(malo, Icono::Exclamacion, titulo);
     if (!AsignarNumeroEnvio(&errorSql)) {
         MostrarErrorSQL(errorSql);
         ui->cmdExportar->setEnabled(true);
@@ -237,7 +245,6 @@ void frm10_ExportarDatos::Exportar(const SeleccionExportacion& seleccion) {
         r = ExportarTablas(seleccion, kTablasIntercambio, avisos);
         if (r.ok && !r.ficheros.isEmpty()) comprimido = ComprimirFicheros(nombre, r.ficheros, &error);
     }
-    const QString titulo = QStringLiteral("Exportación de datos");
     if (!r.ok) return terminarSinExito(r.mensaje, Icono::Exclamacion, titulo);
     if (r.ficheros.isEmpty()) {
         return terminarSinExito(QStringLiteral("No se ha generado el fichero comprimido: las hojas elegidas no "

@@ -8,6 +8,7 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTreeView>
 
 namespace plataforma {
@@ -70,12 +71,24 @@ QString DialogosGrabados::Anotar(bool guardar, const QString& titulo, const QStr
     return respuesta;
 }
 
+QString ExtensionDelTipo(const QString& tipo) {
+    static const QRegularExpression extension(QStringLiteral("\\*\\.([^ ;)*?]+)"));
+    return extension.match(tipo).captured(1);
+}
+
 QFileDialog* CrearDialogoFichero(QWidget* padre, bool guardar, const QString& titulo, const QString& carpeta,
                                  const QString& filtro) {
     auto* cuadro = new QFileDialog(padre, titulo, carpeta, filtro);
     cuadro->setOption(QFileDialog::DontUseNativeDialog);
     cuadro->setAcceptMode(guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     cuadro->setFileMode(guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (guardar) {
+        // El nombre sin extensión lleva la del tipo elegido antes de que el cuadro mire si ya
+        // existe: la pregunta de sobrescribir es por el fichero que se va a escribir.
+        cuadro->setDefaultSuffix(ExtensionDelTipo(filtro.section(QStringLiteral(";;"), 0, 0)));
+        QObject::connect(cuadro, &QFileDialog::filterSelected, cuadro,
+                         [cuadro](const QString& tipo) { cuadro->setDefaultSuffix(ExtensionDelTipo(tipo)); });
+    }
     cuadro->setProxyModel(new ModeloFicheros(cuadro));
     // El cuadro da a cada columna un ancho fijo pensado para el inglés ("Type", "mp3Folder"): las
     // demás miden lo que su título y sus textos; el nombre conserva su ancho (el usuario lo cambia)
@@ -96,7 +109,10 @@ QString Pedir(QWidget* padre, bool guardar, const QString& titulo, const QString
               QString* tipoElegido = nullptr) {
     // Si la ventana de la que cuelga se cierra mientras tanto, se lleva el cuadro con ella.
     const QPointer<QFileDialog> cuadro(CrearDialogoFichero(padre, guardar, titulo, carpeta, filtro));
-    if (tipoElegido && !tipoElegido->isEmpty()) cuadro->selectNameFilter(*tipoElegido);
+    if (tipoElegido && !tipoElegido->isEmpty()) {
+        cuadro->selectNameFilter(*tipoElegido);
+        if (guardar) cuadro->setDefaultSuffix(ExtensionDelTipo(cuadro->selectedNameFilter()));
+    }
     const bool aceptado = cuadro->exec() == QDialog::Accepted;
     if (!cuadro) return QString();
     const QString ruta = aceptado ? cuadro->selectedFiles().value(0) : QString();

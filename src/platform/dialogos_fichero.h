@@ -11,12 +11,16 @@ class QWidget;
 namespace plataforma {
 
 // filtro en la forma de Qt: "Páginas web (*.htm);;Todos los ficheros (*)".
-// Devuelven la ruta elegida, o "" si el usuario cancela. Guardar pide confirmación al sobrescribir;
+// Devuelven la ruta elegida, o "" si el usuario cancela. Guardar pide confirmación al sobrescribir
+// el fichero que se escribirá: al nombre sin extensión le pone la del tipo elegido;
 // con tipoElegido, lo pone en el tipo que el usuario dejó elegido (al entrar, el que se muestra
 // primero; vacío, el primero del filtro).
 QString PedirFicheroGuardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro,
                             QString* tipoElegido = nullptr);
 QString PedirFicheroAbrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro);
+
+// La extensión que pide un tipo del filtro ("PDF(*.pdf)": "pdf"); "" si admite cualquiera.
+QString ExtensionDelTipo(const QString& tipo);
 
 // El cuadro que muestran las dos, aún sin mostrar (lo borra quien lo pide): el de Qt, no el del
 // escritorio, con las fechas dd/MM/yyyy HH:mm y los tamaños en español sea cual sea el idioma del

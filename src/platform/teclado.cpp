@@ -36,6 +36,16 @@ bool esLetra(QChar c) {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
 bool esProhibido(QChar c) { return c == QLatin1Char(';') || c == QLatin1Char('|'); }
+// Saltos de línea, tabuladores y demás caracteres de control: en un valor guardado partirían las
+// líneas y los campos de los ficheros de intercambio y de consulta.
+bool esControl(QChar c) {
+    const QChar::Category k = c.category();
+    return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
+}
+// Los filtros de texto libre, que sin embargo no dejan entrar un carácter de control.
+bool esDeTexto(FiltroTeclas f) {
+    return f == FiltroTeclas::Prohibidos || f == FiltroTeclas::Mayusculas || f == FiltroTeclas::Cualquiera;
+}
 
 // Qué hacer con el texto de una tecla pulsada.
 enum class Decision { Pasa, Rechaza, Sustituye };
@@ -145,14 +155,21 @@ private:
         else if (auto* rico = qobject_cast<QTextEdit*>(caja_)) rico->insertPlainText(texto);
     }
 
-    void Avisar() {
-        if (!aviso.isEmpty()) MostrarMensaje(aviso, Botones::Aceptar, Icono::Ninguno);
+    // soloControl: lo quitado eran caracteres de control, que el aviso de la caja no nombra.
+    void Avisar(bool soloControl = false) {
+        if (aviso.isEmpty()) return;
+        MostrarMensaje(soloControl && esDeTexto(filtro) ? QString::fromUtf8(kAvisoControl) : aviso, Botones::Aceptar,
+                       Icono::Ninguno);
     }
 
-    // Lo que queda del texto: limpio y cortado; quitado: se perdió algún carácter no admitido.
-    QString Limpio(const QString& texto, bool* quitado) const {
+    // Lo que queda del texto: limpio y cortado; quitado: se perdió algún carácter no admitido;
+    // soloControl: todos los perdidos eran de control.
+    QString Limpio(const QString& texto, bool* quitado, bool* soloControl) const {
         QString limpio = LimpiarTexto(filtro, texto);
         *quitado = limpio.size() < texto.size();
+        QString sinControl = texto;
+        sinControl.removeIf(esControl);
+        *soloControl = *quitado && LimpiarTexto(filtro, sinControl).size() == sinControl.size();
         if (maximo > 0 && limpio.size() > maximo) {
             limpio.truncate(maximo);
             // El tope no parte un carácter de dos unidades: su mitad no se puede guardar.
@@ -162,21 +179,21 @@ private:
     }
 
     void LimpiarLinea(QLineEdit* linea, const QString& texto) {
-        bool quitado = false;
-        const QString limpio = Limpio(texto, &quitado);
+        bool quitado = false, soloControl = false;
+        const QString limpio = Limpio(texto, &quitado, &soloControl);
         if (limpio == texto) return;
         const int cursor = static_cast<int>(LimpiarTexto(filtro, texto.left(linea->cursorPosition())).size());
         linea->setText(limpio);
         linea->setCursorPosition(qMin(cursor, static_cast<int>(limpio.size())));
-        if (quitado) Avisar();
+        if (quitado) Avisar(soloControl);
     }
 
     void LimpiarVarias() {
         // Solo lo que escribe o pega el usuario: el texto que pone el programa se muestra tal cual.
         if (limpiando_ || !caja_->hasFocus()) return;
         const QString texto = TextoVarias();
-        bool quitado = false;
-        const QString limpio = Limpio(texto, &quitado);
+        bool quitado = false, soloControl = false;
+        const QString limpio = Limpio(texto, &quitado, &soloControl);
         if (limpio == texto) return;
         limpiando_ = true;
         QTextCursor cursor;
@@ -189,7 +206,7 @@ private:
         if (auto* plano = qobject_cast<QPlainTextEdit*>(caja_)) plano->setTextCursor(cursor);
         else if (auto* rico = qobject_cast<QTextEdit*>(caja_)) rico->setTextCursor(cursor);
         limpiando_ = false;
-        if (quitado) Avisar();
+        if (quitado) Avisar(soloControl);
     }
 
     QWidget* caja_;
@@ -306,12 +323,13 @@ QString LimpiarTexto(FiltroTeclas filtro, const QString& texto) {
     }
     case FiltroTeclas::Prohibidos:
         for (QChar c : texto)
-            if (!esProhibido(c)) limpio.append(c);
+            if (!esProhibido(c) && !esControl(c)) limpio.append(c);
         return limpio;
     case FiltroTeclas::Mayusculas:
-        return texto.toUpper();
     case FiltroTeclas::Cualquiera:
-        return texto;
+        for (QChar c : texto)
+            if (!esControl(c)) limpio.append(c);
+        return filtro == FiltroTeclas::Mayusculas ? limpio.toUpper() : limpio;
     }
     return texto;
 }

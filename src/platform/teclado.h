@@ -38,7 +38,8 @@ private:
 };
 
 // Filtros de teclas de las cajas de texto. Cada uno rechaza al pulsar las teclas que no admite
-// (las de control, Intro incluido, pasan siempre) y limpia igual lo que llegue pegado.
+// (las de control, Intro incluido, pasan siempre como teclas) y limpia igual lo que llegue pegado.
+// Ninguno deja en el texto un carácter de control (salto de línea, tabulador, escape...).
 enum class FiltroTeclas {
     Digitos,         // 0 a 9
     LetrasYDigitos,  // A-Z, a-z y 0-9
@@ -53,6 +54,10 @@ inline constexpr const char* kAvisoSoloNumeros = "Este campo sólo admite datos 
 // Texto de aviso de los caracteres prohibidos.
 inline constexpr const char* kAvisoProhibidos =
     "En los campos de texto no se puede introducir el carácter ; ni el carácter |";
+
+// Aviso de una caja de texto cuando lo quitado de lo pegado eran caracteres de control.
+inline constexpr const char* kAvisoControl =
+    "En los campos de texto no se puede introducir un salto de línea, un tabulador ni otro carácter de control";
 
 // Pone el filtro en una caja de una línea (QLineEdit) o de varias (QPlainTextEdit, QTextEdit).
 // aviso no vacío: una tecla rechazada (o un pegado que hubo que limpiar) muestra ese texto en un

@@ -5,6 +5,7 @@
 #include "core/combos.h"
 #include "core/conexion.h"
 #include "platform/mensajes.h"
+#include "platform/teclado.h"
 #include "stock/almacen_anillas.h"
 
 #include <QHeaderView>
@@ -24,6 +25,9 @@ frm17_GestionAnillas::frm17_GestionAnillas(QWidget* padre)
     ui->TablaTipoAnillas->setModel(Adodc1_);
     ui->TablaTipoAnillas->horizontalHeader()->setStretchLastSection(true);
     ui->TablaTipoAnillas->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Un salto de línea pegado se guardaría escondido en la caja de una línea.
+    plataforma::FiltrarTeclas(ui->Inscripcion, plataforma::FiltroTeclas::Cualquiera,
+                              QString::fromUtf8(plataforma::kAvisoControl));
     connect(ui->cmdAgregar, &QPushButton::clicked, this, &frm17_GestionAnillas::cmdAgregar_Click);
     connect(ui->cmdSalir, &QPushButton::clicked, this, &frm17_GestionAnillas::cmdSalir_Click);
     Form_Load();

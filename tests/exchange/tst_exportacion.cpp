@@ -3,6 +3,7 @@
 #include "exchange/frm10_ExportarDatos.h"
 #include "exchange/importacion.h"
 #include "fixtures/carpeta_prueba.h"
+#include "fixtures/fallo_sql.h"
 
 #include "core/conexion.h"
 #include "core/estado.h"
@@ -277,12 +278,16 @@ void tst_exportacion::separadorEnUnValor_data() {
     QTest::newRow("punto y coma") << QStringLiteral("ala rota; suelta") << "\";\"";
     QTest::newRow("retorno de carro") << QStringLiteral("ala rota\rsuelta") << "salto de línea";
     QTest::newRow("tabulador") << QStringLiteral("ala rota\tsuelta") << "carácter de control";
+    QTest::newRow("salto de línea") << QStringLiteral("Anilla vieja\nsegunda linea") << "salto de línea";
+    QTest::newRow("CR LF") << QStringLiteral("Anilla vieja\r\nsegunda linea") << "salto de línea";
+    QTest::newRow("escape") << QStringLiteral("ala\x1B rota") << "carácter de control";
     QTest::newRow("fuera de windows-1252") << QStringLiteral("Łódź") << "\"Ł\"";
     QTest::newRow("fuera del plano básico") << QStringLiteral("nido 🐦") << "\"🐦\"";
 }
 
 // Un valor que el fichero no puede llevar tal cual no se escribe cambiado: la exportación se
-// niega y dice la tabla, la columna, la hoja y el carácter.
+// niega y dice la tabla, la columna, la hoja y el carácter. Se niega antes de tomar número de
+// envío: el siguiente intento, ya corregido, lleva el mismo número.
 void tst_exportacion::separadorEnUnValor() {
     QFETCH(QString, observaciones);
     QFETCH(QString, dicho);
@@ -292,10 +297,12 @@ void tst_exportacion::separadorEnUnValor() {
     QVERIFY(EjecutarSentencia(q, "UPDATE ANIAHO SET Observaciones = ? WHERE IdCabecera = 4294967300",
                               {observaciones}));
     e.Anillador(100001);
+    const ContenidoBase antes = Contenido(Conexion());
     QPointer<frm10_ExportarDatos> w = abrirVentana();
     elegir(w, "optAño", {{"cboAño", indiceDe(w, "cboAño", "2024")}});
     exportar(w);
     QCOMPARE(e.grabadora.Mensajes().size(), 1);
+    QVERIFY(Contenido(Conexion()) == antes);  // UltimoEnvio y NumEAnillador como estaban
     const QString texto = e.grabadora.Textos().first();
     QVERIFY2(texto.contains("Observaciones") && texto.contains("ANIAHO") && texto.contains("900001000001") &&
                  texto.contains(dicho),
@@ -334,7 +341,17 @@ void tst_exportacion::rechazosDeLaVentana() {
         eleccion << qMakePair(nombre, texto.isEmpty() ? -1 : indiceDe(w, nombre, texto));
     }
     elegir(w, opcion, eleccion);
+    // A la vista, como la ve el usuario: el rechazo no cambia su tamaño ni mueve los botones.
+    w->show();
+    QCoreApplication::processEvents();
+    const QRect marco = w->geometry();
+    const QPoint exportarEn = w->findChild<QPushButton*>("cmdExportar")->pos();
+    const QPoint salirEn = w->findChild<QPushButton*>("cmdSalir")->pos();
     exportar(w);
+    QCoreApplication::processEvents();
+    QCOMPARE(w->geometry(), marco);
+    QCOMPARE(w->findChild<QPushButton*>("cmdExportar")->pos(), exportarEn);
+    QCOMPARE(w->findChild<QPushButton*>("cmdSalir")->pos(), salirEn);
     QCOMPARE(e.grabadora.Textos(), QStringList{mensaje});
     QCOMPARE(e.grabadora.Mensajes().first().icono, Icono::Ninguno);
     // Vuelve a la elección: se corrige y se exporta sin cerrar la ventana.
@@ -472,6 +489,10 @@ void tst_exportacion::importacionRechazada_data() {
     const QByteArray cabecera = "IdCabecera;NumHoja;CodAnillador;FechaCaptura;NumRedes\r\n";
     QTest::newRow("columna desconocida") << QByteArray("IdCabecera;NumHoja;Nada\r\n7;1;2\r\n") << 0;
     QTest::newRow("columna repetida") << QByteArray("IdCabecera;idcabecera\r\n7;7\r\n") << 0;
+    // SQLite tomaría el primero de los dos valores sin decir nada.
+    QTest::newRow("columna repetida con valores distintos")
+        << QByteArray("IdCabecera;NumHoja;CodAnillador;FechaCaptura;NumRedes;NUMREDES\r\n7;1;100001;15/03/2024;3;5\r\n")
+        << 0;
     QTest::newRow("sin la clave") << QByteArray("NumHoja;CodAnillador\r\n1;100001\r\n") << 0;
     QTest::newRow("12x en un número") << (cabecera + "7;1;100001;15/03/2024;3\r\n4294967297;1;100001;15/03/2024;12x\r\n")
                                       << 1;

@@ -386,6 +386,13 @@ void tst_importacion::lineasRechazadas_data() {
         << "IdCabecera;NumHoja;CodAnillador;FechaCaptura;Observaciones\r\n" + QByteArray::number(kRecibida2) +
                ";1;123456;03/03/2024;niebla\tdensa\r\n"
         << "Línea 2: la columna Observaciones tiene un carácter de control.";
+    // Un real que no es un número finito, escrito como lo escribiría otro programa.
+    for (const char* real : {"inf", "nan", "1e999"})
+        QTest::addRow("medida %s", real)
+            << "ANIAHO"
+            << "IdCabecera;NumRegistro;TipoRegistro;Anilla;CodigoEspecie;Observaciones;Peso\r\n" + buena.chopped(2) +
+                   ";12,5\r\n" + hoja + ";2;A;D.012902;10990;mala;" + real + "\r\n"
+            << QStringLiteral("Línea 3: Peso no es número: %1.").arg(QLatin1String(real));
     // Una hoja sin grabar no tiene clave: la provisional la tomaría la siguiente hoja de aquí.
     for (const char* clave : {"-1", "0", "-5"})
         QTest::addRow("hoja con la clave %s", clave)
@@ -454,14 +461,28 @@ void tst_importacion::soloElCoordinador() {
 
 void tst_importacion::todos_data() {
     QTest::addColumn<bool>("conArchivos");
-    QTest::newRow("carpeta vacía") << false;
-    QTest::newRow("por nombre, sin los vacíos") << true;
+    QTest::addColumn<QString>("fallido");  // archivo que falla, detrás de los dos buenos; "" ninguno
+    QTest::addColumn<QStringList>("dicho");  // lo que dice el cuadro del fallo
+    QTest::newRow("carpeta vacía") << false << QString() << QStringList();
+    QTest::newRow("por nombre, sin los vacíos") << true << QString() << QStringList();
+    const QString importados = QStringLiteral("Ya se habían importado enteros los archivos: A-PRIMERO.ZIP, b-segundo.zip.");
+    QTest::newRow("tras ellos, uno que no es un archivo")
+        << true << "c-roto.zip" << QStringList{"No se ha importado el archivo c-roto.", importados};
+    QTest::newRow("tras ellos, una línea que falla")
+        << true << "c-malo.zip"
+        << QStringList{"Problemas con el archivo ANICHO\rLínea 2", "El fallo está en el archivo c-malo;", importados};
+    QTest::newRow("el primero falla") << true << "0-roto.zip"
+                                      << QStringList{"No se ha importado el archivo 0-roto.",
+                                                     "Ningún archivo anterior se había importado."};
 }
 
 // "Todos" lee la lista al pulsar, en orden de nombre sin distinguir mayúsculas: el segundo
-// archivo sustituye la hoja del primero; un archivo vacío no cuenta.
+// archivo sustituye la hoja del primero; un archivo vacío no cuenta. Si uno falla, el cuadro
+// dice cuál y qué archivos quedaron importados antes (una importación no se deshace).
 void tst_importacion::todos() {
     QFETCH(bool, conArchivos);
+    QFETCH(QString, fallido);
+    QFETCH(QStringList, dicho);
     Importacion i;
     QVERIFY(i.e.Lista());
     i.e.ComoCoordinador();
@@ -472,7 +493,16 @@ void tst_importacion::todos() {
         i.Recibido("A-PRIMERO.ZIP", {{"ANICHO.TXT", cabecera + linea + "del primero\r\n"}});
         escribir(i.Datos("C-VACIO.ZIP"), QByteArray());
     }
+    if (fallido.contains(u"roto")) escribir(i.Datos(fallido), "PK esto no es un archivo");
+    else if (!fallido.isEmpty()) i.Recibido(fallido, {{"ANICHO.TXT", cabecera + "x;1;234567;02/03/2024;\r\n"}});
     const QPointer<frm09_ImportarDatos> w = i.Importar("optTodos");
+    if (!fallido.isEmpty()) {
+        QCOMPARE(i.e.grabadora.Mensajes().size(), 1);
+        const QString texto = i.e.grabadora.Textos().first();
+        for (const QString& d : dicho) QVERIFY2(texto.contains(d), qPrintable(texto));
+        QVERIFY(abierta(w));
+        return;
+    }
     QCOMPARE(i.e.grabadora.Textos(), QStringList{kCorrecto});
     QVERIFY(!abierta(w));
     QCOMPARE(texto(QStringLiteral("SELECT ifnull(Observaciones, '') || ' ' || NumHoja FROM ANICHO WHERE "

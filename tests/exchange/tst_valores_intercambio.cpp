@@ -102,6 +102,17 @@ void tst_valores_intercambio::leer_data() {
     QTest::newRow("real entero") << "10" << ClaseColumna::Real << true << QVariant(10.0);
     QTest::newRow("12x en un real") << "12x" << ClaseColumna::Real << false << nulo;
     QTest::newRow("exponente no") << "1e5" << ClaseColumna::Real << false << nulo;
+    // Un real que no es un número finito no llega a la base, escrito como sea.
+    QTest::newRow("inf") << "inf" << ClaseColumna::Real << false << nulo;
+    QTest::newRow("nan") << "nan" << ClaseColumna::Real << false << nulo;
+    QTest::newRow("1e999") << "1e999" << ClaseColumna::Real << false << nulo;
+    QTest::newRow("más cifras de las que caben en un double")
+        << QStringLiteral("1%1").arg(QString(400, u'0')) << ClaseColumna::Real << false << nulo;
+    QTest::newRow("más cifras de las que caben, negativo")
+        << QStringLiteral("-9%1,5").arg(QString(400, u'9')) << ClaseColumna::Real << false << nulo;
+    QTest::newRow("cerca del límite, con decimales")
+        << QStringLiteral("17976931348623157%1").arg(QString(292, u'0')) << ClaseColumna::Real << true
+        << QVariant(1.7976931348623157e308);
     QTest::newRow("fecha") << "15/03/2024" << ClaseColumna::Fecha << true << QVariant("2024-03-15");
     QTest::newRow("fecha imposible") << "31/02/2024" << ClaseColumna::Fecha << false << nulo;
     QTest::newRow("fecha en forma de la base") << "2024-03-15" << ClaseColumna::Fecha << false << nulo;

@@ -105,6 +105,7 @@ void tst_informes::formatos_data() {
     QTest::newRow("hora HH:mm") << QVariant(QStringLiteral("8:05")) << "HH:mm" << "08:05";
     QTest::newRow("hora H:mm") << QVariant(QStringLiteral("08:05")) << "H:mm" << "8:05";
     QTest::newRow("hora H:mm dos cifras") << QVariant(QStringLiteral("18:30")) << "H:mm" << "18:30";
+    QTest::newRow("hora H:mm, las diez") << QVariant(QStringLiteral("10:05")) << "H:mm" << "10:05";
     QTest::newRow("hora con fecha") << QVariant(QStringLiteral("2024-01-01 07:30:00")) << "H:mm" << "7:30";
     QTest::newRow("no es hora") << QVariant(QStringLiteral("tarde")) << "HH:mm" << "tarde";
     QTest::newRow("miles") << QVariant(1234567.891) << "#.##0,00" << "1.234.567,89";

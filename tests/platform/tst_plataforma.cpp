@@ -9,6 +9,7 @@
 #include "platform/traducciones.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <QTreeView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using namespace plataforma;
 
@@ -136,6 +138,8 @@ private slots:
     void dialogoDeFicherosEnEspanol();
     void nombresFichero_data();
     void nombresFichero();
+    void extensionDelTipoElegido_data();
+    void extensionDelTipoElegido();
     void traduccionesQt_data();
     void traduccionesQt();
     void idiomaDeLosControles_data();
@@ -309,6 +313,37 @@ void tst_plataforma::dialogosGrabadosContestanDelGuion() {
     QCOMPARE(PedirFicheroGuardar(nullptr, "Exportar", "/tmp", "Web (*.htm);;PDF (*.pdf)", &tipo), QStringLiteral("/tmp/d"));
     QCOMPARE(tipo, QStringLiteral("Web (*.htm)"));
     QCOMPARE(fuera.Peticiones().last().tipoElegido, tipo);
+}
+
+void tst_plataforma::extensionDelTipoElegido_data() {
+    QTest::addColumn<int>("tipo");        // posición del tipo que elige el usuario en la lista
+    QTest::addColumn<QString>("nombre");  // el tecleado
+    QTest::addColumn<QString>("elegido");
+    QTest::newRow("el primero, sin extensión") << 0 << "informe" << "informe.htm";
+    QTest::newRow("PDF elegido, sin extensión") << 1 << "informe" << "informe.pdf";
+    QTest::newRow("PDF elegido, con la suya") << 1 << "informe.pdf" << "informe.pdf";
+    QTest::newRow("PDF elegido, otra extensión") << 1 << "informe.htm" << "informe.htm";
+    QTest::newRow("todos los ficheros") << 2 << "informe" << "informe";
+}
+
+// El cuadro de guardar mira si ya existe el fichero que se va a escribir: el nombre tecleado sin
+// extensión con la del tipo que el usuario deja elegido.
+void tst_plataforma::extensionDelTipoElegido() {
+    QFETCH(int, tipo);
+    QFETCH(QString, nombre);
+    QFETCH(QString, elegido);
+    QTemporaryDir carpeta;
+    QVERIFY(carpeta.isValid());
+    std::unique_ptr<QFileDialog> cuadro(CrearDialogoFichero(
+        nullptr, true, QStringLiteral("Exportar"), carpeta.path(),
+        QStringLiteral("HojaCampo(*.htm);;PDF(*.pdf);;Todos los ficheros (*)")));
+    auto* tipos = cuadro->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(tipos);
+    // Como el usuario: con las flechas sobre la lista de tipos.
+    for (int i = 0; i < tipo; ++i) QTest::keyClick(tipos, Qt::Key_Down);
+    QCOMPARE(tipos->currentIndex(), tipo);
+    cuadro->selectFile(nombre);
+    QCOMPARE(QFileInfo(cuadro->selectedFiles().value(0)).fileName(), elegido);
 }
 
 void tst_plataforma::dialogoDeFicherosEnEspanol_data() {

@@ -121,6 +121,15 @@ void tst_teclado::pegado_data() {
     QTest::newRow("coma decimal con punto: sin aviso") << FiltroTeclas::ComaDecimal << 0 << "65.5" << "65,5" << 0;
     QTest::newRow("prohibidos") << FiltroTeclas::Prohibidos << 0 << "a;b|c" << "abc" << 1;
     QTest::newRow("mayúsculas") << FiltroTeclas::Mayusculas << 4 << "peñas" << "PEÑA" << 0;
+    // Un salto de línea o un tabulador pegados se guardarían escondidos en la caja de una línea.
+    QTest::newRow("prohibidos: salto de línea") << FiltroTeclas::Prohibidos << 0 << "vieja;\nsegunda|fin"
+                                                << "viejasegundafin" << 1;
+    QTest::newRow("prohibidos: CR LF, tabulador y escape")
+        << FiltroTeclas::Prohibidos << 0 << "a\r\nb\tc\x1B" "d" << "abcd" << 1;
+    QTest::newRow("prohibidos: otros de control") << FiltroTeclas::Prohibidos << 0
+                                                  << "a\x01\x7F\u0085\u2028\u2029b" << "ab" << 1;
+    QTest::newRow("mayúsculas: salto de línea") << FiltroTeclas::Mayusculas << 0 << "pe\nña" << "PEÑA" << 1;
+    QTest::newRow("cualquiera: tabulador") << FiltroTeclas::Cualquiera << 0 << "a;\tb" << "a;b" << 1;
 }
 
 void tst_teclado::pegado() {

@@ -19,6 +19,8 @@
 #include "fixtures/ventanas_principales.h"
 #include "robustez/capturas_abiertas.h"
 #include "robustez/escena_envio.h"
+#include "sheets/prueba_hojas.h"
+#include "stock/frm17_GestionAnillas.h"
 #include "platform/mensajes.h"
 #include "platform/perfil_ini.h"
 #include "platform/teclado.h"
@@ -27,6 +29,8 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QInputMethodEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -34,6 +38,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTimeEdit>
 #include <QtTest>
 
 namespace {
@@ -218,9 +223,42 @@ QList<QString> textosPegados(QRandomGenerator& azar) {
     return r;
 }
 
+// Cómo llega un texto a una caja: pegado con Ctrl+V o tecleado por un método de entrada, que lo
+// entrega entero sin pasar por las teclas.
+enum class Llegada { Pegado, Tecleado };
+
+void Entrar(QLineEdit* caja, const QString& texto, Llegada llegada) {
+    caja->setFocus(Qt::TabFocusReason);
+    caja->selectAll();
+    if (llegada == Llegada::Pegado) {
+        QApplication::clipboard()->setText(texto);
+        QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+        return;
+    }
+    caja->del();
+    QInputMethodEvent metodo;
+    metodo.setCommitString(texto);
+    QApplication::sendEvent(caja, &metodo);
+}
+
+// Una hoja nueva de la primera anilladora de la escena, completa salvo los textos libres.
+void LlenarHojaNueva(frm06_HojasCampo* w) {
+    w->cmdNuevo_Click();
+    auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
+    localidad->setCurrentIndex(localidad->findText(QStringLiteral("Daimiel"), Qt::MatchStartsWith));
+    w->dbcboLocalidad_LostFocus();
+    Control<QDateEdit>(w, "dtpCaptura")->setDate(QDate(2024, 6, 7));
+    Control<QComboBox>(w, "cboHabitat")->setCurrentIndex(1);
+    Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(1);
+    w->cboMetodo_LostFocus();
+    Control<QTimeEdit>(w, "dtpHoraInicio")->setTime(QTime(6, 30));
+    Control<QTimeEdit>(w, "dtpHoraFin")->setTime(QTime(11, 0));
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Mutacion)
+Q_DECLARE_METATYPE(Llegada)
 
 class PruebaEntradasHostiles : public QObject {
     Q_OBJECT
@@ -240,6 +278,8 @@ private slots:
     void matricula();
     void capturas_data();
     void capturas();
+    void controlEnTextoLibre_data();
+    void controlEnTextoLibre();
 };
 
 void PruebaEntradasHostiles::ficherosRecibidos_data() {
@@ -537,7 +577,11 @@ void PruebaEntradasHostiles::matricula() {
             QVERIFY2(e.grabadora.Mensajes().size() > cuadros || cuadros > 0, qPrintable(caso + QStringLiteral("ni cuadro ni fila")));
             continue;
         }
-        QVERIFY2(e.grabadora.Mensajes().isEmpty(), qPrintable(caso + e.grabadora.Textos().join(QLatin1Char('|'))));
+        // Guardada, solo con el aviso de lo que el filtro de un nombre quitó al pegarlo.
+        const QStringList avisosDelFiltro{QString::fromUtf8(plataforma::kAvisoProhibidos),
+                                          QString::fromUtf8(plataforma::kAvisoControl)};
+        for (const QString& t : e.grabadora.Textos())
+            QVERIFY2(avisosDelFiltro.contains(t), qPrintable(caso + t));
         QSqlQuery q(Conexion());
         QVERIFY(EjecutarSentencia(q, QStringLiteral("SELECT CodigoAnillador, NombreAnillador, CodigoGrupo, NombreGrupo, "
                                                     "CodigoEntidad, NombreEntidad FROM ANIMAT WHERE CodigoAnillador = ?"),
@@ -619,6 +663,117 @@ void PruebaEntradasHostiles::capturas() {
     }
     // Los textos llegan también a grabarse (no todo acaba en un cuadro); en la anilla, ninguno es una anilla.
     QVERIFY(caja == QLatin1String("txtNumAnilla") ? guardadas == 0 : guardadas > 0);
+}
+
+void PruebaEntradasHostiles::controlEnTextoLibre_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("columna");  // donde se guarda
+    QTest::addColumn<Llegada>("llegada");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("guardado");
+    const QList<std::pair<const char*, QStringList>> cajas{
+        {"hoja", {"TxtObservaciones=Observaciones", "txtCampaña=Campanna", "txtCodigoEstacion=CodigoEstacion",
+                  "txtDato1=Dato1", "txtDato2=Dato2", "txtDato3=Dato3", "txtDato4=Dato4", "txtDato5=Dato5",
+                  "txtDato6=Dato6"}},
+        {"captura", {"TxtObservaciones=Observaciones", "txtIniciales=IniAnillador", "txtParentesco=Parentesco",
+                     "txtDato1=Dato1", "txtDato2=Dato2", "txtDato3=Dato3", "txtDato4=Dato4", "txtDato5=Dato5",
+                     "txtDato6=Dato6"}},
+        {"matrícula", {"txtAnillador=NombreAnillador", "txtGrupo=NombreGrupo", "txtEntidad=NombreEntidad"}},
+        {"almacén", {"Inscripcion=Inscripcion"}}};
+    // Cada caja con un salto de línea pegado (cabe en las más cortas); la primera de cada ventana,
+    // con cada carácter de control, pegado y tecleado.
+    const QList<std::tuple<const char*, Llegada, QString, QString>> entradas{
+        {"LF pegado", Llegada::Pegado, QStringLiteral("a\nb"), QStringLiteral("ab")},
+        {"CR LF pegado", Llegada::Pegado, QStringLiteral("Anilla vieja; muy gastada\r\nsegunda linea|fin"),
+         QString()},
+        {"TAB pegado", Llegada::Pegado, QStringLiteral("ala\trota"), QStringLiteral("alarota")},
+        {"ESC pegado", Llegada::Pegado, QStringLiteral("ala\x1B rota"), QStringLiteral("ala rota")},
+        {"otros de control pegados", Llegada::Pegado, QStringLiteral("a\x01" "b\x7F\u0085c\u2028d"),
+         QStringLiteral("abcd")},
+        {"LF tecleado", Llegada::Tecleado, QStringLiteral("ala\nrota"), QStringLiteral("alarota")},
+        {"TAB y ESC tecleados", Llegada::Tecleado, QStringLiteral("a\tb\x1B"), QStringLiteral("ab")}};
+    for (const auto& [ventana, lista] : cajas) {
+        for (int i = 0; i < lista.size(); ++i) {
+            const QString caja = lista[i].section(u'=', 0, 0), columna = lista[i].section(u'=', 1);
+            for (int j = 0; j < (i == 0 ? int(entradas.size()) : 1); ++j) {
+                auto [nombre, llegada, texto, guardado] = entradas[j];
+                if (guardado.isNull()) guardado = QStringLiteral("Anilla vieja muy gastadasegunda lineafin");
+                // La inscripción de una anilla tiene dos letras.
+                if (QString::fromUtf8(ventana) == u"almacén" && guardado.size() > 2) continue;
+                QTest::addRow("%s %s, %s", ventana, qPrintable(caja), nombre)
+                    << QString::fromUtf8(ventana) << caja << columna << llegada << texto << guardado;
+            }
+        }
+    }
+}
+
+// Ningún valor guardado desde una caja de texto libre lleva un carácter de control: partiría las
+// líneas del listado de la consulta y haría que la exportación se negara.
+void PruebaEntradasHostiles::controlEnTextoLibre() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, caja);
+    QFETCH(QString, columna);
+    QFETCH(Llegada, llegada);
+    QFETCH(QString, texto);
+    QFETCH(QString, guardado);
+    EscenaPrueba escena;
+    QVERIFY(escena.Lista());
+    escena.ComoAnillador1();
+    QString sql;
+    QVariantList valores;
+    if (ventana == u"hoja") {
+        frm06_HojasCampo* w = AbrirHojas();
+        LlenarHojaNueva(w);
+        Entrar(Control<QLineEdit>(w, qPrintable(caja)), texto, llegada);
+        plataforma::AplicarReglaSalida(w);
+        w->cmdGrabar_Click();
+        sql = QStringLiteral("SELECT %1 FROM ANICHO WHERE NumHoja = 123456000003").arg(columna);
+    } else if (ventana == u"captura") {
+        frm07_DetallesHojasCampo* v = AbrirCapturas();
+        TeclearAnillamiento(v, QStringLiteral("D12399"));
+        Entrar(Control<QLineEdit>(v, qPrintable(caja)), texto, llegada);
+        plataforma::AplicarReglaSalida(v);
+        v->findChild<QPushButton*>(QStringLiteral("cmdGrabar"))->click();
+        sql = QStringLiteral("SELECT %1 FROM ANIAHO WHERE IdCabecera = %2 ORDER BY NumRegistro DESC LIMIT 1")
+                  .arg(columna)
+                  .arg(EscenaPrueba::kHoja1);
+    } else if (ventana == u"matrícula") {
+        InicioAplicacion = true;
+        frm02_Matricula* w = MostrarActiva<frm02_Matricula>();
+        QVERIFY(w);
+        const QStringList nombres{"txtCodAnillador", "txtAnillador", "txtCodGrupo", "txtGrupo", "txtCodEntidad", "txtEntidad"};
+        const QStringList validos{"777001", "EVA", "900003", "GRUPO", "123123", "ENTIDAD"};
+        for (int i = 0; i < nombres.size(); ++i) {
+            auto* c = Control<QLineEdit>(w, qPrintable(nombres[i]));
+            Entrar(c, nombres[i] == caja ? texto : validos[i], nombres[i] == caja ? llegada : Llegada::Pegado);
+            QTest::keyClick(c, Qt::Key_Tab);
+        }
+        w->findChild<QPushButton*>(QStringLiteral("cmdAceptar"))->click();
+        sql = QStringLiteral("SELECT %1 FROM ANIMAT WHERE CodigoAnillador = 777001").arg(columna);
+    } else {
+        QPointer<frm17_GestionAnillas> w = new frm17_GestionAnillas;
+        w->show();
+        auto* modelo = Control<QComboBox>(w, "Modelo");
+        modelo->setCurrentIndex(modelo->findText(QStringLiteral("A")));
+        Entrar(Control<QLineEdit>(w, qPrintable(caja)), texto, llegada);
+        w->findChild<QPushButton*>(QStringLiteral("cmdAgregar"))->click();
+        sql = QStringLiteral("SELECT Inscripcion FROM TIPOANILLAS WHERE Modelo = 'A' ORDER BY rowid DESC LIMIT 1");
+        delete w;
+    }
+    QSqlQuery q(Conexion());
+    QVERIFY(EjecutarSentencia(q, sql));
+    QVERIFY2(q.next(), qPrintable(escena.grabadora.Textos().join(QLatin1Char('|'))));
+    // Las iniciales y los nombres de la matrícula se guardan en mayúsculas.
+    QVERIFY2(q.value(0).toString().compare(guardado, Qt::CaseInsensitive) == 0,
+             qPrintable(q.value(0).toString().toUtf8().toPercentEncoding(" ;|")));
+    // Lo quitado se dice en un cuadro, nunca a escondidas.
+    const QStringList textos = escena.grabadora.Textos();
+    QVERIFY2(textos.contains(QString::fromUtf8(plataforma::kAvisoControl)) ||
+                 textos.contains(QString::fromUtf8(plataforma::kAvisoProhibidos)),
+             qPrintable(textos.join(QLatin1Char('|'))));
+    RegistroVentanas::CerrarTodas();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(PruebaEntradasHostiles)

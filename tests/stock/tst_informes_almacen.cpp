@@ -10,6 +10,7 @@
 #include "stock/ConsultaAnillas.h"
 #include "stock/ConsultaAnillasPuestas.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -72,6 +73,8 @@ private slots:
     void exportarHojaCampo();
     void exportarSegunElTipo_data();
     void exportarSegunElTipo();
+    void exportarSobreUnFichero_data();
+    void exportarSobreUnFichero();
     void ventanaPosicionYTamano();
 
 private:
@@ -279,6 +282,53 @@ void tst_informes_almacen::exportarSegunElTipo() {
     const QByteArray inicio = f.read(6);
     if (pdf) QCOMPARE(inicio.left(4), QByteArray("%PDF"));
     else QCOMPARE(inicio, QByteArray("<HTML>"));
+}
+
+void tst_informes_almacen::exportarSobreUnFichero_data() {
+    QTest::addColumn<QString>("tipo");       // el elegido en el cuadro de guardar
+    QTest::addColumn<QString>("nombre");     // el tecleado; el cuadro ya preguntó por él si existía
+    QTest::addColumn<QString>("existente");  // el fichero que ya estaba
+    QTest::addColumn<int>("respuesta");      // a la pregunta de reemplazarlo (0: no se pregunta)
+    QTest::addColumn<bool>("escrito");       // el fichero que estaba se sustituye
+    const QString pdf = QStringLiteral("PDF(*.pdf)"), htm = QStringLiteral("HojaCampo(*.htm)");
+    QTest::newRow("PDF sin extensión, no") << pdf << "informe" << "informe.pdf" << int(No) << false;
+    QTest::newRow("PDF sin extensión, sí") << pdf << "informe" << "informe.pdf" << int(Si) << true;
+    QTest::newRow("HojaCampo sin extensión, no") << htm << "informe" << "informe.htm" << int(No) << false;
+    QTest::newRow("PDF otra extensión, no") << pdf << "informe.2024" << "informe.2024.pdf" << int(No) << false;
+    QTest::newRow("HojaCampo otra extensión, sí") << htm << "informe.v2" << "informe.v2.htm" << int(Si) << true;
+    QTest::newRow("con la extensión: ya preguntó el cuadro") << pdf << "informe.pdf" << "informe.pdf" << 0 << true;
+    QTest::newRow("otro fichero con el nombre tecleado") << pdf << "informe" << "informe" << 0 << true;
+}
+
+// El nombre tecleado sin extensión se escribe con la del tipo: si ese fichero ya existe, se
+// pregunta antes de sustituirlo, y "No" lo deja como estaba.
+void tst_informes_almacen::exportarSobreUnFichero() {
+    QFETCH(QString, tipo);
+    QFETCH(QString, nombre);
+    QFETCH(QString, existente);
+    QFETCH(int, respuesta);
+    QFETCH(bool, escrito);
+    ConsultaAnillas* v = MostrarConsultaAnillas(QString());
+    QVERIFY(v);
+    const QDir carpeta(carpeta_->Fichero(QStringLiteral("exportados")));
+    QVERIFY(carpeta.mkpath(QStringLiteral(".")));
+    QFile viejo(carpeta.filePath(existente));
+    QVERIFY(viejo.open(QIODevice::WriteOnly) && viejo.write("viejo") == 5);
+    viejo.close();
+    DialogosGrabados dialogos;
+    dialogos.Responder({carpeta.filePath(nombre)});
+    dialogos.ElegirTipos({tipo});
+    if (respuesta) grabadora_->Responder({respuesta});
+    QCOMPARE(v->Exportar(), escrito);
+    QCOMPARE(grabadora_->Mensajes().size(), respuesta ? 1 : 0);
+    if (respuesta) {
+        const MensajeMostrado& m = grabadora_->Mensajes().first();
+        QVERIFY2(m.texto.contains(QDir::toNativeSeparators(carpeta.filePath(existente))) && m.texto.contains(u"¿Desea reemplazarlo?"),
+                 qPrintable(m.texto));
+        QCOMPARE(m.botones, Botones::SiNo);
+    }
+    QVERIFY(viejo.open(QIODevice::ReadOnly));
+    QCOMPARE(viejo.readAll() == "viejo", !escrito || existente == u"informe");
 }
 
 void tst_informes_almacen::ventanaPosicionYTamano() {

@@ -280,6 +280,13 @@ bool VentanaInforme::ExportarA(const QString& rutaPedida, const QString& tipoEle
         if (!formato && tipoElegido != kTipoPdf && !formatos_.isEmpty()) formato = &formatos_.first();
         pdf = !formato;
         ruta += pdf ? QStringLiteral(".pdf") : formato->filtro.mid(1).toLower();
+        // El cuadro preguntó por el nombre tecleado; el que se escribe es otro.
+        if (QFileInfo::exists(ruta) &&
+            plataforma::MostrarMensaje(QStringLiteral("El fichero %1 ya existe.\r¿Desea reemplazarlo?")
+                                           .arg(QDir::toNativeSeparators(ruta)),
+                                       plataforma::Botones::SiNo, plataforma::Icono::Exclamacion, QStringLiteral("Exportar"),
+                                       plataforma::No) != plataforma::Si)
+            return false;
     }
     bool bien = false;
     {
