@@ -99,8 +99,8 @@ void VentanaReferencia::Form_Load() {
 void VentanaReferencia::MostrarProgreso(bool visible) {
     ProgressBar1->setVisible(visible);
     SSPanel1->setVisible(visible);
-    // La subventana del marco no crece sola con el panel: el bucle de mensajes, que ahora corre
-    // durante el trabajo, aplastaría la ruta y la barra.
+    // La subventana del marco no crece sola con el panel: con el bucle de mensajes corriendo
+    // durante el trabajo, la ruta y la barra quedarían aplastadas.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && visible) {
         layout()->activate();
         sub->resize(sub->size().expandedTo(sub->sizeHint()));

@@ -84,6 +84,7 @@ void frm13_BorrarRegistrosAnteriores::cmdAceptar_Click() {
                                                         .arg(total));
                                         });
         }
+        plataforma::LimpiarMensajeEstado();
         if (borradas)
             MostrarMensaje(QStringLiteral("Se han borrado todas las hojas seleccionadas."), Botones::Aceptar,
                            Icono::Informacion, QStringLiteral("Borrar hojas"));
