@@ -204,7 +204,9 @@ void PruebaArranque::arranqueFallido_data() {
     QTest::newRow("base sin sus tablas") << QStringLiteral("sin tablas") << QString() << QStringList{danada, fin}
                                          << plataforma::NombreAplicacion() << true;
     QTest::newRow("base bloqueada por otro programa")
-        << QStringLiteral("bloqueada") << QString() << QStringList{noAbre, QStringLiteral("database is locked"), fin}
+        << QStringLiteral("bloqueada") << QString()
+        << QStringList{noAbre, QStringLiteral("La base de datos está bloqueada por otro programa"),
+                       QStringLiteral("database is locked"), fin}
         << plataforma::NombreAplicacion() << true;
 }
 
