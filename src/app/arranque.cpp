@@ -9,6 +9,7 @@
 #include "exchange/exportacion.h"
 #include "exchange/ficheros.h"
 #include "exchange/referencias.h"
+#include "platform/errores_sql.h"
 #include "platform/instancia_unica.h"
 #include "platform/mensajes.h"
 #include "platform/nombres_fichero.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
-#include <sqlite3.h>
 #include <memory>
 
 namespace {
@@ -95,8 +95,9 @@ bool ComprobarBaseDatos(QSqlDatabase db, QSqlError* error) {
 
 QString TextoBaseInservible(const QString& rutaBase, const QSqlError& error) {
     const QString fichero = QDir::toNativeSeparators(rutaBase);
-    const int codigo = plataforma::NumeroError(error) & 0xff;
-    const bool danada = error.type() == QSqlError::NoError || codigo == SQLITE_CORRUPT || codigo == SQLITE_NOTADB;
+    const plataforma::CausaErrorBase causa = plataforma::CausaError(error);
+    const bool danada = error.type() == QSqlError::NoError || causa == plataforma::CausaErrorBase::Danada ||
+                        causa == plataforma::CausaErrorBase::NoEsBase;
     if (!danada)
         return QStringLiteral("No se puede abrir el fichero de base de datos %1.\r%2\r  No se puede cargar la "
                               "aplicación.")
@@ -132,8 +133,7 @@ void BorrarTemporales() {
         QFile::remove(carpeta.filePath(fichero));
     // Lo que deja a medias una orden cortada (el programa muerto, el disco lleno): con una sola copia
     // en marcha por carpeta, ninguna orden lo está usando al arrancar.
-    const QString nombreBase = NombreBaseDatos.isEmpty() ? QStringLiteral("Nidora_11") : NombreBaseDatos;
-    BorrarCopiaCompactada(carpeta.filePath(nombreBase + QStringLiteral(".mdb")));
+    BorrarCopiaCompactada(FicheroBaseDatos());
     BorrarCarpetasReferencia();
     for (const QString& tabla : kTablasIntercambio) BorrarFicheros(CarpetaDatos(), tabla + QStringLiteral(".txt"));
 }

@@ -600,9 +600,7 @@ void frm03_Principal::mnuCompactar_Click() {
             }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QString nombreBase = NombreBaseDatos.isEmpty() ? QStringLiteral("Nidora_11") : NombreBaseDatos;
-        resultado =
-            CompactarBaseDatos(RutaAplicacion() + QLatin1Char('/') + nombreBase + QStringLiteral(".mdb"), &error);
+        resultado = CompactarBaseDatos(FicheroBaseDatos(), &error);
     }
     if (resultado == ResultadoCompactacion::BaseOcupada) {
         MostrarMensaje(QStringLiteral("Otro programa está usando la base de datos y no se ha podido compactar. "
@@ -629,8 +627,7 @@ void frm03_Principal::mnuBorrarFicherosExportados_Click() {
     BorrarFicheros(carpeta + QStringLiteral("/Datos"), QStringLiteral("*.ZIP"));
     BorrarFicheros(carpeta + QStringLiteral("/Datos"), QStringLiteral("*.TXT"));
     // Sin base de datos el ".bak" es la única copia que queda: no se toca.
-    const QString nombreBase = NombreBaseDatos.isEmpty() ? QStringLiteral("Nidora_11") : NombreBaseDatos;
-    if (QFileInfo(carpeta + QLatin1Char('/') + nombreBase + QStringLiteral(".mdb")).isFile())
+    if (QFileInfo(FicheroBaseDatos()).isFile())
         BorrarFicheros(carpeta, QStringLiteral("*.BAK"));
     MostrarMensaje(QStringLiteral("Se han borrado los ficheros."), Botones::Aceptar, Icono::Informacion,
                    QStringLiteral("Borrado de ficheros exportados"));

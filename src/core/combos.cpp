@@ -203,6 +203,16 @@ void CentrarFormulario(QWidget* ventana) {
     marco->move((todo.width() - marco->width()) / 2, (todo.height() - marco->height()) / 2);
 }
 
+namespace {
+// El cuadro de los errores de la aplicación: Aceptar (tipo 1) o Aceptar y Cancelar.
+int CuadroError(const QString& mensaje, int tipo) {
+    Mensaje = mensaje;
+    return plataforma::MostrarMensaje(
+        mensaje, tipo == 1 ? plataforma::Botones::Aceptar : plataforma::Botones::AceptarCancelar,
+        plataforma::Icono::Exclamacion, QStringLiteral("Error en la aplicación"));
+}
+}  // namespace
+
 int MostrarError(int numero, int tipo, const QString& texto) {
     QString mensaje;
     if (numero < 0 || numero == 3709) {
@@ -221,10 +231,7 @@ int MostrarError(int numero, int tipo, const QString& texto) {
         else
             mensaje = QStringLiteral("Error: %1 \rError no definido").arg(numero);
     }
-    Mensaje = mensaje;
-    return plataforma::MostrarMensaje(
-        mensaje, tipo == 1 ? plataforma::Botones::Aceptar : plataforma::Botones::AceptarCancelar,
-        plataforma::Icono::Exclamacion, QStringLiteral("Error en la aplicación"));
+    return CuadroError(mensaje, tipo);
 }
 
 int MostrarErrorBase(const QSqlError& error, int tipo) {
@@ -233,8 +240,5 @@ int MostrarErrorBase(const QSqlError& error, int tipo) {
     // La tabla de errores tiene los códigos primarios; un error sin código es de conexión.
     const int respuesta = MostrarError(numero < 0 ? numero : numero & 0xFF, tipo, texto);
     if (respuesta != 0) return respuesta;
-    Mensaje = QStringLiteral("Error: %1 \r").arg(numero) + texto;
-    return plataforma::MostrarMensaje(
-        Mensaje, tipo == 1 ? plataforma::Botones::Aceptar : plataforma::Botones::AceptarCancelar,
-        plataforma::Icono::Exclamacion, QStringLiteral("Error en la aplicación"));
+    return CuadroError(QStringLiteral("Error: %1 \r").arg(numero) + texto, tipo);
 }

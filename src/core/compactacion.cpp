@@ -1,6 +1,7 @@
 #include "core/compactacion.h"
 
 #include "core/conexion.h"
+#include "platform/errores_sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
-#include <sqlite3.h>
 #include <filesystem>
 #include <system_error>
 
@@ -48,11 +48,6 @@ bool renombrarSobre(const QString& origen, const QString& destino) {
     return !ec;
 }
 
-// Ocupada por otro: SQLite no pudo tomar su bloqueo en el tiempo de espera de la conexión.
-bool baseOcupada(const QSqlError& error) {
-    const int codigo = NumeroError(error) & 0xff;
-    return codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED;
-}
 
 }  // namespace
 
@@ -98,7 +93,10 @@ ResultadoCompactacion CompactarBaseDatos(const QString& rutaBase, QSqlError* err
     };
     auto fallo = [&](const QSqlError& e) {
         if (primero.type() == QSqlError::NoError) primero = e;
-        return baseOcupada(primero) ? ResultadoCompactacion::BaseOcupada : ResultadoCompactacion::Fallida;
+        // Ocupada por otro: SQLite no pudo tomar su bloqueo en el tiempo de espera de la conexión.
+        return plataforma::CausaError(primero) == plataforma::CausaErrorBase::Bloqueada
+                   ? ResultadoCompactacion::BaseOcupada
+                   : ResultadoCompactacion::Fallida;
     };
 
     propias = CerrarConexionesSinQuitarlas();

@@ -1,5 +1,14 @@
 #include "core/estado.h"
 
+#include "platform/carpeta_programa.h"
+
+#include <QDir>
+
+QString FicheroBaseDatos() {
+    const QString nombre = NombreBaseDatos.isEmpty() ? QStringLiteral("Nidora_11") : NombreBaseDatos;
+    return QDir(plataforma::RutaAplicacion()).filePath(nombre + QStringLiteral(".mdb"));
+}
+
 void ReiniciarEstado() {
     NombreBaseDatos.clear();
     VersionAplicacion.clear();

@@ -13,6 +13,8 @@ inline QString NombreBaseDatos;    // "Nidora_11"
 inline QString VersionAplicacion;  // "Versión 3.0"
 inline QString RutaBaseDatos;      // fichero de la base en la carpeta del programa
 inline QString CadenaConexion;     // siempre vacío: la conexión se reabre con su texto de origen
+// El fichero de la base en la carpeta del programa, con el nombre de siempre antes del arranque.
+QString FicheroBaseDatos();
 
 inline bool InicioAplicacion = false;  // la matrícula la abrió el arranque: cancelarla termina
 inline bool ListaHojasCargada = false;

@@ -9,6 +9,7 @@
 #include "platform/archivo_zip.h"
 #include "platform/ceder_paso.h"
 #include "platform/errores_fichero.h"
+#include "platform/errores_sql.h"
 #include "platform/nombres_fichero.h"
 #include "platform/texto1252.h"
 
@@ -140,6 +141,11 @@ QString MensajeValorNoAdmitido(const QString& tabla, const QString& columna, con
         .arg(columna, tabla, origen, cual);
 }
 
+// El cuadro de una tabla que no se pudo leer, con la causa en español.
+QString ErrorLecturaTabla(const QString& tabla, const QSqlQuery& q) {
+    return QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, plataforma::TextoErrorBase(q.lastError()));
+}
+
 constexpr qsizetype kTamanoBufer = 1 << 20;
 
 // Las filas elegidas de una tabla, escritas en su fichero de intercambio por pasos. Cada paso
@@ -250,9 +256,7 @@ private:
     QString ValorNoAdmitido(int columna, const QString& malo) const {
         return MensajeValorNoAdmitido(tabla_, columnas_[columna].nombre, origenFila(tabla_, *q_, columnas_), malo);
     }
-    QString ErrorLectura(const QSqlQuery& q) const {
-        return QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla_, plataforma::TextoErrorBase(q.lastError()));
-    }
+    QString ErrorLectura(const QSqlQuery& q) const { return ErrorLecturaTabla(tabla_, q); }
     QString ErrorEscritura() const {
         return QStringLiteral("No se puede escribir el fichero %1:\r%2")
             .arg(fichero_.fileName(), plataforma::TextoErrorFichero(numeroSistema_));
@@ -342,14 +346,13 @@ QString ComprobarValoresExportacion(const SeleccionExportacion& seleccion, const
         if (!EjecutarSentencia(q, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") WHERE ") +
                                       sospechosas.join(QStringLiteral(" OR ")),
                                valores))
-            return QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, q.lastError().text());
+            return ErrorLecturaTabla(tabla, q);
         while (q.next())
             for (int i : std::as_const(deTexto))
                 if (const QString malo = caracterNoAdmitido(TextoIntercambio(q.value(i), columnas[i].clase));
                     !malo.isEmpty())
                     return MensajeValorNoAdmitido(tabla, columnas[i].nombre, origenFila(tabla, q, columnas), malo);
-        if (q.lastError().isValid())
-            return QStringLiteral("Error al leer la tabla %1:\r%2").arg(tabla, q.lastError().text());
+        if (q.lastError().isValid()) return ErrorLecturaTabla(tabla, q);
     }
     return QString();
 }

@@ -209,16 +209,10 @@ struct Fallo {
     static Fallo DeBase(int codigo, const QString& textoMotor, qint64 numeroLinea = 0) {
         const QString causa = plataforma::TextoErrorBase(codigo, textoMotor);
         if (numeroLinea <= 0) return {textoMotor, causa};
-        switch (codigo & 0xFF) {
-        case SQLITE_CONSTRAINT:
-        case SQLITE_MISMATCH:
-        case SQLITE_TOOBIG:
-        case SQLITE_RANGE:
+        if (plataforma::CausaError(codigo) == plataforma::CausaErrorBase::Datos)
             return DeLinea(numeroLinea, QStringLiteral("la base de datos no la admite (%1)").arg(textoMotor), textoMotor);
-        default:
-            return {QStringLiteral("línea %1: %2").arg(numeroLinea).arg(textoMotor),
-                    QStringLiteral("No se ha podido importar la línea %1.\r%2").arg(numeroLinea).arg(causa)};
-        }
+        return {QStringLiteral("línea %1: %2").arg(numeroLinea).arg(textoMotor),
+                QStringLiteral("No se ha podido importar la línea %1.\r%2").arg(numeroLinea).arg(causa)};
     }
 };
 using Paso = std::optional<Fallo>;  // vacío: el paso fue bien

@@ -12,44 +12,65 @@ int NumeroError(const QSqlError& error) {
     return ok ? numero : -1;
 }
 
-QString FraseErrorBase(int codigo) {
+CausaErrorBase CausaError(int codigo) {
+    if (codigo < 0) return CausaErrorBase::Otra;
     // El driver de Qt activa los códigos extendidos: el byte bajo es el primario.
     switch (codigo & 0xFF) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("La base de datos está bloqueada por otro programa; ciérrelo y vuelva a intentarlo.");
-    case SQLITE_READONLY:
-        return QStringLiteral("La base de datos es de solo lectura; compruebe que el fichero de la base y su carpeta "
-                              "se pueden escribir y vuelva a intentarlo.");
-    case SQLITE_FULL:
-        return QStringLiteral("El disco de la base de datos está lleno; libere espacio y vuelva a intentarlo.");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("La base de datos está dañada; recupere una copia de seguridad del fichero de la base.");
-    case SQLITE_NOTADB:
-        return QStringLiteral("El fichero de la base de datos no es una base de datos; recupere una copia de "
-                              "seguridad del fichero de la base.");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("No se puede abrir el fichero de la base de datos; compruebe que existe y que se puede "
-                              "leer y escribir.");
-    case SQLITE_IOERR:
-        return QStringLiteral("El disco falló al leer o escribir la base de datos; compruebe el disco y vuelva a "
-                              "intentarlo.");
-    case SQLITE_NOMEM:
-        return QStringLiteral("No queda memoria libre; cierre otros programas y vuelva a intentarlo.");
+    case SQLITE_LOCKED: return CausaErrorBase::Bloqueada;
+    case SQLITE_READONLY: return CausaErrorBase::SoloLectura;
+    case SQLITE_FULL: return CausaErrorBase::Llena;
+    case SQLITE_CORRUPT: return CausaErrorBase::Danada;
+    case SQLITE_NOTADB: return CausaErrorBase::NoEsBase;
+    case SQLITE_CANTOPEN: return CausaErrorBase::NoSeAbre;
+    case SQLITE_IOERR: return CausaErrorBase::Disco;
+    case SQLITE_NOMEM: return CausaErrorBase::Memoria;
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("El sistema no permite esta operación sobre la base de datos; compruebe los permisos "
-                              "del fichero de la base.");
-    case SQLITE_INTERRUPT:
-        return QStringLiteral("La operación se interrumpió antes de terminar; vuelva a intentarlo.");
+    case SQLITE_AUTH: return CausaErrorBase::Permisos;
+    case SQLITE_INTERRUPT: return CausaErrorBase::Interrumpida;
     case SQLITE_CONSTRAINT:
     case SQLITE_MISMATCH:
     case SQLITE_TOOBIG:
-    case SQLITE_RANGE:
-        return QStringLiteral("La base de datos no admite estos datos; revíselos.");
-    default:
-        return QStringLiteral("La base de datos no ha podido hacer la operación.");
+    case SQLITE_RANGE: return CausaErrorBase::Datos;
+    default: return CausaErrorBase::Otra;
     }
+}
+
+CausaErrorBase CausaError(const QSqlError& error) { return CausaError(NumeroError(error)); }
+
+QString FraseErrorBase(int codigo) {
+    switch (CausaError(codigo)) {
+    case CausaErrorBase::Bloqueada:
+        return QStringLiteral("La base de datos está bloqueada por otro programa; ciérrelo y vuelva a intentarlo.");
+    case CausaErrorBase::SoloLectura:
+        return QStringLiteral("La base de datos es de solo lectura; compruebe que el fichero de la base y su carpeta "
+                              "se pueden escribir y vuelva a intentarlo.");
+    case CausaErrorBase::Llena:
+        return QStringLiteral("El disco de la base de datos está lleno; libere espacio y vuelva a intentarlo.");
+    case CausaErrorBase::Danada:
+        return QStringLiteral("La base de datos está dañada; recupere una copia de seguridad del fichero de la base.");
+    case CausaErrorBase::NoEsBase:
+        return QStringLiteral("El fichero de la base de datos no es una base de datos; recupere una copia de "
+                              "seguridad del fichero de la base.");
+    case CausaErrorBase::NoSeAbre:
+        return QStringLiteral("No se puede abrir el fichero de la base de datos; compruebe que existe y que se puede "
+                              "leer y escribir.");
+    case CausaErrorBase::Disco:
+        return QStringLiteral("El disco falló al leer o escribir la base de datos; compruebe el disco y vuelva a "
+                              "intentarlo.");
+    case CausaErrorBase::Memoria:
+        return QStringLiteral("No queda memoria libre; cierre otros programas y vuelva a intentarlo.");
+    case CausaErrorBase::Permisos:
+        return QStringLiteral("El sistema no permite esta operación sobre la base de datos; compruebe los permisos "
+                              "del fichero de la base.");
+    case CausaErrorBase::Interrumpida:
+        return QStringLiteral("La operación se interrumpió antes de terminar; vuelva a intentarlo.");
+    case CausaErrorBase::Datos:
+        return QStringLiteral("La base de datos no admite estos datos; revíselos.");
+    case CausaErrorBase::Otra:
+        break;
+    }
+    return QStringLiteral("La base de datos no ha podido hacer la operación.");
 }
 
 QString TextoErrorBase(int codigo, const QString& textoMotor) {

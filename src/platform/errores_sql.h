@@ -8,7 +8,14 @@ namespace plataforma {
 
 // Número de error que el programa muestra: el código nativo de SQLite, o -1 sin él.
 int NumeroError(const QSqlError& error);
-// La frase de un código de resultado de SQLite (el extendido vale: cuenta su código primario).
+// La causa de un código de resultado de SQLite (el extendido vale: cuenta su código primario);
+// sin código (-1), Otra. Quien decide por la causa (la base ocupada, dañada, un dato que no cabe)
+// mira aquí, y la frase sale de lo mismo.
+enum class CausaErrorBase { Bloqueada, SoloLectura, Llena, Danada, NoEsBase, NoSeAbre, Disco, Memoria, Permisos,
+                            Interrumpida, Datos, Otra };
+CausaErrorBase CausaError(int codigo);
+CausaErrorBase CausaError(const QSqlError& error);
+// La frase de la causa del código.
 QString FraseErrorBase(int codigo);
 // La frase del código y, en otra línea, el texto del motor. Sin código (un error que no viene
 // del motor) solo el texto.
