@@ -61,6 +61,13 @@ bool PrimeraAnillaPuesta(const QString& modelo, const QString& inscripcion, qint
     return true;
 }
 
+// Código con que se nombra una anilla de la serie en un aviso: el canónico si la serie lo tiene.
+QString NombreAnilla(const QString& modelo, const QString& inscripcion, qint32 numero) {
+    for (const FormaSerie& forma : FormasSerie(modelo, inscripcion))
+        if (numero >= 0 && numero <= forma.Maximo()) return forma.Codigo(numero);
+    return QString::number(numero);
+}
+
 }  // namespace
 
 clsClassMantenimientos& MantenimientoAlmacen() {
@@ -89,6 +96,20 @@ bool ComprobarRangoDevolucion(const QString& modelo, const QString& inscripcion,
         correcto = false;
     }
     return correcto;
+}
+
+bool ComprobarRangoSinSalida(const QString& modelo, const QString& inscripcion, qint32 primero, qint32 ultimo) {
+    // La primera anilla del rango que cubre una salida: el mayor de los dos comienzos, el menor de todos.
+    auto q = Consultar(QStringLiteral("SELECT MIN(MAX(CAST(NumInicial AS INTEGER), ?)) FROM ALMACEN "
+                                      "WHERE Modelo=? AND Inscripcion=? AND TipoMovimiento IN (?, ?) "
+                                      "AND CAST(NumInicial AS INTEGER)<=? AND CAST(NumFinal AS INTEGER)>=?"),
+                       {primero, modelo, inscripcion, QStringLiteral("D"), QStringLiteral("T"), ultimo, primero});
+    if (!q) return false;
+    if (!q->next() || q->value(0).isNull()) return true;
+    const qint32 numero = q->value(0).toInt();
+    AvisoDevolucion(QStringLiteral("La anilla ") + NombreAnilla(modelo, inscripcion, numero) +
+                    QStringLiteral(" ya está devuelta o traspasada"));
+    return false;
 }
 
 bool ComprobarMovimientoAlmacen(const QString& modelo, const QString& inscripcion, qint32 primero, qint32 ultimo,

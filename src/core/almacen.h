@@ -14,6 +14,11 @@ clsClassMantenimientos& MantenimientoAlmacen();
 // de ese modelo e inscripción) y el rango dentro de un movimiento del modelo. Muestra sus avisos.
 bool ComprobarRangoDevolucion(const QString& modelo, const QString& inscripcion, qint32 primero, qint32 ultimo);
 
+// Antes de devolver o traspasar un rango: ninguna anilla del rango salió ya del almacén (una
+// devolución o un traspaso anterior del mismo modelo e inscripción la cubre). Si alguna salió,
+// avisa nombrando la primera y da false: si no, el remanente la restaría dos veces.
+bool ComprobarRangoSinSalida(const QString& modelo, const QString& inscripcion, qint32 primero, qint32 ultimo);
+
 // true si ningún movimiento del mismo modelo, inscripción y tipo cubre ya todo el rango.
 bool ComprobarMovimientoAlmacen(const QString& modelo, const QString& inscripcion, qint32 primero, qint32 ultimo,
                                 const QString& tipo);

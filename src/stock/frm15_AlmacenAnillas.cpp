@@ -266,10 +266,10 @@ void frm15_AlmacenAnillas::cmdAceptar_Click() {
     const QString tipo = tipoElemento.left(1);
     const QString modelo = ui->cboModelo->currentText();
     const QString inscripcion = ui->cboInscripcion->currentText();
-    if ((tipo == QLatin1String("D") || tipo == QLatin1String("T")) &&
-        !ComprobarRangoDevolucion(modelo, inscripcion, *ini, *fin))
-        return;
+    const bool salida = tipo == QLatin1String("D") || tipo == QLatin1String("T");
+    if (salida && !ComprobarRangoDevolucion(modelo, inscripcion, *ini, *fin)) return;
     if (!ComprobarMovimientoAlmacen(modelo, inscripcion, *ini, *fin, tipo)) return;
+    if (salida && !ComprobarRangoSinSalida(modelo, inscripcion, *ini, *fin)) return;
 
     MovimientoAlmacen m;
     m.modelo = modelo;

@@ -71,6 +71,8 @@ private slots:
     void cleanupTestCase();
     void rangoDevolucion_data();
     void rangoDevolucion();
+    void rangoSinSalida_data();
+    void rangoSinSalida();
     void movimientoRepetido_data();
     void movimientoRepetido();
     void anillaEnAlmacen_data();
@@ -189,6 +191,50 @@ void tst_almacen::rangoDevolucion() {
     }
 }
 
+void tst_almacen::rangoSinSalida_data() {
+    QTest::addColumn<QStringList>("movimientos");
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<QString>("inscripcion");
+    QTest::addColumn<int>("primero");
+    QTest::addColumn<int>("ultimo");
+    QTest::addColumn<QString>("aviso");  // vacío: se admite
+    const QStringList devuelta = {"D D 12300 12599 A", "D D 12550 12599 D"};
+    const QString sale = QStringLiteral("La anilla %1 ya está devuelta o traspasada");
+    QTest::newRow("lo que queda en el almacén") << devuelta << "D" << "D" << 12300 << 12549 << "";
+    QTest::newRow("lo mismo que se devolvió") << devuelta << "D" << "D" << 12550 << 12599 << sale.arg("D..12550");
+    QTest::newRow("solapa por arriba") << devuelta << "D" << "D" << 12520 << 12569 << sale.arg("D..12550");
+    QTest::newRow("dentro de la devolución") << devuelta << "D" << "D" << 12570 << 12570 << sale.arg("D..12570");
+    QTest::newRow("la última anilla") << devuelta << "D" << "D" << 12599 << 12700 << sale.arg("D..12599");
+    QTest::newRow("un traspaso y una devolución: la menor")
+        << QStringList{"D D 12300 12599 A", "D D 12550 12599 D", "D D 12400 12410 T"} << "D" << "D" << 12405
+        << 12599 << sale.arg("D..12405");
+    QTest::newRow("recibida dos veces no sale") << QStringList{"D D 12300 12599 A", "D D 12300 12399 A"} << "D"
+                                                << "D" << 12300 << 12399 << "";
+    QTest::newRow("otra inscripción") << QStringList{"L N 1 999 A", "L L 1 999 T"} << "L" << "N" << 100 << 200
+                                      << "";
+    QTest::newRow("otro modelo") << QStringList{"L N 1 999 A", "K N 1 999 D"} << "L" << "N" << 100 << 200 << "";
+    QTest::newRow("extremos con ceros") << QStringList{"0 AB 000100 000200 D"} << "0" << "AB" << 50 << 120
+                                        << sale.arg("AB..0100");
+    QTest::newRow("sin inscripción") << QStringList{"A  1 999 T"} << "A" << "" << 5 << 10 << sale.arg("5");
+}
+
+void tst_almacen::rangoSinSalida() {
+    QFETCH(QStringList, movimientos);
+    QFETCH(QString, modelo);
+    QFETCH(QString, inscripcion);
+    QFETCH(int, primero);
+    QFETCH(int, ultimo);
+    QFETCH(QString, aviso);
+    QVERIFY(GrabarMovimientos(movimientos));
+    GrabadoraMensajes grabadora;
+    QCOMPARE(ComprobarRangoSinSalida(modelo, inscripcion, primero, ultimo), aviso.isEmpty());
+    QCOMPARE(grabadora.Textos(), aviso.isEmpty() ? QStringList{} : QStringList{aviso});
+    for (const auto& m : grabadora.Mensajes()) {
+        QCOMPARE(m.titulo, kTituloDevolucion);
+        QCOMPARE(m.icono, Icono::Exclamacion);
+    }
+}
+
 void tst_almacen::movimientoRepetido_data() {
     QTest::addColumn<QStringList>("movimientos");
     QTest::addColumn<QString>("modelo");
@@ -301,6 +347,10 @@ void tst_almacen::consultaFallidaTerminaEnFalso() {
         QCOMPARE(grabadora.Mensajes()[0].titulo, kError);
         grabadora.Limpiar();
         QVERIFY(!ComprobarMovimientoAlmacen("A", "A", 1, 2, "A"));
+        QCOMPARE(grabadora.Mensajes().size(), 1);
+        QCOMPARE(grabadora.Mensajes()[0].titulo, kError);
+        grabadora.Limpiar();
+        QVERIFY(!ComprobarRangoSinSalida("A", "A", 1, 2));
         QCOMPARE(grabadora.Mensajes().size(), 1);
         QCOMPARE(grabadora.Mensajes()[0].titulo, kError);
         grabadora.Limpiar();

@@ -199,6 +199,13 @@ void tst_frm15_AlmacenAnillas::comprobaciones_data() {
     QTest::newRow("traspasar fuera del almacén")
         << 2 << "20000" << "20010" << QStringList{dev + "El rango 20000-20010 no está en el almacén"};
     QTest::newRow("traspasar lo traspasado") << 2 << "12600" << "12650" << QStringList{alm};
+    // Una anilla sale del almacén una sola vez: lo devuelto o traspasado no vuelve a salir.
+    const QString salio = dev + QStringLiteral("La anilla %1 ya está devuelta o traspasada");
+    QTest::newRow("traspasar lo devuelto") << 2 << "12800" << "12899" << QStringList{salio.arg("A..12800")};
+    QTest::newRow("devolver solapando lo devuelto")
+        << 1 << "12750" << "12819" << QStringList{salio.arg("A..12800")};
+    QTest::newRow("devolver lo traspasado en parte")
+        << 1 << "12690" << "12710" << QStringList{salio.arg("A..12690")};
 }
 
 void tst_frm15_AlmacenAnillas::comprobaciones() {
@@ -209,13 +216,14 @@ void tst_frm15_AlmacenAnillas::comprobaciones() {
     Escena e(QStringLiteral(
         "INSERT INTO ALMACEN (NumMov, Modelo, Inscripcion, NumInicial, NumFinal, Cantidad, Fecha, TipoMovimiento) "
         "VALUES (1, 'A', 'A', '12000', '12999', 1000, '2024-01-01', 'A'), "
-        "(2, 'A', 'A', '12600', '12699', 100, '2024-01-02', 'T');"
+        "(2, 'A', 'A', '12600', '12699', 100, '2024-01-02', 'T'), "
+        "(3, 'A', 'A', '12800', '12899', 100, '2024-01-03', 'D');"
         "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, Anilla) VALUES (1, 1, 'A', 'A..12345')"));
     e.Abrir();
     e.Rellenar("A", "A", ini, fin, "1", tipo);
     QMetaObject::invokeMethod(e.w, "cmdAceptar_Click");
     QCOMPARE(e.Cuadros(), cuadros);
-    QCOMPARE(Filas("SELECT count(*) FROM ALMACEN"), cuadros.isEmpty() ? 3 : 2);
+    QCOMPARE(Filas("SELECT count(*) FROM ALMACEN"), cuadros.isEmpty() ? 4 : 3);
 }
 
 void tst_frm15_AlmacenAnillas::numeracionYLista() {
