@@ -171,10 +171,11 @@ CabeceraCapturas LeerCabeceraHoja(qint64 idCabecera) {
     CabeceraCapturas cab;
     QSqlQuery q(Conexion());
     q.setForwardOnly(true);
-    // Por IdCabecera y no por NumHoja: las hojas importadas sin número comparten el -1.
+    // Por IdCabecera y no por NumHoja: las hojas importadas sin número comparten el -1. Una hoja
+    // recibida con una localidad que esta base no tiene se lee igual: su código, sin nombre.
     const QString sql = QStringLiteral(
         "SELECT ifnull(rtrim(ANILOC.NombreLocalidad),'') || '   ' || ifnull(rtrim(ANILOC.Municipio),'') || '.-.' || "
-        "ifnull(ANICHO.CodLocalidad,''), " FECHA_ES("ANICHO.FechaCaptura") " FROM ANICHO INNER JOIN ANILOC "
+        "ifnull(ANICHO.CodLocalidad,''), " FECHA_ES("ANICHO.FechaCaptura") " FROM ANICHO LEFT JOIN ANILOC "
         "ON ANICHO.CodLocalidad = ANILOC.CodigoLocalidad WHERE ANICHO.IdCabecera=? LIMIT 1");
     if (!EjecutarSentencia(q, sql, {idCabecera}) || !q.next()) return cab;
     cab.encontrada = true;
@@ -290,6 +291,10 @@ Hallazgo HayFila(const QString& sql, const QVariantList& valores) {
 const QString kAnillamiento =
     QStringLiteral("SELECT 1 FROM ANIAHO WHERE CodigoCentro=? AND Anilla=? AND TipoRegistro='A'");
 
+// Los códigos se comparan como los compara la base (COLLATE NOCASE): si no, una captura con el
+// centro o el tipo en minúsculas sería duplicada de sí misma.
+bool MismoCodigo(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 }  // namespace
 
 Hallazgo ExisteAnillamiento(const QString& centro, const QString& anilla) {
@@ -317,13 +322,15 @@ Hallazgo CoincideEspecieAnillamiento(const QString& centro, const QString& anill
 
 bool OmitirComprobacionDuplicado(const CapturaAbierta& antes, const QString& tipo, const QString& anilla,
                                  const QString& centro, const QString& fecha, const QString& hora) {
-    if (!antes.modificando || tipo != antes.tipo || anilla != antes.anilla || centro != antes.centro) return false;
-    if (tipo == QLatin1String("R")) return fecha == antes.fecha && hora == antes.hora;
+    if (!antes.modificando || !MismoCodigo(tipo, antes.tipo) || !MismoCodigo(anilla, antes.anilla) ||
+        !MismoCodigo(centro, antes.centro))
+        return false;
+    if (MismoCodigo(tipo, QStringLiteral("R"))) return fecha == antes.fecha && hora == antes.hora;
     return true;
 }
 
 bool OmitirComprobacionAlmacen(const CapturaAbierta& antes, const QString& tipo, const QString& anilla) {
-    return antes.modificando && tipo == antes.tipo && anilla == antes.anilla;
+    return antes.modificando && MismoCodigo(tipo, antes.tipo) && MismoCodigo(anilla, antes.anilla);
 }
 
 bool PideAnillaSustituida(const QString& infoAnilla) {

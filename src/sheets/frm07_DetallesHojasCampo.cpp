@@ -385,8 +385,7 @@ void frm07_DetallesHojasCampo::MostrarComoListado() {
 void frm07_DetallesHojasCampo::MostrarHoja() {
     ui->lblIdCabecera->setText(hoja_.idCabecera != 0 ? QString::number(hoja_.idCabecera) : QString());
     ui->lblTxtNumHoja->setText(hoja_.numHoja);
-    // Sin fila de localidad quedan los textos anteriores.
-    if (!hoja_.cabecera.encontrada) return;
+    // Una hoja que no se pudo leer no muestra la cabecera de la anterior.
     ui->lbltxtLocalidad->setText(hoja_.cabecera.localidad);
     ui->lblTxtFecha->setText(hoja_.cabecera.fecha);
 }

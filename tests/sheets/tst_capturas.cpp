@@ -258,14 +258,32 @@ private slots:
         QCOMPARE(Textos(SentenciaSeleccionAños(), 1), (QStringList{"2010", "2011"}));
     }
 
+    // La cabecera de una hoja, también de una recibida con una localidad que esta base no tiene.
+    void cabeceraDeUnaHoja_data() {
+        QTest::addColumn<qint64>("hoja");
+        QTest::addColumn<QString>("localidad");
+        QTest::addColumn<QString>("fecha");
+        QTest::addColumn<bool>("encontrada");
+        QTest::newRow("localidad conocida") << kHoja222 << "Soto   Ribera.-.LOC02" << "04/06/2011" << true;
+        QTest::newRow("localidad que no está") << kHoja111b << "   .-.LOC99" << "01/07/2011" << true;
+        QTest::newRow("sin localidad") << kHoja111a << "   .-." << "03/05/2010" << true;
+        QTest::newRow("hoja que no está") << qint64(999) << "" << "" << false;
+    }
     void cabeceraDeUnaHoja() {
+        QFETCH(qint64, hoja);
+        QFETCH(QString, localidad);
+        QFETCH(QString, fecha);
+        QFETCH(bool, encontrada);
         CarpetaPrueba carpeta;
         QVERIFY(CrearEscenaCapturas(carpeta));
-        const CabeceraCapturas c = LeerCabeceraHoja(kHoja222);
-        QVERIFY(c.encontrada);
-        QCOMPARE(c.localidad, QStringLiteral("Soto   Ribera.-.LOC02"));
-        QCOMPARE(c.fecha, QStringLiteral("04/06/2011"));
-        QVERIFY(!LeerCabeceraHoja(999).encontrada);
+        QVERIFY(EjecutarScript(QStringLiteral("UPDATE ANICHO SET CodLocalidad = 'LOC99' WHERE IdCabecera = %1; "
+                                              "UPDATE ANICHO SET CodLocalidad = NULL WHERE IdCabecera = %2")
+                                   .arg(kHoja111b)
+                                   .arg(kHoja111a)));
+        const CabeceraCapturas c = LeerCabeceraHoja(hoja);
+        QCOMPARE(c.encontrada, encontrada);
+        QCOMPARE(c.localidad, localidad);
+        QCOMPARE(c.fecha, fecha);
     }
 
     // Las cuatro comprobaciones de la grabación: hallada, no hallada y consulta fallida.
@@ -327,6 +345,11 @@ private slots:
             << true << QStringList{"A", "D..12345", "ABT", "2024-03-01", "07:40"} << false << true;
         QTest::newRow("pasada a recuperación")
             << true << QStringList{"R", "D..12345", "ESI", "2024-03-01", "07:40"} << false << false;
+        // La base compara los códigos sin distinguir mayúsculas: aquí igual.
+        QTest::newRow("códigos en minúsculas")
+            << true << QStringList{"a", "d..12345", "esi", "2024-03-01", "07:40"} << true << true;
+        QTest::newRow("centro en minúsculas con otra anilla")
+            << true << QStringList{"A", "D..12346", "esi", "2024-03-01", "07:40"} << false << false;
     }
     void omitirComprobaciones() {
         QFETCH(bool, modificando);
@@ -342,6 +365,8 @@ private slots:
         QVERIFY(!OmitirComprobacionDuplicado(recuperacion, "R", "L.123456", "ESI", "2024-03-01", "09:11"));
         QVERIFY(!OmitirComprobacionDuplicado(recuperacion, "R", "L.123456", "ESI", "2024-03-02", "09:10"));
         QVERIFY(!OmitirComprobacionDuplicado(recuperacion, "A", "L.123456", "ESI", "2024-03-01", "09:10"));
+        QVERIFY(OmitirComprobacionDuplicado(recuperacion, "r", "l.123456", "esi", "2024-03-01", "09:10"));
+        QVERIFY(!OmitirComprobacionDuplicado(recuperacion, "r", "L.123456", "ESI", "2024-03-01", "09:11"));
     }
 
     void anillaSustituida_data() {

@@ -2036,6 +2036,109 @@ private slots:
         QCOMPARE(Lista(todas)->Texto(FilaDe(Lista(todas), 1, kHoja1), 5), QStringLiteral("D..12346"));
         QCOMPARE(Lista(todas)->Texto(FilaDe(Lista(todas), 3, kHoja3), 16), QStringLiteral("20"));
     }
+
+    // Desde el listado de todas las anillas, la hoja de una fila muestra su localidad y su fecha
+    // aunque la localidad no esté en esta base (una hoja recibida), nunca las de la fila abierta
+    // antes; al modificar una recuperación, los duplicados se buscan en la fecha de su hoja.
+    void hojaRecibidaConLocalidadDesconocida_data() {
+        QTest::addColumn<QString>("localidad");  // de la hoja 3
+        QTest::addColumn<QString>("hora");       // nueva hora de su recuperación 3 (09:00)
+        QTest::addColumn<QString>("aviso");      // vacío: se graba
+        const QString duplicada =
+            QStringLiteral("La recuperación con número de anilla: L.123456\rya ha sido introducido en la base de datos.");
+        QTest::newRow("desconocida, a la hora de la de otro día") << "EJ999" << "09:10" << "";
+        QTest::newRow("desconocida, a la hora de otra de su día") << "EJ999" << "09:30" << duplicada;
+        QTest::newRow("conocida, a la hora de la de otro día") << "EJ003" << "09:10" << "";
+    }
+    void hojaRecibidaConLocalidadDesconocida() {
+        QFETCH(QString, localidad);
+        QFETCH(QString, hora);
+        QFETCH(QString, aviso);
+        Escena e;
+        e.base.ComoCoordinador();
+        // La recuperación de L123456 de la hoja 1 (01/03/2024, 09:10), copiada en la hoja 3
+        // (02/04/2024) a las 09:00 y a las 09:30.
+        QVERIFY(EjecutarScript(QStringLiteral(
+            "UPDATE ANICHO SET CodLocalidad = '%1' WHERE IdCabecera = %2;"
+            "CREATE TEMP TABLE copia AS SELECT * FROM ANIAHO WHERE IdCabecera = %3 AND NumRegistro = 3;"
+            "UPDATE copia SET IdCabecera = %2, HoraCaptura = '09:00';"
+            "INSERT INTO ANIAHO SELECT * FROM copia;"
+            "UPDATE copia SET NumRegistro = 4, HoraCaptura = '09:30';"
+            "INSERT INTO ANIAHO SELECT * FROM copia;"
+            "DROP TABLE copia;")
+                                   .arg(localidad)
+                                   .arg(kHoja3)
+                                   .arg(kHoja1)));
+        Principal()->mnuListadoAnillasTodas_Click();
+        Ventana* v = RegistroVentanas::SiExiste<Ventana>();
+        QVERIFY(v);
+        QApplication::setActiveWindow(v);
+        ListaDetalle* l = Lista(v);
+        // Primero una captura de la hoja 1, luego la recuperación de la hoja 3.
+        l->SeleccionarFila(FilaDe(l, 1, kHoja1));
+        QTest::keyClick(l, Qt::Key_Return);
+        QCOMPARE(Control<QLabel>(v, "lblTxtFecha")->text(), QStringLiteral("01/03/2024"));
+        Modificar(v, 3, kHoja3);
+        QVERIFY(v->Modificando());
+        QCOMPARE(Control<QLabel>(v, "lblIdCabecera")->text(), H3);
+        QCOMPARE(Control<QLabel>(v, "lblTxtFecha")->text(), QStringLiteral("02/04/2024"));
+        QCOMPARE(Control<QLabel>(v, "lbltxtLocalidad")->text(),
+                 localidad == "EJ003" ? QStringLiteral("Marisma de El Rocío   Almonte.-.EJ003")
+                                      : QStringLiteral("   .-.") + localidad);
+        QCOMPARE(Control<QTimeEdit>(v, "dtpHoraInicio")->time(), QTime(9, 0));
+        Control<QTimeEdit>(v, "dtpHoraInicio")->setTime(QTime::fromString(hora, "HH:mm"));
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        QCOMPARE(Guardada(kHoja3, 3).value("HoraCaptura").toString(), aviso.isEmpty() ? hora : QStringLiteral("09:00"));
+        if (!aviso.isEmpty()) return;
+        // La fila que sustituye a la de la captura lleva la fecha de su hoja.
+        const int f = FilaDe(Lista(v), 3, kHoja3);
+        QVERIFY(f >= 0);
+        QCOMPARE(Lista(v)->Texto(f, ColumnaCapturas("FechaCaptura")), QStringLiteral("02/04/2024"));
+    }
+
+    // Una captura con un código en minúsculas (datos que no entraron por la ventana) se modifica
+    // desde el listado: la base compara sin distinguir mayúsculas y no es duplicada de sí misma,
+    // ni se vuelve a mirar en el almacén (su anilla se devolvió después).
+    void codigosEnMinusculasAlModificar_data() {
+        QTest::addColumn<QString>("guardado");  // la captura 1 de la hoja 1, anillamiento ESI D..12345
+        QTest::addColumn<QString>("anilla");    // tecleada de nuevo; vacía: no se toca
+        QTest::addColumn<QString>("aviso");     // vacío: se graba
+        QTest::newRow("centro") << "CodigoCentro = 'esi'" << "" << "";
+        QTest::newRow("tipo de registro") << "TipoRegistro = 'a'" << "" << "";
+        QTest::newRow("anilla, tecleada otra vez") << "Anilla = 'd..12345'" << "D12345" << "";
+        QTest::newRow("centro, con la anilla de otro anillamiento")
+            << "CodigoCentro = 'esi'" << "D12346"
+            << "El anillamiento con número de anilla: D..12346\rya ha sido introducido en la base de datos.";
+    }
+    void codigosEnMinusculasAlModificar() {
+        QFETCH(QString, guardado);
+        QFETCH(QString, anilla);
+        QFETCH(QString, aviso);
+        Escena e;
+        QVERIFY(RecibirSerie("D12345", 12345, 12345, "D"));
+        QVERIFY(EjecutarScript(
+            QStringLiteral("UPDATE ANIAHO SET %1 WHERE IdCabecera = %2 AND NumRegistro = 1").arg(guardado).arg(kHoja1)));
+        const QVariantMap antes = Guardada(kHoja1, 1);
+        Principal()->mnuListadoAnillasTodas_Click();
+        Ventana* v = RegistroVentanas::SiExiste<Ventana>();
+        QVERIFY(v);
+        QApplication::setActiveWindow(v);
+        Modificar(v, 1, kHoja1);
+        QVERIFY(v->Modificando());
+        Teclear(v, "txtAla", "80,5");
+        if (!anilla.isEmpty()) Teclear(v, "txtNumAnilla", anilla);
+        Dejar(v);
+        Grabar(v);
+        QCOMPARE(e.base.grabadora.Textos(), aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        const QVariantMap despues = Guardada(kHoja1, 1);
+        if (!aviso.isEmpty()) {
+            QCOMPARE(despues, antes);
+            return;
+        }
+        QCOMPARE(despues.value("Ala").toDouble(), 80.5);
+        QVERIFY(!v->Modificando());
+    }
 };
 
 QTEST_MAIN(TstFrm07)
