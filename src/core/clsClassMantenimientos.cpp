@@ -604,7 +604,7 @@ bool clsClassMantenimientos::ComprobarDatos() {
             QStringLiteral("El campo ") + Campo(i).NombreCampo + QStringLiteral(" es obligatorio."),
             plataforma::Botones::Aceptar, plataforma::Icono::Exclamacion, QStringLiteral("Faltan datos"));
         correcto = false;
-        QWidget* control = Campo(i).ControlRelacionado;
+        QWidget* control = Campo(i).ControlEntrada ? Campo(i).ControlEntrada : Campo(i).ControlRelacionado;
         if (!primero && control && control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
             primero = control;
     }

@@ -40,6 +40,9 @@ struct DefinicionCampo {
     bool LongitudCero = false; // para quien llama; la clase no lo lee
     QString Formato;           // para quien llama; la clase no lo lee
     QPointer<QWidget> ControlRelacionado;
+    // Donde se elige el valor cuando el control relacionado es una etiqueta oculta (la especie):
+    // el foco va ahí si el campo falta.
+    QPointer<QWidget> ControlEntrada;
     QString CampoRelacionado;  // búsqueda: columna de la tabla de búsqueda que se muestra
     QString CampoRelacionado2; // búsqueda: segunda columna mostrada
     QString NombreTablaCampo;  // búsqueda: la tabla
@@ -92,6 +95,8 @@ public:
     // Un control de una clase que la clase no sabe leer ni mostrar se rechaza (false, con un aviso
     // en el registro) y el campo se queda sin él.
     bool ControlRelacionado(int i, QWidget* control);
+    QWidget* ControlEntrada(int i) const { return Campo(i).ControlEntrada; }
+    void ControlEntrada(int i, QWidget* control) { Campo(i).ControlEntrada = control; }
     QString CampoRelacionado(int i) const { return Campo(i).CampoRelacionado; }
     void CampoRelacionado(int i, const QString& v) { Campo(i).CampoRelacionado = v; }
     QString CampoRelacionado2(int i) const { return Campo(i).CampoRelacionado2; }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace plataforma {
@@ -96,17 +97,27 @@ CederPaso::Estado* activo = nullptr;
 
 CederPaso::CederPaso(QWidget* ventana, std::initializer_list<QWidget*> ordenes) : estado_(std::make_unique<Estado>()) {
     QWidget* marco = ventana;
+    QList<QWidget*> apagar(ordenes);
     if (ventana && !ventana->isWindow())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(ventana->parentWidget())) marco = sub;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(ventana->parentWidget())) {
+            marco = sub;
+            // Un clic da el foco antes de que el filtro lo vea, y el cambio de hija del marco
+            // (Ctrl+Tab) se hace en su propio filtro: una hermana apagada no se activa por ningún
+            // camino, y su activación no corre en medio del trabajo.
+            if (QMdiArea* zona = sub->mdiArea())
+                for (QMdiSubWindow* hermana : zona->subWindowList())
+                    if (hermana != sub) apagar.append(hermana);
+        }
     estado_->marco = marco;
     estado_->modalAlEmpezar = modalActiva();
     estado_->reloj.start();
     estado_->anterior = activo;
     activo = estado_.get();
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(estado_.get());
-    for (QWidget* w : ordenes) {
+    for (QWidget* w : apagar) {
         if (!w) continue;
-        ordenes_.append({QPointer<QWidget>(w), w->isEnabled()});
+        // Su estado propio: apagada por su padre, al volver sigue al padre.
+        ordenes_.append({QPointer<QWidget>(w), !w->testAttribute(Qt::WA_ForceDisabled)});
         w->setEnabled(false);
     }
 }

@@ -14,7 +14,8 @@ namespace plataforma {
 // Mientras vive, `Ceder()` deja correr el bucle de mensajes como mucho una vez por intervalo. La
 // entrada del usuario solo llega a `ventana` (su subventana del marco, si es hija del marco) y a
 // los cuadros que se abran durante el trabajo; Escape no la cierra y ninguna ventana se cierra, ni
-// el programa: lo pedido se niega y el trabajo sigue. Las `ordenes` quedan apagadas y vuelven a
+// el programa: lo pedido se niega y el trabajo sigue. Las `ordenes`, y las otras hijas del marco
+// si la ventana es una de ellas (ninguna se activa mientras tanto), quedan apagadas y vuelven a
 // como estaban al terminar.
 class CederPaso {
 public:

@@ -238,6 +238,7 @@ void frm07_DetallesHojasCampo::DefinirCampos() {
     }
     const int especie = m.Indice(QStringLiteral("IdEspecie"));
     m.CampoRelacionado(especie, QStringLiteral("NombreEspecie"));
+    m.ControlEntrada(especie, ui->dbcboEspecie);
     m.NombreTablaCampo(especie, QStringLiteral("ANIBRD"));
 }
 
@@ -946,6 +947,8 @@ bool frm07_DetallesHojasCampo::ComprobarAnillaYAlmacen(const QString& tipo, cons
             QStringLiteral("Esta anilla no está en su almacén o ha sido devuelta/traspasada.\r"
                            "Verifique el número o introduzca primero la anilla en el almacén"),
             Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Almacén de anillas"));
+        // Lo que se teclee tras el cuadro corrige la anilla.
+        if (ui->txtNumAnilla->isEnabled()) ui->txtNumAnilla->setFocus(Qt::OtherFocusReason);
         return false;
     }
     if (tipo == QLatin1String("R") && *enAlmacen) {

@@ -3,6 +3,8 @@
 #include "platform/ceder_paso.h"
 
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -16,6 +18,7 @@ private slots:
     void cuandoCede_data();
     void cuandoCede();
     void ordenesYCuadros();
+    void otrasHijasDelMarco();
 };
 
 void tst_ceder_paso::cuandoCede_data() {
@@ -86,6 +89,35 @@ void tst_ceder_paso::ordenesYCuadros() {
     QVERIFY(encendida->isEnabled());
     QVERIFY(!apagada->isEnabled());
     QVERIFY(otra.close());
+}
+
+// Trabajando una hija del marco, ninguna otra se activa, ni por código; al acabar cada una vuelve
+// como estaba (la apagada antes, apagada).
+void tst_ceder_paso::otrasHijasDelMarco() {
+    plataforma::PonerIntervaloCesion(0ms);
+    QMdiArea zona;
+    auto* trabajo = new QWidget;
+    QMdiSubWindow* suya = zona.addSubWindow(trabajo);
+    QMdiSubWindow* otra = zona.addSubWindow(new QWidget);
+    QMdiSubWindow* apagada = zona.addSubWindow(new QWidget);
+    apagada->setEnabled(false);
+    zona.show();
+    zona.setActiveSubWindow(suya);
+    QMdiSubWindow* activaDurante = nullptr;
+    {
+        plataforma::CederPaso paso(trabajo);
+        QTimer::singleShot(0, [&] {
+            zona.setActiveSubWindow(otra);
+            zona.activateNextSubWindow();
+            activaDurante = zona.activeSubWindow();
+        });
+        plataforma::Ceder();
+    }
+    QCOMPARE(activaDurante, suya);
+    QVERIFY(otra->isEnabled());
+    QVERIFY(!apagada->isEnabled());
+    zona.setActiveSubWindow(otra);
+    QCOMPARE(zona.activeSubWindow(), otra);
 }
 
 QTEST_MAIN(tst_ceder_paso)

@@ -16,6 +16,9 @@
 #include "platform/ceder_paso.h"
 #include "platform/dialogos_fichero.h"
 #include "platform/mensajes.h"
+#include "app/frm03_Principal.h"
+#include "sheets/frm06_HojasCampo.h"
+#include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/frm13_BorrarRegistrosAnteriores.h"
 
 #include <QComboBox>
@@ -80,6 +83,14 @@ const QString kLocalidades =
     QStringLiteral("CodigoLocalidad;CodigoProvincia;NombreLocalidad;Municipio;CuadranteLatitud;CuadranteLongitud;"
                    "GradosLatitud;MinutosLatitud;GradosLongitud;MinutosLongitud\r\n");
 
+// Archivo de 30 localidades nuevas (P0..P29) en la carpeta de datos; "" si no se pudo escribir.
+QString ZipLocalidades() {
+    QByteArray texto = kLocalidades.toLatin1();
+    for (int i = 0; i < 30; ++i) texto += QStringLiteral("P%1;28;Paraje %1;Alcalá;N;W;40;29;3;22\r\n").arg(i).toLatin1();
+    const QString zip = EscenaEnvio::Datos("NUEVAS.zip");
+    return HacerZipPrueba(zip, {{"NUEVAS.TXT", texto}}) ? zip : QString();
+}
+
 }  // namespace
 
 class tst_ordenes_largas : public QObject {
@@ -97,6 +108,8 @@ private slots:
     }
     void cedeElPasoSinCerrarse_data();
     void cedeElPasoSinCerrarse();
+    void ningunaOtraHijaSeActiva_data();
+    void ningunaOtraHijaSeActiva();
 };
 
 void tst_ordenes_largas::cedeElPasoSinCerrarse_data() {
@@ -146,10 +159,8 @@ void tst_ordenes_largas::cedeElPasoSinCerrarse() {
         s = {w, {"cmdExportar", "cmdSalir"}, "Progreso", &otra, otraOrden};
         pulsar = w->findChild<QPushButton*>("cmdExportar");
     } else if (orden == "localidades") {
-        QByteArray texto = kLocalidades.toLatin1();
-        for (int i = 0; i < 30; ++i) texto += QStringLiteral("P%1;28;Paraje %1;Alcalá;N;W;40;29;3;22\r\n").arg(i).toLatin1();
-        const QString zip = EscenaEnvio::Datos("NUEVAS.zip");
-        QVERIFY(HacerZipPrueba(zip, {{"NUEVAS.TXT", texto}}));
+        const QString zip = ZipLocalidades();
+        QVERIFY(!zip.isEmpty());
         auto* w = RegistroVentanas::Obtener<frm04_ActualizarLocalidades>();
         mdi->addSubWindow(w)->show();
         dialogos.Responder({zip});
@@ -211,6 +222,89 @@ void tst_ordenes_largas::cedeElPasoSinCerrarse() {
     // Tras el trabajo el marco vuelve a atender.
     QTest::mouseClick(otraOrden, Qt::LeftButton);
     QCOMPARE(otrasOrdenes, 1);
+}
+
+void tst_ordenes_largas::ningunaOtraHijaSeActiva_data() {
+    QTest::addColumn<int>("tecla");  // con Ctrl pulsado antes y soltado después; 0: un clic
+    QTest::addColumn<int>("mayus");
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << 0;
+    QTest::newRow("Ctrl+Mayús+Tab") << int(Qt::Key_Backtab) << 1;
+    QTest::newRow("Ctrl+F6") << int(Qt::Key_F6) << 0;
+    QTest::newRow("Ctrl+Mayús+F6") << int(Qt::Key_F6) << 1;
+    QTest::newRow("atajo del marco (Ctrl+D)") << int(Qt::Key_D) << 0;
+    QTest::newRow("clic en otra hija") << 0 << 0;
+}
+
+// La actualización de localidades en el marco, con la ventana de hojas y la de capturas abiertas
+// (una captura a la vista): lo que el usuario pulsa mientras trabaja no activa otra hija ni corre
+// su activación (la de capturas volvería a cargar su lista y dejaría la captura).
+void tst_ordenes_largas::ningunaOtraHijaSeActiva() {
+    QFETCH(int, tecla);
+    QFETCH(int, mayus);
+    EscenaPrueba e;
+    QVERIFY(e.Lista());
+    e.ComoAnillador1();
+    auto* principal = MostrarActiva<frm03_Principal>();
+    QMdiArea* mdi = principal->AreaMdi();
+    principal->mnuListadoHojas_Click();
+    auto* hojas = RegistroVentanas::SiExiste<frm06_HojasCampo>();
+    QVERIFY(hojas);
+    auto* capturas = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
+    capturas->RecibirHoja(E::kHoja1, QStringLiteral("123456000001"));
+    principal->MostrarEnMarco(capturas);
+    capturas->cmdVerCaptura_Click();
+    auto* listaCapturas = capturas->findChild<QWidget*>("lstDetallesCabecerasHoja");
+    QVERIFY(!listaCapturas->isVisible());
+
+    const QString zip = ZipLocalidades();
+    QVERIFY(!zip.isEmpty());
+    principal->mnuActualizacionLocalidades_Click();
+    auto* w = RegistroVentanas::SiExiste<frm04_ActualizarLocalidades>();
+    QVERIFY(w);
+    plataforma::DialogosGrabados dialogos;
+    dialogos.Responder({zip});
+    w->cmdExaminar_Click();
+    auto* importar = w->findChild<QPushButton*>("cmdImportar");
+    QVERIFY(importar->isEnabled());
+    QMdiSubWindow* suya = mdi->activeSubWindow();
+    QVERIFY(suya && suya->widget() == w);
+    importar->setFocus(Qt::MouseFocusReason);
+
+    int vueltas = 0;
+    QStringList vistas;  // lo que no debía pasar, vuelta a vuelta
+    QTimer reloj;
+    reloj.setInterval(0);
+    connect(&reloj, &QTimer::timeout, [&] {
+        // Al acabar, la ventana se cierra y otra hija se activa, como siempre.
+        if (!plataforma::TrabajoEnCurso()) return;
+        ++vueltas;
+        QWidget* foco = QApplication::focusWidget();
+        if (mdi->activeSubWindow() != suya) vistas << QStringLiteral("otra hija activa");
+        if (foco && foco != suya && !suya->isAncestorOf(foco)) vistas << QStringLiteral("foco en ") + foco->objectName();
+        if (listaCapturas->isVisible()) vistas << QStringLiteral("lista de capturas recargada");
+        if (vueltas != 2) return;
+        if (!tecla) {
+            QTest::mouseClick(hojas->findChild<QWidget*>("txtNumHoja"), Qt::LeftButton);
+            return;
+        }
+        // Al control con el foco, como el teclado.
+        QWidget* const alFoco = nullptr;
+        const Qt::KeyboardModifiers mods = mayus ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+        QTest::keyPress(alFoco, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(alFoco, Qt::Key(tecla), mods);
+        QTest::keyRelease(alFoco, Qt::Key_Control, Qt::NoModifier);
+    });
+    reloj.start();
+    importar->click();
+    reloj.stop();
+
+    QVERIFY2(vueltas > 3, qPrintable(QString::number(vueltas)));
+    vistas.removeDuplicates();
+    QCOMPARE(vistas.join(QStringLiteral(" | ")), QString());
+    QCOMPARE(e.grabadora.Textos().value(0), QStringLiteral("El Archivo ha sido Importado con Éxito"));
+    // Las otras hijas vuelven a atender.
+    QVERIFY(hojas->parentWidget()->isEnabled());
+    QVERIFY(capturas->parentWidget()->isEnabled());
 }
 
 QTEST_MAIN(tst_ordenes_largas)

@@ -152,7 +152,7 @@ void tst_foco_tras_rechazo::tecladoTrasElCuadro_data() {
     QTest::addColumn<QString>("aviso");
     QTest::addColumn<QString>("control");      // el que nombra el cuadro
     QTest::addColumn<QStringList>("teclas");    // tecleado al volver del cuadro (el primero, en el control)
-    QTest::addColumn<QString>("columnas");      // lo guardado al final (sin teclas, nada)
+    QTest::addColumn<QString>("columnas");      // lo guardado al final (sin columnas, nada)
     QTest::addColumn<QString>("guardado");
 
     QTest::newRow("hoja: número de redes")
@@ -179,6 +179,15 @@ void tst_foco_tras_rechazo::tecladoTrasElCuadro_data() {
         << QStringList{"01", "F3"} << "Anilla, CodigoEdad, TamañoNidada" << "D..12350|1|01";
     QTest::newRow("captura: sin sexo") << "sexo" << "El campo CodigoSexo es obligatorio." << "cboSexo"
                                        << QStringList{"M", "F3"} << "Anilla, CodigoSexo" << "D..12350|M";
+    // F3 pulsado en la hora: el cuadro nombra otro control, y allí van las teclas.
+    QTest::newRow("captura: anilla fuera del almacén")
+        << "almacen"
+        << "Esta anilla no está en su almacén o ha sido devuelta/traspasada.\r"
+           "Verifique el número o introduzca primero la anilla en el almacén"
+        << "txtNumAnilla" << QStringList{"5"} << "" << "";
+    QTest::newRow("captura: sin especie") << "especie" << "El campo IdEspecie es obligatorio." << "dbcboEspecie"
+                                          << QStringList{"Petirrojo", "Intro", "F3"} << "Anilla, IdEspecie"
+                                          << "D..12350|372";
 }
 
 void tst_foco_tras_rechazo::tecladoTrasElCuadro() {
@@ -200,6 +209,8 @@ void tst_foco_tras_rechazo::tecladoTrasElCuadro() {
         w = HojaNueva(1, QString(), QString(), true);
     else if (caso == QLatin1String("repetida"))
         w = CapturaNueva(QStringLiteral("D12400"));
+    else if (caso == QLatin1String("almacen"))
+        w = CapturaNueva(QStringLiteral("D12700"));
     else
         w = CapturaNueva(QStringLiteral("D12350"));
     QVERIFY(w);
@@ -210,6 +221,17 @@ void tst_foco_tras_rechazo::tecladoTrasElCuadro() {
         Control<QComboBox>(w, "cboSexo")->setCurrentIndex(-1);
         Control(w, "txtAla")->setFocus(Qt::TabFocusReason);
     }
+    if (caso == QLatin1String("especie")) {
+        auto* especie = Control<QComboBox>(w, "dbcboEspecie");
+        especie->setFocus(Qt::TabFocusReason);
+        especie->clearEditText();
+        plataforma::AplicarReglaSalida(w);
+        // Como una captura en la que nunca se eligió especie.
+        Control<QLabel>(w, "lblIdEspecie")->clear();
+        Control<QLabel>(w, "lblCodEspecie")->clear();
+    }
+    if (caso == QLatin1String("almacen") || caso == QLatin1String("especie"))
+        Control(w, "dtpHoraInicio")->setFocus(Qt::TabFocusReason);
     const bool hoja = qobject_cast<frm06_HojasCampo*>(w) != nullptr;
     const qint64 hojasAntes = E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO"));
     const qint64 capturasAntes = E::Contar(QStringLiteral("SELECT count(*) FROM ANIAHO"));
@@ -239,6 +261,7 @@ void tst_foco_tras_rechazo::tecladoTrasElCuadro() {
     QMap<QString, QString> resto = antes;
     resto.remove(control);
     QCOMPARE(despues, resto);
+    if (columnas.isEmpty()) return;
 
     e.base.grabadora.Limpiar();
     Teclas(teclas.mid(1));
