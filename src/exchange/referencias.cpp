@@ -106,9 +106,10 @@ void BorrarCarpetasReferencia() {
     const QDir programa(RutaAplicacion());
     for (const QString& nombre : programa.entryList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
         if (!esCarpetaReferencia(nombre)) continue;
-        // Dentro solo se desempaqueta un fichero: lo que no sea un fichero no lo puso el programa,
-        // y entonces la carpeta se queda.
+        // Dentro solo se desempaqueta un fichero: una carpeta dentro no la puso el programa, y
+        // entonces todo se queda.
         QDir carpeta(programa.filePath(nombre));
+        if (!carpeta.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()) continue;
         for (const QString& fichero : carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System))
             carpeta.remove(fichero);
         programa.rmdir(nombre);

@@ -87,14 +87,8 @@ void sincronizarCarpeta(const QString& fichero) {
     ::close(fd);
 }
 
-}  // namespace
-
-QString FicheroOrigenesUsuario() {
-    const QString fichero = qEnvironmentVariable("ODBCINI");
-    if (!fichero.isEmpty()) return fichero;
-    return QDir::home().filePath(QStringLiteral(".odbc.ini"));
-}
-
+// El contenido del fichero con la entrada 'nombre' puesta (Driver y Database, en su sitio si ya
+// estaba); el resto, byte a byte. Igual a 'ini' cuando la entrada ya era esa.
 QByteArray ConEntradaOrigenDatos(const QByteArray& ini, const QByteArray& nombre, const QByteArray& controlador,
                                  const QByteArray& rutaBase) {
     // Las líneas con su final tal cual, para devolver intactas las que no son de la entrada.
@@ -151,6 +145,14 @@ QByteArray ConEntradaOrigenDatos(const QByteArray& ini, const QByteArray& nombre
     return r.insert(trasCabecera, (conDriver ? QByteArray() : driver) + (conDatabase ? QByteArray() : database));
 }
 
+}  // namespace
+
+QString FicheroOrigenesUsuario() {
+    const QString fichero = qEnvironmentVariable("ODBCINI");
+    if (!fichero.isEmpty()) return fichero;
+    return QDir::home().filePath(QStringLiteral(".odbc.ini"));
+}
+
 bool RegistrarOrigenDatos(const QString& nombre, const QString& rutaBase, const QString& controlador, QString* motivo) {
     auto fallo = [motivo](const QString& texto) {
         if (motivo) *motivo = texto;
@@ -175,8 +177,11 @@ bool RegistrarOrigenDatos(const QString& nombre, const QString& rutaBase, const 
             return fallo(QStringLiteral("No se puede leer el fichero %1.\r%2")
                              .arg(QDir::toNativeSeparators(fichero), leido.errorString()));
     } else if (errno != ENOENT) {
+        const int numero = QFileInfo(fichero).isDir() ? EISDIR : errno;
         return fallo(QStringLiteral("No se puede leer el fichero %1.\r%2")
-                         .arg(QDir::toNativeSeparators(fichero), QString::fromLocal8Bit(std::strerror(errno))));
+                         .arg(QDir::toNativeSeparators(fichero),
+                              numero == EISDIR ? TextoErrorFichero(numero)
+                                               : QString::fromLocal8Bit(std::strerror(numero))));
     }
     const QByteArray nuevo =
         ConEntradaOrigenDatos(actual, QFile::encodeName(nombre), QFile::encodeName(controlador), QFile::encodeName(rutaBase));

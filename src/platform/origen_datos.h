@@ -1,7 +1,6 @@
 #pragma once
 // Registro del origen de datos ODBC de usuario que apunta a la base de datos, para que las
 // herramientas de fuera (hojas de cálculo, R, Python) lean las tablas y la vista Datos_Excel.
-#include <QByteArray>
 #include <QString>
 
 namespace plataforma {
@@ -17,11 +16,6 @@ inline constexpr const char* kControladorSQLite = "SQLite3";
 bool RegistrarOrigenDatos(const QString& nombre, const QString& rutaBase,
                           const QString& controlador = QString::fromLatin1(kControladorSQLite),
                           QString* motivo = nullptr);
-
-// El contenido del fichero de usuario con la entrada 'nombre' puesta (Driver y Database); el resto,
-// byte a byte. Igual a 'ini' cuando la entrada ya era esa.
-QByteArray ConEntradaOrigenDatos(const QByteArray& ini, const QByteArray& nombre, const QByteArray& controlador,
-                                 const QByteArray& rutaBase);
 
 // Fichero de usuario de unixODBC donde se registran los orígenes de datos.
 QString FicheroOrigenesUsuario();
