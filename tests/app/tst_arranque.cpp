@@ -169,8 +169,6 @@ private slots:
     void candadoSinDueno_data();
     void candadoSinDueno();
     void dosCopiasALaVez();
-    void candadoImposible_data();
-    void candadoImposible();
     void presentacion();
     void arranqueFallido_data();
     void arranqueFallido();
@@ -191,28 +189,45 @@ private slots:
 };
 
 void PruebaArranque::segundaCopia_data() {
+    QTest::addColumn<QString>("caso");
     QTest::addColumn<bool>("enlace");        // la segunda copia llega a la carpeta por un enlace simbólico
     QTest::addColumn<bool>("otraTemporal");  // y con otra carpeta temporal (TMPDIR)
-    QTest::newRow("la misma carpeta") << false << false;
-    QTest::newRow("por un enlace") << true << false;
-    QTest::newRow("con otra carpeta temporal") << false << true;
-    QTest::newRow("por un enlace y con otra carpeta temporal") << true << true;
+    QTest::addColumn<QString>("causa");      // vacía: otra copia viva; si no, no se pudo usar el candado
+    const QString copia = QStringLiteral("otra copia");
+    QTest::newRow("la misma carpeta") << copia << false << false << QString();
+    QTest::newRow("por un enlace") << copia << true << false << QString();
+    QTest::newRow("con otra carpeta temporal") << copia << false << true << QString();
+    QTest::newRow("por un enlace y con otra carpeta temporal") << copia << true << true << QString();
+    // Solo una copia viva da "Ya se esta ejecutando"; no poder usar el candado se dice con su causa.
+    QTest::newRow("Nidora.lck es una carpeta")
+        << QStringLiteral("carpeta") << false << false << QStringLiteral("Hay una carpeta con el nombre del fichero");
+    QTest::newRow("la carpeta del programa no existe")
+        << QStringLiteral("no existe") << false << false << QStringLiteral("La carpeta del fichero no existe.");
+    QTest::newRow("carpeta del programa en la que no se puede escribir")
+        << QStringLiteral("sin escritura") << false << false << QStringLiteral("No tiene permiso para escribir");
 }
 
 void PruebaArranque::segundaCopia() {
+    QFETCH(QString, caso);
     QFETCH(bool, enlace);
     QFETCH(bool, otraTemporal);
+    QFETCH(QString, causa);
     CarpetaPrueba carpeta;
     OdbciniTemporal odbc;
+    QString programa = carpeta.Ruta();
     plataforma::InstanciaUnica primera(carpeta.Ruta());
-    QCOMPARE(primera.Adquirir(), plataforma::InstanciaUnica::Resultado::Unica);
+    if (caso == QLatin1String("otra copia"))
+        QCOMPARE(primera.Adquirir(), plataforma::InstanciaUnica::Resultado::Unica);
+    if (caso == QLatin1String("carpeta")) QVERIFY(QDir(programa).mkdir(QStringLiteral("Nidora.lck")));
+    if (caso == QLatin1String("no existe")) programa = carpeta.Fichero(QStringLiteral("no existe"));
     QTemporaryDir otra;
     const QString carpetaAnterior = qEnvironmentVariable("NIDORA_CARPETA");
     const QByteArray temporalAnterior = qgetenv("TMPDIR");
     if (enlace) {
-        QVERIFY(QFile::link(carpeta.Ruta(), otra.filePath(QStringLiteral("enlace"))));
-        qputenv("NIDORA_CARPETA", QFile::encodeName(otra.filePath(QStringLiteral("enlace"))));
+        programa = otra.filePath(QStringLiteral("enlace"));
+        QVERIFY(QFile::link(carpeta.Ruta(), programa));
     }
+    qputenv("NIDORA_CARPETA", QFile::encodeName(programa));
     if (otraTemporal) {
         QVERIFY(QDir().mkpath(otra.filePath(QStringLiteral("tmp"))));
         qputenv("TMPDIR", QFile::encodeName(otra.filePath(QStringLiteral("tmp"))));
@@ -222,6 +237,11 @@ void PruebaArranque::segundaCopia() {
         if (temporalAnterior.isNull()) qunsetenv("TMPDIR");
         else qputenv("TMPDIR", temporalAnterior);
     });
+    std::optional<SinEscritura> sinEscritura;
+    if (caso == QLatin1String("sin escritura")) {
+        sinEscritura.emplace(programa);
+        if (!sinEscritura->Activa()) QSKIP("no se puede quitar la escritura de la carpeta");
+    }
 
     plataforma::GrabadoraMensajes grabadora;
     FinProgramaGrabado fin;
@@ -229,7 +249,15 @@ void PruebaArranque::segundaCopia() {
     QCOMPARE(fin.Veces(), 1);
     QCOMPARE(grabadora.Mensajes().size(), 1);
     const plataforma::MensajeMostrado& m = grabadora.Mensajes().first();
-    QCOMPARE(m.texto, QStringLiteral("Ya se esta ejecutando la aplicación en este PC"));
+    if (causa.isEmpty()) {
+        QCOMPARE(m.texto, QStringLiteral("Ya se esta ejecutando la aplicación en este PC"));
+    } else {
+        const QString fichero = QDir::toNativeSeparators(QDir(programa).filePath(QStringLiteral("Nidora.lck")));
+        QVERIFY2(m.texto.startsWith(QStringLiteral("No se puede usar el fichero ") + fichero + QLatin1Char(',')),
+                 qPrintable(m.texto));
+        QVERIFY2(m.texto.contains(QLatin1Char('\r') + causa), qPrintable(m.texto));
+        QVERIFY(m.texto.endsWith(QStringLiteral("\r  No se puede cargar la aplicación.")));
+    }
     QCOMPARE(m.icono, plataforma::Icono::Stop);
     QCOMPARE(m.botones, plataforma::Botones::Aceptar);
     QCOMPARE(m.titulo, plataforma::NombreAplicacion());
@@ -308,52 +336,6 @@ void PruebaArranque::dosCopiasALaVez() {
     }
     QCOMPARE(resultados.count(static_cast<int>(plataforma::InstanciaUnica::Resultado::Unica)), 1);
     QCOMPARE(resultados.count(static_cast<int>(plataforma::InstanciaUnica::Resultado::OtraCopia)), 3);
-}
-
-void PruebaArranque::candadoImposible_data() {
-    QTest::addColumn<QString>("caso");
-    QTest::addColumn<QString>("causa");
-    QTest::newRow("Nidora.lck es una carpeta")
-        << QStringLiteral("carpeta") << QStringLiteral("Hay una carpeta con el nombre del fichero");
-    QTest::newRow("la carpeta del programa no existe")
-        << QStringLiteral("no existe") << QStringLiteral("La carpeta del fichero no existe.");
-    QTest::newRow("carpeta del programa en la que no se puede escribir")
-        << QStringLiteral("sin escritura") << QStringLiteral("No tiene permiso para escribir");
-}
-
-// Solo una copia viva da "Ya se esta ejecutando"; no poder usar el candado se dice con su causa.
-void PruebaArranque::candadoImposible() {
-    QFETCH(QString, caso);
-    QFETCH(QString, causa);
-
-    CarpetaPrueba carpeta;
-    OdbciniTemporal odbc;
-    QString programa = carpeta.Ruta();
-    if (caso == QLatin1String("carpeta")) QVERIFY(QDir(programa).mkdir(QStringLiteral("Nidora.lck")));
-    if (caso == QLatin1String("no existe")) {
-        programa = carpeta.Fichero(QStringLiteral("no existe"));
-        qputenv("NIDORA_CARPETA", QFile::encodeName(programa));
-    }
-    std::optional<SinEscritura> sinEscritura;
-    if (caso == QLatin1String("sin escritura")) {
-        sinEscritura.emplace(programa);
-        if (!sinEscritura->Activa()) QSKIP("no se puede quitar la escritura de la carpeta");
-    }
-
-    plataforma::GrabadoraMensajes grabadora;
-    FinProgramaGrabado fin;
-    QVERIFY(!Main());
-    QCOMPARE(fin.Veces(), 1);
-    QCOMPARE(grabadora.Mensajes().size(), 1);
-    const plataforma::MensajeMostrado& m = grabadora.Mensajes().first();
-    const QString fichero = QDir::toNativeSeparators(QDir(programa).filePath(QStringLiteral("Nidora.lck")));
-    QVERIFY2(m.texto.startsWith(QStringLiteral("No se puede usar el fichero ") + fichero + QLatin1Char(',')),
-             qPrintable(m.texto));
-    QVERIFY2(m.texto.contains(QLatin1Char('\r') + causa), qPrintable(m.texto));
-    QVERIFY(m.texto.endsWith(QStringLiteral("\r  No se puede cargar la aplicación.")));
-    QCOMPARE(m.icono, plataforma::Icono::Stop);
-    QVERIFY(!QFile::exists(odbc.Fichero()));
-    QVERIFY(!ConexionAbierta());
 }
 
 void PruebaArranque::presentacion() {
