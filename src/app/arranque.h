@@ -13,7 +13,7 @@ bool Main();
 QString TextoFalloCandado(const QString& fichero, int numeroSistema);
 
 // Registra el origen de datos "AccessDSN" sobre el fichero de la base. Si falla muestra el
-// cuadro, termina el programa y devuelve false.
+// cuadro con el fichero y la causa, termina el programa y devuelve false.
 bool CrearDSN(const QString& ruta);
 
 // Abre la conexión compartida sobre RutaBaseDatos y comprueba que es una base con sus tablas
