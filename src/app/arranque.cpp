@@ -7,8 +7,8 @@
 #include "app/frm02_Matricula.h"
 #include "core/ventanas.h"
 #include "exchange/exportacion.h"
-#include "exchange/ficheros.h"
 #include "exchange/referencias.h"
+#include "platform/errores_fichero.h"
 #include "platform/errores_sql.h"
 #include "platform/instancia_unica.h"
 #include "platform/mensajes.h"
@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -46,8 +47,11 @@ bool Main() {
     static std::unique_ptr<plataforma::InstanciaUnica> instancia;
     instancia.reset();
     instancia = std::make_unique<plataforma::InstanciaUnica>(RutaAplicacion());
-    if (!instancia->Adquirir()) {
-        plataforma::MostrarMensaje(QStringLiteral("Ya se esta ejecutando la aplicación en este PC"),
+    const plataforma::InstanciaUnica::Resultado copia = instancia->Adquirir();
+    if (copia != plataforma::InstanciaUnica::Resultado::Unica) {
+        plataforma::MostrarMensaje(copia == plataforma::InstanciaUnica::Resultado::OtraCopia
+                                       ? QStringLiteral("Ya se esta ejecutando la aplicación en este PC")
+                                       : TextoFalloCandado(instancia->Fichero(), instancia->NumeroSistema()),
                                    plataforma::Botones::Aceptar, plataforma::Icono::Stop);
         plataforma::TerminarPrograma();
         return false;
@@ -65,9 +69,18 @@ bool Main() {
     return true;
 }
 
+QString TextoFalloCandado(const QString& fichero, int numeroSistema) {
+    return QStringLiteral("No se puede usar el fichero %1, con el que el programa impide que se abran dos copias "
+                          "a la vez sobre la misma base de datos.\r%2\r  No se puede cargar la aplicación.")
+        .arg(QDir::toNativeSeparators(fichero), plataforma::TextoErrorFichero(numeroSistema));
+}
+
 bool CrearDSN(const QString& ruta) {
-    if (plataforma::RegistrarOrigenDatos(QString::fromLatin1(kNombreOrigenDatos), ruta)) return true;
-    plataforma::MostrarMensaje(QStringLiteral("Fallo en la creación del DSN, no se puede cargar la aplicación"),
+    QString motivo;
+    if (plataforma::RegistrarOrigenDatos(QString::fromLatin1(kNombreOrigenDatos), ruta,
+                                         QString::fromLatin1(plataforma::kControladorSQLite), &motivo))
+        return true;
+    plataforma::MostrarMensaje(QStringLiteral("Fallo en la creación del DSN, no se puede cargar la aplicación\r") + motivo,
                                plataforma::Botones::Aceptar, plataforma::Icono::Stop, QStringLiteral("Fallo al cargar"));
     plataforma::TerminarPrograma();
     return false;
@@ -126,6 +139,18 @@ bool AbrirConexion() {
     return false;
 }
 
+void AvisarBaseSoloLectura() {
+    // SQLite abre de solo lectura, sin decir nada, el fichero en el que no puede escribir.
+    sqlite3* h = ManejadorSqlite(Conexion());
+    if (!h || sqlite3_db_readonly(h, "main") != 1) return;
+    plataforma::MostrarMensaje(
+        QStringLiteral("El fichero de base de datos %1 es de solo lectura: se puede consultar, pero no se podrá "
+                       "guardar ningún cambio. Para trabajar con él, cierre el programa, quite al fichero la marca "
+                       "de solo lectura (o cópielo a un disco en el que se pueda escribir) y vuelva a abrirlo.")
+            .arg(QDir::toNativeSeparators(RutaBaseDatos)),
+        plataforma::Botones::Aceptar, plataforma::Icono::Exclamacion);
+}
+
 void BorrarTemporales() {
     // Entran x.TMP, x.tmp y x.Tmp; cualquier error se ignora.
     const QDir carpeta(RutaAplicacion());
@@ -135,7 +160,13 @@ void BorrarTemporales() {
     // en marcha por carpeta, ninguna orden lo está usando al arrancar.
     BorrarCopiaCompactada(FicheroBaseDatos());
     BorrarCarpetasReferencia();
-    for (const QString& tabla : kTablasIntercambio) BorrarFicheros(CarpetaDatos(), tabla + QStringLiteral(".txt"));
+    // Los ficheros de intercambio con el nombre exacto que les da la exportación (un "animat.TXT"
+    // no es suyo).
+    const QDir datos(CarpetaDatos());
+    for (const QString& tabla : kTablasIntercambio) {
+        const QString fichero = datos.filePath(tabla + QStringLiteral(".txt"));
+        if (QFileInfo(fichero).isFile()) QFile::remove(fichero);
+    }
 }
 
 void CerrarAplicacion() {

@@ -8,8 +8,12 @@
 // true cuando el programa queda en marcha en sus ventanas; false cuando el arranque lo terminó.
 bool Main();
 
+// El cuadro cuando no se puede usar el fichero de la copia única (carpeta sin permiso de escritura,
+// disco lleno, una carpeta con su nombre): el fichero y la causa.
+QString TextoFalloCandado(const QString& fichero, int numeroSistema);
+
 // Registra el origen de datos "AccessDSN" sobre el fichero de la base. Si falla muestra el
-// cuadro, termina el programa y devuelve false.
+// cuadro con el fichero y la causa, termina el programa y devuelve false.
 bool CrearDSN(const QString& ruta);
 
 // Abre la conexión compartida sobre RutaBaseDatos y comprueba que es una base con sus tablas
@@ -25,6 +29,10 @@ bool ComprobarBaseDatos(QSqlDatabase db, QSqlError* error);
 // El cuadro del arranque cuando la base no sirve: nombra el fichero y, si está dañada o vacía, el
 // respaldo de la compactación cuando lo hay.
 QString TextoBaseInservible(const QString& rutaBase, const QSqlError& error);
+
+// Si la base abierta es de solo lectura (el fichero o su disco), lo dice en un cuadro que nombra el
+// fichero; el arranque sigue.
+void AvisarBaseSoloLectura();
 
 // Borra los *.TMP (sin distinguir mayúsculas) de la carpeta del programa y los restos de las
 // órdenes cortadas: la copia ".999" de la compactación y su diario, las carpetas temporales de la

@@ -107,6 +107,7 @@ bool frm01_Inicio::Form_Load() {
     }
     if (!CrearDSN(RutaBaseDatos)) return false;
     if (!AbrirConexion()) return false;
+    AvisarBaseSoloLectura();
     BorrarTemporales();
     // Si falla, la propia actualización ya ha mostrado su cuadro y terminado el programa.
     if (!ActualizarBaseDatos()) return false;

@@ -87,17 +87,33 @@ QList<QStringList> LeerFicheroDelimitado(const QByteArray& contenido, const QStr
 
 namespace {
 const QString kPrefijoCarpeta = QStringLiteral("ReferenciaTemporal-");
+
+bool esCarpetaReferencia(const QString& nombre) {
+    // El nombre exacto que da QTemporaryDir: el prefijo y seis letras ASCII en lugar de XXXXXX.
+    if (nombre.size() != kPrefijoCarpeta.size() + 6 || !nombre.startsWith(kPrefijoCarpeta)) return false;
+    for (const QChar c : nombre.sliced(kPrefijoCarpeta.size()))
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    return true;
 }
+
+}  // namespace
 
 FicheroReferencia::FicheroReferencia()
     : carpeta_(QDir(RutaAplicacion()).filePath(kPrefijoCarpeta + QLatin1String("XXXXXX"))) {}
 
 void BorrarCarpetasReferencia() {
-    QDir programa(RutaAplicacion());
-    const QStringList carpetas =
-        programa.entryList({kPrefijoCarpeta + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks);
-    for (const QString& nombre : carpetas)
-        QDir(programa.filePath(nombre)).removeRecursively();
+    const QDir programa(RutaAplicacion());
+    for (const QString& nombre : programa.entryList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+        if (!esCarpetaReferencia(nombre)) continue;
+        // Dentro solo se desempaqueta un fichero: una carpeta dentro no la puso el programa, y
+        // entonces todo se queda.
+        QDir carpeta(programa.filePath(nombre));
+        if (!carpeta.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()) continue;
+        for (const QString& fichero : carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            carpeta.remove(fichero);
+        programa.rmdir(nombre);
+    }
 }
 
 bool FicheroReferencia::Abrir(const QString& rutaZip, FalloReferencia* fallo) {

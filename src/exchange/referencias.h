@@ -72,7 +72,8 @@ private:
     QFile fichero_;
 };
 
-// Borra las carpetas temporales de FicheroReferencia que quedaron en la carpeta del programa.
+// Borra las carpetas temporales de FicheroReferencia que quedaron en la carpeta del programa; solo
+// las de su nombre exacto, nunca una del usuario que se le parezca.
 void BorrarCarpetasReferencia();
 
 // Añade las filas de las líneas del texto tras la primera cuyo código falta en la tabla: con clave

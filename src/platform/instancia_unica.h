@@ -1,23 +1,34 @@
 #pragma once
 // Una sola copia del programa por carpeta de programa (es decir, por base de datos).
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 namespace plataforma {
 
 class InstanciaUnica {
 public:
-    // carpeta: la carpeta del programa. El candado es un fichero dentro de ella: se escriba como se
-    // escriba la carpeta (un enlace, otra ruta) y sea cual sea la carpeta temporal, es el mismo.
+    enum class Resultado {
+        Unica,      // esta copia es la única mientras vive el objeto
+        OtraCopia,  // otra copia viva tiene el candado
+        Fallo,      // no se pudo usar el fichero del candado (NumeroSistema dice por qué)
+    };
+
+    // carpeta: la carpeta del programa. El candado es un bloqueo del sistema sobre el fichero
+    // Nidora.lck de dentro: se llegue a la carpeta por donde se llegue, es el mismo fichero, y el
+    // sistema lo suelta cuando el proceso termina, muera como muera. Lo que el fichero contenga no
+    // cuenta.
     explicit InstanciaUnica(const QString& carpeta);
     ~InstanciaUnica();
-    // true cuando esta copia es la única; la marca se mantiene mientras vive el objeto.
-    bool Adquirir();
+    InstanciaUnica(const InstanciaUnica&) = delete;
+    InstanciaUnica& operator=(const InstanciaUnica&) = delete;
+
+    Resultado Adquirir();
+    QString Fichero() const { return fichero_; }
+    int NumeroSistema() const { return numero_; }  // errno del fallo
 
 private:
-    std::unique_ptr<QLockFile> candado_;
+    QString fichero_;
+    int descriptor_ = -1;
+    int numero_ = 0;
 };
 
 }  // namespace plataforma

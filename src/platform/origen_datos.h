@@ -9,8 +9,10 @@ namespace plataforma {
 inline constexpr const char* kControladorSQLite = "SQLite3";
 
 // Registra (o vuelve a registrar) el origen de datos de usuario 'nombre' sobre el fichero 'rutaBase'
-// con el controlador dado. Se escribe en el fichero de usuario de unixODBC (ODBCINI o ~/.odbc.ini)
-// y se comprueba que quedó escrito. false con el motivo en *motivo.
+// con el controlador dado, en el fichero de usuario de unixODBC (ODBCINI o ~/.odbc.ini). El fichero
+// es del usuario: si la entrada ya es esa no se toca; si no, se cambian solo sus líneas Driver y
+// Database, en una copia junto a él que se pone en su lugar de una vez, con un candado
+// (<fichero>.lck) que respetan los demás arranques. false con el motivo en *motivo.
 bool RegistrarOrigenDatos(const QString& nombre, const QString& rutaBase,
                           const QString& controlador = QString::fromLatin1(kControladorSQLite),
                           QString* motivo = nullptr);

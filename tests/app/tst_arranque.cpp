@@ -25,6 +25,14 @@
 #include <QtTest>
 #include <optional>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Mientras vive, unixODBC escribe los orígenes de usuario en un fichero temporal (nunca en
@@ -70,6 +78,85 @@ bool quedaPresentacion() {
     return false;
 }
 
+// Modos en los que la prueba se lanza a sí misma como otro proceso.
+constexpr const char* kHijoCandado = "--hijo-candado";  // <carpeta>: una copia del programa
+constexpr const char* kHijoOrigen = "--hijo-origen";    // <ruta de la base> <veces>: arranques que registran
+
+// Espera una línea en la entrada, toma el candado de la carpeta, escribe el resultado y lo tiene hasta
+// que se cierre su entrada (o lo maten).
+int HijoCandado(const char* carpeta) {
+    char linea[16];
+    if (!std::fgets(linea, sizeof linea, stdin)) return 2;
+    plataforma::InstanciaUnica copia(QString::fromLocal8Bit(carpeta));
+    std::printf("%d\n", static_cast<int>(copia.Adquirir()));
+    std::fflush(stdout);
+    while (std::fgets(linea, sizeof linea, stdin)) {}
+    return 0;
+}
+
+// Registra el origen de datos sobre esa base tantas veces como se le diga (un arranque cada vez).
+int HijoOrigen(const char* rutaBase, int veces) {
+    for (int i = 0; i < veces; ++i) {
+        QString motivo;
+        if (!plataforma::RegistrarOrigenDatos(QStringLiteral("AccessDSN"), QString::fromLocal8Bit(rutaBase),
+                                              QString::fromLatin1(plataforma::kControladorSQLite), &motivo)) {
+            std::printf("%s\n", qPrintable(motivo));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Ni el superusuario puede escribir en el fichero o la carpeta mientras vive: la marca inmutable
+// (chattr +i) o, sin permiso para ponerla, los permisos (que bastan a quien no es el superusuario).
+class SinEscritura {
+public:
+    explicit SinEscritura(const QString& ruta) : ruta_(QFile::encodeName(ruta)) {
+        const int fd = ::open(ruta_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        int marcas = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &marcas) == 0) {
+            marcas |= FS_IMMUTABLE_FL;
+            inmutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &marcas) == 0;
+        }
+        if (fd >= 0) ::close(fd);
+        struct stat datos {};
+        if (!inmutable_ && ::geteuid() != 0 && ::stat(ruta_.constData(), &datos) == 0 &&
+            ::chmod(ruta_.constData(), datos.st_mode & 0555) == 0)
+            modo_ = datos.st_mode & 07777;
+    }
+    ~SinEscritura() {
+        if (modo_ >= 0) ::chmod(ruta_.constData(), static_cast<mode_t>(modo_));
+        if (!inmutable_) return;
+        const int fd = ::open(ruta_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        int marcas = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &marcas) == 0) {
+            marcas &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &marcas);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    SinEscritura(const SinEscritura&) = delete;
+    SinEscritura& operator=(const SinEscritura&) = delete;
+    bool Activa() const { return inmutable_ || modo_ >= 0; }
+
+private:
+    QByteArray ruta_;
+    bool inmutable_ = false;
+    int modo_ = -1;
+};
+
+// Lo que dice si un fichero se volvió a escribir: su nodo y su fecha de modificación.
+struct Huella {
+    ino_t nodo = 0;
+    qint64 segundos = 0, nanos = 0;
+    bool operator==(const Huella&) const = default;
+};
+Huella HuellaDe(const QString& ruta) {
+    struct stat datos {};
+    if (::stat(QFile::encodeName(ruta).constData(), &datos) != 0) return {};
+    return {datos.st_ino, static_cast<qint64>(datos.st_mtim.tv_sec), static_cast<qint64>(datos.st_mtim.tv_nsec)};
+}
+
 }  // namespace
 
 class PruebaArranque : public QObject {
@@ -79,42 +166,68 @@ private slots:
     void init() { ReiniciarEstado(); }
     void segundaCopia_data();
     void segundaCopia();
+    void candadoSinDueno_data();
+    void candadoSinDueno();
+    void dosCopiasALaVez();
     void presentacion();
     void arranqueFallido_data();
     void arranqueFallido();
     void arranqueCompleto();
+    void baseSoloLectura();
     void borrarTemporales_data();
     void borrarTemporales();
     void restosDeOrdenesCortadas_data();
     void restosDeOrdenesCortadas();
     void origenDatosLegibleDesdeFuera();
+    void origenDatosConservaElFichero_data();
+    void origenDatosConservaElFichero();
+    void origenDatosArranquesALaVez();
+    void origenDatosImposible_data();
+    void origenDatosImposible();
     void controladorNoInstalado();
     void cerrarAplicacion();
 };
 
 void PruebaArranque::segundaCopia_data() {
+    QTest::addColumn<QString>("caso");
     QTest::addColumn<bool>("enlace");        // la segunda copia llega a la carpeta por un enlace simbólico
     QTest::addColumn<bool>("otraTemporal");  // y con otra carpeta temporal (TMPDIR)
-    QTest::newRow("la misma carpeta") << false << false;
-    QTest::newRow("por un enlace") << true << false;
-    QTest::newRow("con otra carpeta temporal") << false << true;
-    QTest::newRow("por un enlace y con otra carpeta temporal") << true << true;
+    QTest::addColumn<QString>("causa");      // vacía: otra copia viva; si no, no se pudo usar el candado
+    const QString copia = QStringLiteral("otra copia");
+    QTest::newRow("la misma carpeta") << copia << false << false << QString();
+    QTest::newRow("por un enlace") << copia << true << false << QString();
+    QTest::newRow("con otra carpeta temporal") << copia << false << true << QString();
+    QTest::newRow("por un enlace y con otra carpeta temporal") << copia << true << true << QString();
+    // Solo una copia viva da "Ya se esta ejecutando"; no poder usar el candado se dice con su causa.
+    QTest::newRow("Nidora.lck es una carpeta")
+        << QStringLiteral("carpeta") << false << false << QStringLiteral("Hay una carpeta con el nombre del fichero");
+    QTest::newRow("la carpeta del programa no existe")
+        << QStringLiteral("no existe") << false << false << QStringLiteral("La carpeta del fichero no existe.");
+    QTest::newRow("carpeta del programa en la que no se puede escribir")
+        << QStringLiteral("sin escritura") << false << false << QStringLiteral("No tiene permiso para escribir");
 }
 
 void PruebaArranque::segundaCopia() {
+    QFETCH(QString, caso);
     QFETCH(bool, enlace);
     QFETCH(bool, otraTemporal);
+    QFETCH(QString, causa);
     CarpetaPrueba carpeta;
     OdbciniTemporal odbc;
+    QString programa = carpeta.Ruta();
     plataforma::InstanciaUnica primera(carpeta.Ruta());
-    QVERIFY(primera.Adquirir());
+    if (caso == QLatin1String("otra copia"))
+        QCOMPARE(primera.Adquirir(), plataforma::InstanciaUnica::Resultado::Unica);
+    if (caso == QLatin1String("carpeta")) QVERIFY(QDir(programa).mkdir(QStringLiteral("Nidora.lck")));
+    if (caso == QLatin1String("no existe")) programa = carpeta.Fichero(QStringLiteral("no existe"));
     QTemporaryDir otra;
     const QString carpetaAnterior = qEnvironmentVariable("NIDORA_CARPETA");
     const QByteArray temporalAnterior = qgetenv("TMPDIR");
     if (enlace) {
-        QVERIFY(QFile::link(carpeta.Ruta(), otra.filePath(QStringLiteral("enlace"))));
-        qputenv("NIDORA_CARPETA", QFile::encodeName(otra.filePath(QStringLiteral("enlace"))));
+        programa = otra.filePath(QStringLiteral("enlace"));
+        QVERIFY(QFile::link(carpeta.Ruta(), programa));
     }
+    qputenv("NIDORA_CARPETA", QFile::encodeName(programa));
     if (otraTemporal) {
         QVERIFY(QDir().mkpath(otra.filePath(QStringLiteral("tmp"))));
         qputenv("TMPDIR", QFile::encodeName(otra.filePath(QStringLiteral("tmp"))));
@@ -124,6 +237,11 @@ void PruebaArranque::segundaCopia() {
         if (temporalAnterior.isNull()) qunsetenv("TMPDIR");
         else qputenv("TMPDIR", temporalAnterior);
     });
+    std::optional<SinEscritura> sinEscritura;
+    if (caso == QLatin1String("sin escritura")) {
+        sinEscritura.emplace(programa);
+        if (!sinEscritura->Activa()) QSKIP("no se puede quitar la escritura de la carpeta");
+    }
 
     plataforma::GrabadoraMensajes grabadora;
     FinProgramaGrabado fin;
@@ -131,7 +249,15 @@ void PruebaArranque::segundaCopia() {
     QCOMPARE(fin.Veces(), 1);
     QCOMPARE(grabadora.Mensajes().size(), 1);
     const plataforma::MensajeMostrado& m = grabadora.Mensajes().first();
-    QCOMPARE(m.texto, QStringLiteral("Ya se esta ejecutando la aplicación en este PC"));
+    if (causa.isEmpty()) {
+        QCOMPARE(m.texto, QStringLiteral("Ya se esta ejecutando la aplicación en este PC"));
+    } else {
+        const QString fichero = QDir::toNativeSeparators(QDir(programa).filePath(QStringLiteral("Nidora.lck")));
+        QVERIFY2(m.texto.startsWith(QStringLiteral("No se puede usar el fichero ") + fichero + QLatin1Char(',')),
+                 qPrintable(m.texto));
+        QVERIFY2(m.texto.contains(QLatin1Char('\r') + causa), qPrintable(m.texto));
+        QVERIFY(m.texto.endsWith(QStringLiteral("\r  No se puede cargar la aplicación.")));
+    }
     QCOMPARE(m.icono, plataforma::Icono::Stop);
     QCOMPARE(m.botones, plataforma::Botones::Aceptar);
     QCOMPARE(m.titulo, plataforma::NombreAplicacion());
@@ -140,6 +266,76 @@ void PruebaArranque::segundaCopia() {
     QVERIFY(!QFile::exists(odbc.Fichero()));
     QVERIFY(!ConexionAbierta());
     QVERIFY(NombreBaseDatos.isEmpty());
+}
+
+void PruebaArranque::candadoSinDueno_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QByteArray>("contenido");  // lo que quedó en Nidora.lck
+    QTest::newRow("vacío (muerto mientras lo escribía)") << QStringLiteral("fichero") << QByteArray();
+    QTest::newRow("basura") << QStringLiteral("fichero") << QByteArray("\xff\xfe\x00 no es un candado", 20);
+    QTest::newRow("de otro PC") << QStringLiteral("fichero") << QByteArray("4242\nNidora\nportatil-campo\n");
+    QTest::newRow("de una copia que murió") << QStringLiteral("muerta") << QByteArray();
+    QTest::newRow("que no se puede escribir") << QStringLiteral("sin escritura") << QByteArray("4242\n");
+}
+
+// Un Nidora.lck sin una copia viva detrás no es otra copia en marcha, contenga lo que contenga.
+void PruebaArranque::candadoSinDueno() {
+    QFETCH(QString, caso);
+    QFETCH(QByteArray, contenido);
+    using Resultado = plataforma::InstanciaUnica::Resultado;
+
+    CarpetaPrueba carpeta(CarpetaPrueba::Base::Ninguna);
+    const QString fichero = carpeta.Fichero(QStringLiteral("Nidora.lck"));
+    if (caso == QLatin1String("muerta")) {
+        QProcess copia;
+        copia.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHijoCandado), carpeta.Ruta()});
+        QVERIFY(copia.waitForStarted());
+        copia.write("ya\n");
+        QVERIFY(copia.waitForReadyRead(60000));
+        QCOMPARE(copia.readLine().trimmed(), QByteArray::number(static_cast<int>(Resultado::Unica)));
+        plataforma::InstanciaUnica mientrasVive(carpeta.Ruta());
+        QCOMPARE(mientrasVive.Adquirir(), Resultado::OtraCopia);
+        copia.kill();
+        QVERIFY(copia.waitForFinished(60000));
+        QVERIFY(QFile::exists(fichero));
+    } else {
+        escribir(fichero, contenido);
+    }
+    std::optional<SinEscritura> sinEscritura;
+    if (caso == QLatin1String("sin escritura")) {
+        sinEscritura.emplace(fichero);
+        if (!sinEscritura->Activa()) QSKIP("no se puede quitar la escritura del fichero");
+    }
+
+    plataforma::InstanciaUnica copia(carpeta.Ruta());
+    QCOMPARE(copia.Adquirir(), Resultado::Unica);
+    plataforma::InstanciaUnica segunda(carpeta.Ruta());
+    QCOMPARE(segunda.Adquirir(), Resultado::OtraCopia);
+}
+
+// Varias copias que arrancan en el mismo instante: exactamente una sigue.
+void PruebaArranque::dosCopiasALaVez() {
+    CarpetaPrueba carpeta(CarpetaPrueba::Base::Ninguna);
+    std::vector<std::unique_ptr<QProcess>> copias;
+    for (int i = 0; i < 4; ++i) {
+        copias.push_back(std::make_unique<QProcess>());
+        copias.back()->start(QCoreApplication::applicationFilePath(),
+                             {QString::fromLatin1(kHijoCandado), carpeta.Ruta()});
+        QVERIFY(copias.back()->waitForStarted());
+    }
+    // Todas esperan la señal: la reciben a la vez.
+    for (auto& copia : copias) copia->write("ya\n");
+    QList<int> resultados;
+    for (auto& copia : copias) {
+        QVERIFY(copia->waitForReadyRead(60000));
+        resultados << copia->readLine().trimmed().toInt();
+    }
+    for (auto& copia : copias) {
+        copia->closeWriteChannel();
+        QVERIFY(copia->waitForFinished(60000));
+    }
+    QCOMPARE(resultados.count(static_cast<int>(plataforma::InstanciaUnica::Resultado::Unica)), 1);
+    QCOMPARE(resultados.count(static_cast<int>(plataforma::InstanciaUnica::Resultado::OtraCopia)), 3);
 }
 
 void PruebaArranque::presentacion() {
@@ -183,9 +379,11 @@ void PruebaArranque::arranqueFallido_data() {
                                    << QStringLiteral("El fichero de base de datos NIDORA.MDB no existe.\r"
                                                      "  No se puede cargar la aplicación.")
                                    << QStringList() << QStringLiteral("Error") << false;
-    QTest::newRow("registro imposible") << QStringLiteral("odbc imposible")
-                                        << QStringLiteral("Fallo en la creación del DSN, no se puede cargar la aplicación")
-                                        << QStringList() << QStringLiteral("Fallo al cargar") << false;
+    QTest::newRow("registro imposible")
+        << QStringLiteral("odbc imposible") << QString()
+        << QStringList{QStringLiteral("Fallo en la creación del DSN, no se puede cargar la aplicación\r"),
+                       QStringLiteral("odbc.ini.lck.\rLa carpeta del fichero no existe.\r")}
+        << QStringLiteral("Fallo al cargar") << false;
     QTest::newRow("fichero que no es una base")
         << QStringLiteral("basura") << QString() << QStringList{danada, QStringLiteral("file is not a database"), fin}
         << plataforma::NombreAplicacion() << true;
@@ -199,6 +397,11 @@ void PruebaArranque::arranqueFallido_data() {
         << plataforma::NombreAplicacion() << true;
     QTest::newRow("base cortada por la mitad")
         << QStringLiteral("cortada") << QString()
+        << QStringList{danada, QStringLiteral("database disk image is malformed"), fin}
+        << plataforma::NombreAplicacion() << true;
+    // Un sector dañado: la lista de tablas se lee, la raíz de una tabla de códigos no.
+    QTest::newRow("raíz de una tabla dañada")
+        << QStringLiteral("raiz") << QString()
         << QStringList{danada, QStringLiteral("database disk image is malformed"), fin}
         << plataforma::NombreAplicacion() << true;
     QTest::newRow("base sin sus tablas") << QStringLiteral("sin tablas") << QString() << QStringList{danada, fin}
@@ -234,6 +437,18 @@ void PruebaArranque::arranqueFallido() {
         OtroPrograma creador(carpeta.RutaBase(), true);
         QCOMPARE(creador.Ejecutar(QStringLiteral("CREATE TABLE Otra (x)")), QString());
     }
+    if (caso == QLatin1String("raiz")) {
+        qint64 pagina, raiz;
+        {
+            OtroPrograma lector(carpeta.RutaBase());
+            pagina = lector.Contar(QStringLiteral("PRAGMA page_size"));
+            raiz = lector.Contar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'ICAMUDA'"));
+        }
+        QVERIFY(pagina > 0 && raiz > 1);
+        QFile f(carpeta.RutaBase());
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((raiz - 1) * pagina));
+        QCOMPARE(f.write(QByteArray(pagina, '\x5a')), pagina);
+    }
     if (caso == QLatin1String("carpeta")) QVERIFY(QDir().mkpath(carpeta.RutaBase()));
     std::optional<OtroPrograma> ajeno;
     if (caso == QLatin1String("bloqueada")) {
@@ -255,7 +470,8 @@ void PruebaArranque::arranqueFallido() {
     }
     if (!trozos.isEmpty()) {
         QVERIFY2(m.texto.startsWith(trozos.first().left(20)), qPrintable(m.texto));
-        QVERIFY(m.texto.endsWith(trozos.last()));
+        // El texto del sistema va al final de la causa de un fichero; el de la base, antes del cierre.
+        if (trozos.last().startsWith(QLatin1String("\r  No se puede cargar"))) QVERIFY(m.texto.endsWith(trozos.last()));
     }
     if (!trozos.contains(QStringLiteral("En la misma carpeta está Nidora_11.bak")))
         QVERIFY(!m.texto.contains(QStringLiteral(".bak")));
@@ -286,6 +502,9 @@ void PruebaArranque::arranqueCompleto() {
     QVERIFY(Main());
     QCOMPARE(fin.Veces(), 0);
     QVERIFY2(grabadora.Mensajes().isEmpty(), qPrintable(grabadora.Textos().join(QLatin1Char('/'))));
+    // La copia única dura lo que el programa, no lo que Main: con la matrícula abierta, otra se niega.
+    plataforma::InstanciaUnica segunda(carpeta.Ruta());
+    QCOMPARE(segunda.Adquirir(), plataforma::InstanciaUnica::Resultado::OtraCopia);
 
     QCOMPARE(VersionAplicacion, QStringLiteral("Versión 3.0"));
     QCOMPARE(NombreBaseDatos, QStringLiteral("Nidora_11"));
@@ -307,6 +526,30 @@ void PruebaArranque::arranqueCompleto() {
     QVERIFY(odbc.Contenido().contains("Database=" + QFile::encodeName(carpeta.RutaBase())));
 
     QVERIFY(!quedaPresentacion());
+    QVERIFY(ventanaInicial());
+}
+
+// Una base de solo lectura se dice una vez al arrancar, con su fichero; el arranque sigue.
+void PruebaArranque::baseSoloLectura() {
+    plataforma::GrabadoraMensajes grabadora;
+    FinProgramaGrabado fin;
+    CarpetaPrueba carpeta;
+    OdbciniTemporal odbc;
+    QVERIFY(carpeta.Actualizar());
+    CerrarConexion();
+    carpeta.EscribirIni("[Nidora]\r\nActualizaci\xF3n=0\r\n");
+    SinEscritura sinEscritura(carpeta.RutaBase());
+    if (!sinEscritura.Activa()) QSKIP("no se puede quitar la escritura de la base");
+
+    QVERIFY(Main());
+    QCOMPARE(fin.Veces(), 0);
+    QCOMPARE(grabadora.Mensajes().size(), 1);
+    const plataforma::MensajeMostrado& m = grabadora.Mensajes().first();
+    QVERIFY2(m.texto.startsWith(QStringLiteral("El fichero de base de datos %1 es de solo lectura")
+                                    .arg(QDir::toNativeSeparators(carpeta.RutaBase()))),
+             qPrintable(m.texto));
+    QCOMPARE(m.icono, plataforma::Icono::Exclamacion);
+    QVERIFY(ConexionAbierta());
     QVERIFY(ventanaInicial());
 }
 
@@ -351,6 +594,14 @@ void PruebaArranque::restosDeOrdenesCortadas_data() {
                               "Datos/notas.txt"}
         << false << base + QStringList{"Datos/123456-24050101.ZIP", "Datos/notas.txt"};
     QTest::newRow("carpeta de una actualización de localidades") << base << true << base;
+    // Lo que solo se parece a lo del programa es del usuario: se queda entero.
+    const QStringList delUsuario{"ReferenciaTemporal-mis fotos/ave.jpg", "referenciatemporal-2024/notas.txt",
+                                 "ReferenciaTemporal-abcdefg/a.TXT", "ReferenciaTemporal-abc123/a.TXT",
+                                 "ReferenciaTemporal-Abcdef/a.TXT", "ReferenciaTemporal-Abcdef/sub/b.TXT", "Datos/animat.TXT", "Datos/ANICHO.txt.bak",
+                                 "Nidora_11.999.bak", "nidora_11.999"};
+    QTest::newRow("nombres que solo se parecen") << base + delUsuario << false << base + delUsuario;
+    QTest::newRow("carpeta temporal con su nombre exacto")
+        << base + QStringList{"ReferenciaTemporal-aBcDeF/ESPECIES.TXT"} << false << base;
 }
 
 // Lo que deja una orden cuando el programa muere a medias se borra al arrancar otra vez.
@@ -360,7 +611,10 @@ void PruebaArranque::restosDeOrdenesCortadas() {
     QFETCH(QStringList, quedan);
 
     CarpetaPrueba carpeta(CarpetaPrueba::Base::Ninguna);
-    for (const QString& nombre : ficheros) escribir(carpeta.Fichero(nombre), "cortado");
+    for (const QString& nombre : ficheros) {
+        QVERIFY(QDir().mkpath(QFileInfo(carpeta.Fichero(nombre)).path()));
+        escribir(carpeta.Fichero(nombre), "cortado");
+    }
     std::optional<FicheroReferencia> abierto;
     if (referencia) {
         // Abierto y sin cerrar, como lo deja el programa que muere mientras lo lee.
@@ -385,7 +639,16 @@ void PruebaArranque::restosDeOrdenesCortadas() {
     QVERIFY(grabadora.Mensajes().isEmpty());
     quedan.sort();
     QCOMPARE(todo(), quedan);
-    QCOMPARE(QDir(carpeta.Ruta()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"Consultas", "Datos"}));
+    // Sin carpetas vacías de lo borrado; las del usuario siguen.
+    QStringList carpetas{"Consultas", "Datos"};
+    for (const QString& fichero : quedan)
+        if (fichero.contains(QLatin1Char('/')) && !fichero.startsWith(QLatin1String("Datos/")))
+            carpetas << fichero.section(QLatin1Char('/'), 0, 0);
+    carpetas.removeDuplicates();
+    carpetas.sort();
+    QStringList hay = QDir(carpeta.Ruta()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    hay.sort();
+    QCOMPARE(hay, carpetas);
 }
 
 void PruebaArranque::origenDatosLegibleDesdeFuera() {
@@ -425,6 +688,129 @@ void PruebaArranque::origenDatosLegibleDesdeFuera() {
     QVERIFY2(salida.contains("EX1|00020|M|2020-05-10"), (salida + cliente.readAllStandardError()).constData());
 }
 
+void PruebaArranque::origenDatosConservaElFichero_data() {
+    QTest::addColumn<QByteArray>("antes");    // vacío: no hay fichero
+    QTest::addColumn<QByteArray>("despues");  // vacío: el fichero no se toca
+
+    const QByteArray entrada = "[AccessDSN]\nDriver=SQLite3\nDatabase=/datos/Nidora_11.mdb\n";
+    QTest::newRow("sin fichero") << QByteArray() << entrada;
+    const QByteArray otros = "; mis or\xc3\xadgenes\n[Ventas]\nDriver = PostgreSQL\nServername = srv\n\n"
+                             "# copia de casa\n[Notas]\nDriver=SQLite3\nDatabase=/home/u/notas.db\n";
+    QTest::newRow("otros dos orígenes, con comentarios") << otros << otros + "\n" + entrada;
+    QTest::newRow("la entrada ya está") << QByteArray("[Ventas]\nDriver=PostgreSQL\n\n[AccessDSN]\nDriver = SQLite3\n"
+                                                      "Database = /datos/Nidora_11.mdb\nTimeout=2000\n")
+                                        << QByteArray();
+    QTest::newRow("otra ruta, en medio, con CRLF")
+        << QByteArray("[Ventas]\r\nDriver=PostgreSQL\r\n\r\n[AccessDSN]\r\nDriver=SQLite3\r\nDatabase=/viejo/Nidora_11.mdb"
+                      "\r\nTimeout=2000\r\n\r\n[Notas]\r\nDriver=SQLite3\r\n")
+        << QByteArray("[Ventas]\r\nDriver=PostgreSQL\r\n\r\n[AccessDSN]\r\nDriver=SQLite3\r\nDatabase=/datos/Nidora_11.mdb"
+                      "\r\nTimeout=2000\r\n\r\n[Notas]\r\nDriver=SQLite3\r\n");
+    QTest::newRow("otro controlador, sin Database")
+        << QByteArray("[accessdsn]\nDriver=Microsoft Access Driver (*.mdb)\nUID=admin\n[Notas]\nDriver=SQLite3\n")
+        << QByteArray("[accessdsn]\nDatabase=/datos/Nidora_11.mdb\nDriver=SQLite3\nUID=admin\n[Notas]\nDriver=SQLite3\n");
+    QTest::newRow("entrada repetida, sin salto al final")
+        << QByteArray("[AccessDSN]\nDriver=SQLite3\nDatabase=/viejo\n[Otra]\nx=1\n[AccessDSN]\nDriver=SQLite3\nDatabase=/otro")
+        << QByteArray("[AccessDSN]\nDriver=SQLite3\nDatabase=/datos/Nidora_11.mdb\n[Otra]\nx=1\n");
+}
+
+// El fichero de orígenes es del usuario: la entrada se pone sin tocar nada más, y si ya está no se escribe.
+void PruebaArranque::origenDatosConservaElFichero() {
+    QFETCH(QByteArray, antes);
+    QFETCH(QByteArray, despues);
+
+    OdbciniTemporal odbc;
+    if (!antes.isEmpty()) {
+        escribir(odbc.Fichero(), antes);
+        const struct timespec hace[2] = {{1000000000, 0}, {1000000000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(odbc.Fichero()).constData(), hace, 0), 0);
+    }
+    const Huella huella = HuellaDe(odbc.Fichero());
+    QString motivo;
+    QVERIFY2(plataforma::RegistrarOrigenDatos(QStringLiteral("AccessDSN"), QStringLiteral("/datos/Nidora_11.mdb"),
+                                              QString::fromLatin1(plataforma::kControladorSQLite), &motivo),
+             qPrintable(motivo));
+    if (despues.isEmpty()) {
+        QCOMPARE(odbc.Contenido(), antes);
+        QVERIFY(HuellaDe(odbc.Fichero()) == huella);
+    } else {
+        QCOMPARE(odbc.Contenido(), despues);
+    }
+    // Ninguna copia a medias junto a él.
+    QCOMPARE(QFileInfo(odbc.Fichero()).dir().entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"odbc.ini", "odbc.ini.lck"}));
+}
+
+// Dos instalaciones que arrancan a la vez, una y otra vez, con otros dos orígenes en el fichero.
+void PruebaArranque::origenDatosArranquesALaVez() {
+    OdbciniTemporal odbc;
+    const QByteArray otros = "[Ventas]\nDriver=PostgreSQL\nServername=srv\n\n[Notas]\nDriver=SQLite3\n"
+                             "Database=/home/u/notas.db\n";
+    escribir(odbc.Fichero(), otros);
+    // Cada arranque encuentra la ruta de la otra instalación: todos escriben.
+    const QStringList bases{QStringLiteral("/uno/Nidora_11.mdb"), QStringLiteral("/dos/Nidora_11.mdb")};
+    std::vector<std::unique_ptr<QProcess>> arranques;
+    for (int i = 0; i < 6; ++i) {
+        arranques.push_back(std::make_unique<QProcess>());
+        arranques.back()->setProcessChannelMode(QProcess::MergedChannels);
+        arranques.back()->start(QCoreApplication::applicationFilePath(),
+                                {QString::fromLatin1(kHijoOrigen), bases[i % 2], QStringLiteral("40")});
+    }
+    for (auto& arranque : arranques) {
+        QVERIFY(arranque->waitForFinished(120000));
+        QVERIFY2(arranque->exitStatus() == QProcess::NormalExit && arranque->exitCode() == 0,
+                 arranque->readAll().constData());
+    }
+    const QByteArray queda = odbc.Contenido();
+    QVERIFY2(queda == otros + "\n[AccessDSN]\nDriver=SQLite3\nDatabase=/uno/Nidora_11.mdb\n" ||
+                 queda == otros + "\n[AccessDSN]\nDriver=SQLite3\nDatabase=/dos/Nidora_11.mdb\n",
+             queda.constData());
+}
+
+void PruebaArranque::origenDatosImposible_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("fichero");  // el que nombra el cuadro
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("el fichero es una carpeta")
+        << QStringLiteral("carpeta") << QStringLiteral("odbc.ini") << QStringLiteral("Hay una carpeta con el nombre");
+    QTest::newRow("carpeta en la que no se puede escribir")
+        << QStringLiteral("sin escritura") << QStringLiteral("odbc.ini") << QStringLiteral("No tiene permiso");
+    QTest::newRow("carpeta en la que no se puede escribir, sin candado")
+        << QStringLiteral("sin escritura ni candado") << QStringLiteral("odbc.ini.lck")
+        << QStringLiteral("No tiene permiso");
+}
+
+// Un registro que no se puede escribir se dice con el fichero y la causa, y el fichero queda como estaba.
+void PruebaArranque::origenDatosImposible() {
+    QFETCH(QString, caso);
+    QFETCH(QString, fichero);
+    QFETCH(QString, causa);
+
+    OdbciniTemporal odbc;
+    const QDir dir = QFileInfo(odbc.Fichero()).dir();
+    const QByteArray antes = "[Ventas]\nDriver=PostgreSQL\n\n[AccessDSN]\nDriver=SQLite3\nDatabase=/viejo\n";
+    if (caso == QLatin1String("carpeta")) QVERIFY(dir.mkdir(QStringLiteral("odbc.ini")));
+    else escribir(odbc.Fichero(), antes);
+    if (caso == QLatin1String("sin escritura")) escribir(dir.filePath(QStringLiteral("odbc.ini.lck")), "");
+    std::optional<SinEscritura> sinEscritura;
+    if (caso.startsWith(QLatin1String("sin escritura"))) {
+        sinEscritura.emplace(dir.path());
+        if (!sinEscritura->Activa()) QSKIP("no se puede quitar la escritura de la carpeta");
+    }
+
+    plataforma::GrabadoraMensajes grabadora;
+    FinProgramaGrabado fin;
+    QVERIFY(!CrearDSN(QStringLiteral("/datos/Nidora_11.mdb")));
+    QCOMPARE(fin.Veces(), 1);
+    QCOMPARE(grabadora.Mensajes().size(), 1);
+    const plataforma::MensajeMostrado& m = grabadora.Mensajes().first();
+    QVERIFY2(m.texto.startsWith(QStringLiteral("Fallo en la creación del DSN, no se puede cargar la aplicación\r")),
+             qPrintable(m.texto));
+    QVERIFY2(m.texto.contains(QDir::toNativeSeparators(dir.filePath(fichero)) + QLatin1Char('.')), qPrintable(m.texto));
+    QVERIFY2(m.texto.contains(causa), qPrintable(m.texto));
+    QCOMPARE(m.titulo, QStringLiteral("Fallo al cargar"));
+    if (caso != QLatin1String("carpeta")) QCOMPARE(odbc.Contenido(), antes);
+}
+
 void PruebaArranque::controladorNoInstalado() {
     OdbciniTemporal odbc;
     QString motivo;
@@ -446,5 +832,12 @@ void PruebaArranque::cerrarAplicacion() {
     QCOMPARE(fin.Veces(), 2);
 }
 
-QTEST_MAIN(PruebaArranque)
+int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], kHijoCandado) == 0) return HijoCandado(argv[2]);
+    if (argc == 4 && qstrcmp(argv[1], kHijoOrigen) == 0) return HijoOrigen(argv[2], std::atoi(argv[3]));
+    QApplication app(argc, argv);
+    PruebaArranque prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "tst_arranque.moc"
