@@ -94,7 +94,21 @@ namespace {
 CederPaso::Estado* activo = nullptr;
 }
 
-CederPaso::CederPaso(QWidget* ventana, std::initializer_list<QWidget*> ordenes) : estado_(std::make_unique<Estado>()) {
+OrdenesApagadas::OrdenesApagadas(std::initializer_list<QWidget*> ordenes) {
+    for (QWidget* w : ordenes) {
+        if (!w) continue;
+        ordenes_.append({QPointer<QWidget>(w), w->isEnabled()});
+        w->setEnabled(false);
+    }
+}
+
+OrdenesApagadas::~OrdenesApagadas() {
+    for (const auto& [w, habilitada] : ordenes_)
+        if (w) w->setEnabled(habilitada);
+}
+
+CederPaso::CederPaso(QWidget* ventana, std::initializer_list<QWidget*> ordenes)
+    : estado_(std::make_unique<Estado>()), ordenes_(ordenes) {
     QWidget* marco = ventana;
     if (ventana && !ventana->isWindow())
         if (auto* sub = qobject_cast<QMdiSubWindow*>(ventana->parentWidget())) marco = sub;
@@ -104,16 +118,9 @@ CederPaso::CederPaso(QWidget* ventana, std::initializer_list<QWidget*> ordenes) 
     estado_->anterior = activo;
     activo = estado_.get();
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(estado_.get());
-    for (QWidget* w : ordenes) {
-        if (!w) continue;
-        ordenes_.append({QPointer<QWidget>(w), w->isEnabled()});
-        w->setEnabled(false);
-    }
 }
 
 CederPaso::~CederPaso() {
-    for (const auto& [w, habilitada] : ordenes_)
-        if (w) w->setEnabled(habilitada);
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(estado_.get());
     // Los trabajos se anidan: el de dentro acaba antes.
     if (activo == estado_.get()) activo = estado_->anterior;
