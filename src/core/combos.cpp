@@ -204,6 +204,29 @@ void CentrarFormulario(QWidget* ventana) {
 }
 
 namespace {
+class CentradoAlEntrar : public QObject {
+public:
+    explicit CentradoAlEntrar(QWidget* ventana) : QObject(ventana) { ventana->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        auto* ventana = qobject_cast<QWidget*>(objeto);
+        if (evento->type() != QEvent::Show || !ventana) return false;
+        auto* sub = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
+        if (!sub || !sub->mdiArea()) return false;
+        CentrarFormulario(ventana);
+        ventana->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+};
+}  // namespace
+
+void CentrarAlEntrarEnMarco(QWidget* ventana) {
+    if (ventana) new CentradoAlEntrar(ventana);
+}
+
+namespace {
 // El cuadro de los errores de la aplicación: Aceptar (tipo 1) o Aceptar y Cancelar.
 int CuadroError(const QString& mensaje, int tipo) {
     Mensaje = mensaje;

@@ -77,6 +77,9 @@ QString ObtenerParteCombo(const QString& texto, const QString& separador, bool p
 
 // Centra la ventana en la pantalla entera; la que vive dentro de la principal, en su zona de trabajo.
 void CentrarFormulario(QWidget* ventana);
+// La ventana que se carga fuera del marco y se muestra luego dentro: se centra en su zona de
+// trabajo la primera vez que se ve en él (después, queda donde la deje el usuario).
+void CentrarAlEntrarEnMarco(QWidget* ventana);
 
 // Informe de error con la tabla ERRORES de la base. tipo 1: solo Aceptar; otro: Aceptar y
 // Cancelar. Devuelve 1 (Aceptar) o 2 (Cancelar); 0 si no pudo leer la tabla (sin cuadro).

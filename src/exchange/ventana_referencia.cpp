@@ -93,6 +93,7 @@ VentanaReferencia::VentanaReferencia(const DefinicionReferencia& definicion, QWi
 
 void VentanaReferencia::Form_Load() {
     CentrarFormulario(this);
+    CentrarAlEntrarEnMarco(this);
     txtRuta->clear();
     cmdImportar->setEnabled(false);
     MostrarProgreso(false);

@@ -129,6 +129,7 @@ frm06_HojasCampo::~frm06_HojasCampo() = default;
 void frm06_HojasCampo::Form_Load() {
     ListaHojasCargada = false;
     CentrarFormulario(this);
+    CentrarAlEntrarEnMarco(this);
     DefinirCampos();
     m_.SoloNumeros();
     m_.EstablecerLongitudControles();
@@ -851,15 +852,6 @@ QDate frm06_HojasCampo::FechaCaptura() const {
 }
 
 bool frm06_HojasCampo::ListaVisible() const { return ui->lstCabecerasHoja->isVisibleTo(this); }
-
-void frm06_HojasCampo::showEvent(QShowEvent* evento) {
-    QWidget::showEvent(evento);
-    // Al cargarse se centró fuera del marco: dentro, la primera vez, se centra en su zona de trabajo.
-    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (colocada_ || !marco || !marco->mdiArea()) return;
-    colocada_ = true;
-    CentrarFormulario(this);
-}
 
 // --- Teclado ---
 
