@@ -144,6 +144,7 @@ private slots:
     void importacionRechazada();
     void ficheroQueNoSeEscribe_data();
     void ficheroQueNoSeEscribe();
+    void prefiltroDejaVerCadaCaracterNoAdmitido();
     void botonesApagadosMientrasTrabaja_data();
     void botonesApagadosMientrasTrabaja();
 };
@@ -554,6 +555,25 @@ void tst_exportacion::ficheroQueNoSeEscribe() {
     QVERIFY(!r.ok);
     QCOMPARE(r.mensaje, esperado.arg(ruta));
     QCOMPARE(QDir(e.Datos()).entryList({"ANI*.txt"}, QDir::Files, QDir::Name), QStringList());
+}
+
+// Lo que la comprobación previa deja pasar sin mirar (el GLOB de SQLite) nunca es algo que la
+// escritura niega: si no, el rechazo llegaría con el número de envío ya tomado.
+void tst_exportacion::prefiltroDejaVerCadaCaracterNoAdmitido() {
+    CarpetaPrueba carpeta;
+    QVERIFY(carpeta.AbrirConexion());
+    QSqlQuery q(Conexion());
+    // Cada carácter del plano básico (sin NUL ni las mitades de un par) que el patrón no señala.
+    QVERIFY(EjecutarSentencia(q, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 65535) "
+                                 "SELECT i FROM n WHERE (i < 55296 OR i > 57343) AND NOT (char(i) GLOB ?)",
+                              {PatronNoSeguroIntercambio()}));
+    QString pasan;
+    while (q.next()) pasan += QChar(char16_t(q.value(0).toInt()));
+    QCOMPARE(pasan.size(), 94);  // el ASCII imprimible menos ";"
+    for (QChar c : std::as_const(pasan)) QVERIFY2(CaracterNoAdmitido(QString(c)).isEmpty(), qPrintable(QString(c)));
+    // Y lo de fuera del plano básico, que windows-1252 no tiene, lo señala.
+    QVERIFY(EjecutarSentencia(q, "SELECT ? GLOB ?", {QStringLiteral("nido 🐦"), PatronNoSeguroIntercambio()}));
+    QVERIFY(q.next() && q.value(0).toInt() == 1);
 }
 
 void tst_exportacion::botonesApagadosMientrasTrabaja_data() {
