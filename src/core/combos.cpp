@@ -5,6 +5,7 @@
 #include "platform/mensajes.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -201,6 +202,48 @@ void CentrarFormulario(QWidget* ventana) {
         return;
     const QRect todo = pantalla->geometry();
     marco->move((todo.width() - marco->width()) / 2, (todo.height() - marco->height()) / 2);
+}
+
+void PintarFondo(QWidget* control, const QColor& color) {
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Window, color);
+    p.setColor(QPalette::Button, color);
+    control->setPalette(p);
+    if (qobject_cast<QComboBox*>(control) && !static_cast<QComboBox*>(control)->isEditable())
+        control->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; border: 1px solid palette(dark); "
+                                              "border-radius: 2px; padding: 1px 4px; }")
+                                   .arg(color.name()));
+    if (qobject_cast<QLabel*>(control)) control->setAutoFillBackground(true);
+}
+
+void PintarFondoSistema(QWidget* control) {
+    control->setPalette(QPalette());
+    if (qobject_cast<QComboBox*>(control)) control->setStyleSheet(QString());
+    if (qobject_cast<QLabel*>(control)) control->setAutoFillBackground(false);
+}
+
+namespace {
+class CentradoAlEntrar : public QObject {
+public:
+    explicit CentradoAlEntrar(QWidget* ventana) : QObject(ventana) { ventana->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        auto* ventana = qobject_cast<QWidget*>(objeto);
+        if (evento->type() != QEvent::Show || !ventana) return false;
+        auto* sub = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
+        if (!sub || !sub->mdiArea()) return false;
+        CentrarFormulario(ventana);
+        ventana->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+};
+}  // namespace
+
+void CentrarAlEntrarEnMarco(QWidget* ventana) {
+    if (ventana) new CentradoAlEntrar(ventana);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 // SeleccionarCombo selecciona, aunque el índice no cambie (también cuando deja el combo sin
 // selección):
 //     connect(ClickDe(cboTipo), &ClickCombo::Click, this, &frmX::cboTipo_Click);
+#include <QColor>
 #include <QComboBox>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -77,6 +78,18 @@ QString ObtenerParteCombo(const QString& texto, const QString& separador, bool p
 
 // Centra la ventana en la pantalla entera; la que vive dentro de la principal, en su zona de trabajo.
 void CentrarFormulario(QWidget* ventana);
+
+// El color de fondo de un campo obligatorio (un amarillo claro).
+inline const QColor kColorObligatorio(255, 255, 192);
+// Pinta el fondo de un control en ese color: cajas, etiquetas y también las listas no editables,
+// que el estilo pinta con el color de botón (con degradado en unos estilos): con el fondo plano
+// quedan del mismo color que las cajas.
+void PintarFondo(QWidget* control, const QColor& color);
+// Le devuelve el fondo del sistema.
+void PintarFondoSistema(QWidget* control);
+// La ventana que se carga fuera del marco y se muestra luego dentro: se centra en su zona de
+// trabajo la primera vez que se ve en él (después, queda donde la deje el usuario).
+void CentrarAlEntrarEnMarco(QWidget* ventana);
 
 // Informe de error con la tabla ERRORES de la base. tipo 1: solo Aceptar; otro: Aceptar y
 // Cancelar. Devuelve 1 (Aceptar) o 2 (Cancelar); 0 si no pudo leer la tabla (sin cuadro).

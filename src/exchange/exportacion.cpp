@@ -94,17 +94,37 @@ QString ConsultaExportacion(const QString& tabla, const QString& condicion, bool
 
 namespace {
 
-// Lo que un valor no puede llevar al fichero: ";" o un carácter de control (un salto de línea)
-// descolocarían los campos al leerlo; un carácter que windows-1252 no tiene llegaría como "?".
-// Da ese carácter, o "" si el valor se puede escribir.
-QString caracterNoAdmitido(QStringView texto) {
+// Lo que un fichero de intercambio lleva sin mirarlo más: el ASCII imprimible salvo el separador
+// ";", en dos tramos. La comprobación previa de la exportación solo lee una a una las filas con
+// algo fuera de ellos (GLOB), y CaracterNoAdmitido solo mira lo que queda fuera: las dos parten
+// de aquí y no pueden dejar de coincidir.
+constexpr char16_t kTramosSeguros[][2] = {{u' ', u';' - 1}, {u';' + 1, u'~'}};
+
+bool seguro(QChar c) {
+    for (const auto& [desde, hasta] : kTramosSeguros)
+        if (c.unicode() >= desde && c.unicode() <= hasta) return true;
+    return false;
+}
+
+}  // namespace
+
+QString PatronNoSeguroIntercambio() {
+    QString clase;
+    for (const auto& [desde, hasta] : kTramosSeguros) clase += QChar(desde) + QLatin1Char('-') + QChar(hasta);
+    return QStringLiteral("*[^") + clase + QStringLiteral("]*");
+}
+
+QString CaracterNoAdmitido(QStringView texto) {
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto[i];
+        if (seguro(c)) continue;
         if (c == u';' || c.unicode() < 0x20 || !plataforma::EnWindows1252(c))
             return texto.mid(i, c.isHighSurrogate() && i + 1 < texto.size() ? 2 : 1).toString();
     }
     return QString();
 }
+
+namespace {
 
 // De qué hoja (o anillador) es la fila, para decirlo en el cuadro.
 QString origenFila(const QString& tabla, const QSqlQuery& q, const QList<ColumnaIntercambio>& columnas) {
@@ -227,7 +247,7 @@ private:
                 if (i > 0) bufer_.append(';');
                 const QString texto =
                     i == columnaSustituida ? codigoGrupo : TextoIntercambio(q.value(i), columnas_[i].clase);
-                if (const QString malo = caracterNoAdmitido(texto); !malo.isEmpty()) return ValorNoAdmitido(i, malo);
+                if (const QString malo = CaracterNoAdmitido(texto); !malo.isEmpty()) return ValorNoAdmitido(i, malo);
                 plataforma::AnadirWindows1252(bufer_, texto);
             }
             bufer_.append("\r\n");
@@ -332,24 +352,26 @@ QString ComprobarValoresExportacion(const SeleccionExportacion& seleccion, const
         if (sql.isEmpty() || !ColumnasIntercambio(db, tabla, &columnas))
             return QStringLiteral("No se puede exportar la tabla %1.").arg(tabla);
         // Solo el texto puede llevar lo que el fichero no admite, y solo se miran una a una las filas
-        // con un ";" o algo fuera del ASCII imprimible (una letra con tilde también: la mira el código de página).
+        // con algo fuera de los tramos seguros (una letra con tilde también: la mira el código de página).
         QStringList sospechosas;
         QList<int> deTexto;
+        QVariantList conPatron = valores;
         for (int i = 0; i < columnas.size(); ++i) {
             if (columnas[i].clase != ClaseColumna::Texto) continue;
             deTexto << i;
-            sospechosas << QStringLiteral("\"%1\" GLOB '*[^ -:<-~]*'").arg(columnas[i].nombre);
+            sospechosas << QStringLiteral("\"%1\" GLOB ?").arg(columnas[i].nombre);
+            conPatron << PatronNoSeguroIntercambio();
         }
         if (deTexto.isEmpty()) continue;
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!EjecutarSentencia(q, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") WHERE ") +
                                       sospechosas.join(QStringLiteral(" OR ")),
-                               valores))
+                               conPatron))
             return ErrorLecturaTabla(tabla, q);
         while (q.next())
             for (int i : std::as_const(deTexto))
-                if (const QString malo = caracterNoAdmitido(TextoIntercambio(q.value(i), columnas[i].clase));
+                if (const QString malo = CaracterNoAdmitido(TextoIntercambio(q.value(i), columnas[i].clase));
                     !malo.isEmpty())
                     return MensajeValorNoAdmitido(tabla, columnas[i].nombre, origenFila(tabla, q, columnas), malo);
         if (q.lastError().isValid()) return ErrorLecturaTabla(tabla, q);

@@ -56,6 +56,14 @@ struct ResultadoExportacion {
 ResultadoExportacion ExportarTablas(const SeleccionExportacion& seleccion, const QStringList& tablas,
                                     const AvisosExportacion& avisos = {});
 
+// Lo que un valor no puede llevar a un fichero de intercambio: ";" o un carácter de control
+// (descolocarían los campos al leerlo) o uno que windows-1252 no tiene (llegaría como "?"). Da ese
+// carácter, o "" si el valor se puede escribir.
+QString CaracterNoAdmitido(QStringView texto);
+// El patrón GLOB de SQLite de un texto con algún carácter que CaracterNoAdmitido tendría que mirar
+// (fuera del ASCII imprimible sin ";"): la comprobación previa solo lee esas filas.
+QString PatronNoSeguroIntercambio();
+
 // Lo mismo que miraría ExportarTablas en los valores, sin escribir nada: el mensaje del primer valor
 // que los ficheros no pueden llevar (o de la consulta que falla), "" si se puede exportar. Se mira
 // antes de tomar número de envío, para que un rechazo deje los números como estaban.

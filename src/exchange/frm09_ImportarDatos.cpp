@@ -31,7 +31,9 @@ frm09_ImportarDatos::frm09_ImportarDatos(QWidget* padre)
     connect(ui->FileControl, &QListWidget::itemDoubleClicked, this, &frm09_ImportarDatos::FileControl_DblClick);
     connect(ui->cmdImportar, &QPushButton::clicked, this, &frm09_ImportarDatos::cmdImportar_Click);
     connect(ui->cmdSalir, &QPushButton::clicked, this, &frm09_ImportarDatos::cmdSalir_Click);
-    // El nombre del archivo, en mayúsculas al dejar la caja.
+    // El nombre del archivo, sin un salto de línea pegado y en mayúsculas al dejar la caja.
+    plataforma::FiltrarTeclas(ui->txtFichero, plataforma::FiltroTeclas::Cualquiera,
+                              QString::fromUtf8(plataforma::kAvisoControl));
     plataforma::AlSalir(ui->txtFichero, [this] { ui->txtFichero->setText(ui->txtFichero->text().toUpper()); });
     plataforma::FiltroIntroComoTab::Instalar(this);
     Form_Load();

@@ -146,6 +146,9 @@ void frm10_ExportarDatos::Rechazar(const QString& texto) {
 }
 
 void frm10_ExportarDatos::cmdExportar_Click() {
+    // Mientras se verifica y se exporta un clic no hace nada: los botones se ven apagados hasta
+    // volver a la elección.
+    plataforma::OrdenesApagadas apagadas({ui->cmdExportar, ui->cmdSalir});
     MostrarEleccion(false);
     ui->lblFichProcesado->setText(QStringLiteral("Verificando datos ..."));
     repaint();
@@ -193,20 +196,17 @@ void frm10_ExportarDatos::Exportar(const SeleccionExportacion& seleccion) {
     ui->lblFichProcesado->setText(QStringLiteral("Procesando..."));
     repaint();
     plataforma::CursorEspera reloj;
-    ui->cmdExportar->setEnabled(false);
     const QString datos = CarpetaDatos();
     BorrarFicheros(datos, QStringLiteral("ANI*.txt"));
 
-    // Un fallo devuelve la ventana a la elección, con el botón otra vez disponible.
+    // Un fallo devuelve la ventana a la elección (los botones vuelven al salir de la orden).
     const auto terminarSinExito = [this](const QString& texto, Icono icono, const QString& titulo) {
         plataforma::QuitarRelojArena();
         MostrarMensaje(texto, Botones::Aceptar, icono, titulo);
-        ui->cmdExportar->setEnabled(true);
         MostrarEleccion(true);
     };
     if (!HayHojasParaExportar(seleccion, &hay, &errorSql)) {
         MostrarErrorSQL(errorSql);
-        ui->cmdExportar->setEnabled(true);
         return MostrarEleccion(true);
     }
     if (!hay)
@@ -218,7 +218,6 @@ void frm10_ExportarDatos::Exportar(const SeleccionExportacion& seleccion) {
         return terminarSinExito(malo, Icono::Exclamacion, titulo);
     if (!AsignarNumeroEnvio(&errorSql)) {
         MostrarErrorSQL(errorSql);
-        ui->cmdExportar->setEnabled(true);
         return MostrarEleccion(true);
     }
     const QString nombre = ObtenerNombreFicheroEnvio();
@@ -241,7 +240,7 @@ void frm10_ExportarDatos::Exportar(const SeleccionExportacion& seleccion) {
     bool comprimido = false;
     {
         // Mientras se trabaja la ventana se repinta y se mueve, pero ni se cierra ni vuelve a empezar.
-        plataforma::CederPaso paso(this, {ui->cmdExportar, ui->cmdSalir});
+        plataforma::CederPaso paso(this);
         r = ExportarTablas(seleccion, kTablasIntercambio, avisos);
         if (r.ok && !r.ficheros.isEmpty()) comprimido = ComprimirFicheros(nombre, r.ficheros, &error);
     }

@@ -45,6 +45,8 @@ VentanaReferencia::VentanaReferencia(const DefinicionReferencia& definicion, QWi
     frmNombreFichero->setTitle(definicion_.marco);
     txtRuta = control<QLineEdit>(frmNombreFichero, "txtRuta");
     txtRuta->setMinimumWidth(360);
+    // La ruta se abre tal cual: un salto de línea pegado con ella no es parte del nombre.
+    plataforma::FiltrarTeclas(txtRuta, plataforma::FiltroTeclas::Cualquiera, QString::fromUtf8(plataforma::kAvisoControl));
     Label1 = control<QLabel>(frmNombreFichero, "Label1");
     Label1->setText(QStringLiteral(".zip"));
     auto* lytFichero = new QHBoxLayout(frmNombreFichero);
@@ -91,6 +93,7 @@ VentanaReferencia::VentanaReferencia(const DefinicionReferencia& definicion, QWi
 
 void VentanaReferencia::Form_Load() {
     CentrarFormulario(this);
+    CentrarAlEntrarEnMarco(this);
     txtRuta->clear();
     cmdImportar->setEnabled(false);
     MostrarProgreso(false);

@@ -95,9 +95,26 @@ namespace {
 CederPaso::Estado* activo = nullptr;
 }
 
-CederPaso::CederPaso(QWidget* ventana, std::initializer_list<QWidget*> ordenes) : estado_(std::make_unique<Estado>()) {
+OrdenesApagadas::OrdenesApagadas(std::initializer_list<QWidget*> ordenes) {
+    for (QWidget* w : ordenes) Apagar(w);
+}
+
+void OrdenesApagadas::Apagar(QWidget* w) {
+    if (!w) return;
+    // Su estado propio: apagada por su padre, al volver sigue al padre.
+    ordenes_.append({QPointer<QWidget>(w), !w->testAttribute(Qt::WA_ForceDisabled)});
+    w->setEnabled(false);
+}
+
+OrdenesApagadas::~OrdenesApagadas() {
+    for (const auto& [w, habilitada] : ordenes_)
+        if (w) w->setEnabled(habilitada);
+}
+
+CederPaso::CederPaso(QWidget* ventana, std::initializer_list<QWidget*> ordenes)
+    : estado_(std::make_unique<Estado>()), ordenes_(ordenes) {
     QWidget* marco = ventana;
-    QList<QWidget*> apagar(ordenes);
+    QList<QWidget*> hermanas;
     if (ventana && !ventana->isWindow())
         if (auto* sub = qobject_cast<QMdiSubWindow*>(ventana->parentWidget())) {
             marco = sub;
@@ -106,7 +123,7 @@ CederPaso::CederPaso(QWidget* ventana, std::initializer_list<QWidget*> ordenes) 
             // camino, y su activación no corre en medio del trabajo.
             if (QMdiArea* zona = sub->mdiArea())
                 for (QMdiSubWindow* hermana : zona->subWindowList())
-                    if (hermana != sub) apagar.append(hermana);
+                    if (hermana != sub) hermanas.append(hermana);
         }
     estado_->marco = marco;
     estado_->modalAlEmpezar = modalActiva();
@@ -114,17 +131,10 @@ CederPaso::CederPaso(QWidget* ventana, std::initializer_list<QWidget*> ordenes) 
     estado_->anterior = activo;
     activo = estado_.get();
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(estado_.get());
-    for (QWidget* w : apagar) {
-        if (!w) continue;
-        // Su estado propio: apagada por su padre, al volver sigue al padre.
-        ordenes_.append({QPointer<QWidget>(w), !w->testAttribute(Qt::WA_ForceDisabled)});
-        w->setEnabled(false);
-    }
+    for (QWidget* hermana : hermanas) ordenes_.Apagar(hermana);
 }
 
 CederPaso::~CederPaso() {
-    for (const auto& [w, habilitada] : ordenes_)
-        if (w) w->setEnabled(habilitada);
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(estado_.get());
     // Los trabajos se anidan: el de dentro acaba antes.
     if (activo == estado_.get()) activo = estado_->anterior;

@@ -11,6 +11,20 @@
 
 namespace plataforma {
 
+// Mientras vive, las órdenes quedan apagadas; al terminar vuelven a como estaban. Una orden que
+// no atiende clics mientras trabaja (sin bucle de mensajes, un clic no haría nada) se ve apagada.
+class OrdenesApagadas {
+public:
+    explicit OrdenesApagadas(std::initializer_list<QWidget*> ordenes);
+    ~OrdenesApagadas();
+    OrdenesApagadas(const OrdenesApagadas&) = delete;
+    OrdenesApagadas& operator=(const OrdenesApagadas&) = delete;
+    void Apagar(QWidget* orden);
+
+private:
+    QList<QPair<QPointer<QWidget>, bool>> ordenes_;
+};
+
 // Mientras vive, `Ceder()` deja correr el bucle de mensajes como mucho una vez por intervalo. La
 // entrada del usuario solo llega a `ventana` (su subventana del marco, si es hija del marco) y a
 // los cuadros que se abran durante el trabajo; Escape no la cierra y ninguna ventana se cierra, ni
@@ -31,7 +45,7 @@ public:
 
 private:
     std::unique_ptr<Estado> estado_;
-    QList<QPair<QPointer<QWidget>, bool>> ordenes_;
+    OrdenesApagadas ordenes_;
 };
 
 // Cede el paso al bucle de mensajes si hay un trabajo largo en marcha y pasó el intervalo desde

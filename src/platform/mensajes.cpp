@@ -1,8 +1,11 @@
 #include "platform/mensajes.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <cstdlib>
 
 namespace plataforma {
@@ -84,9 +87,19 @@ int GrabadoraMensajes::Anotar(const QString& texto, Botones botones, Icono icono
 int MostrarMensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo, int defecto) {
     const QString tituloFinal = titulo.isEmpty() ? NombreAplicacion() : titulo;
     if (grabadoraActual) return grabadoraActual->Anotar(texto, botones, icono, tituloFinal, defecto);
+    const auto cuadro = CrearCuadroMensaje(texto, botones, icono, tituloFinal, defecto);
+    cuadro->exec();
+    QAbstractButton* pulsado = cuadro->clickedButton();
+    const QList<int> posibles = botonesDe(botones);
+    if (!pulsado) return posibles.contains(Cancelar) ? Cancelar : posibles.first();
+    return respuestaDe(cuadro->standardButton(pulsado));
+}
 
-    QMessageBox cuadro;
-    cuadro.setWindowTitle(tituloFinal);
+std::unique_ptr<QMessageBox> CrearCuadroMensaje(const QString& texto, Botones botones, Icono icono,
+                                                const QString& titulo, int defecto) {
+    auto caja = std::make_unique<QMessageBox>();
+    QMessageBox& cuadro = *caja;
+    cuadro.setWindowTitle(titulo);
     // Un retorno de carro suelto (carácter 13) es un salto de línea para el usuario.
     QString visible = texto;
     visible.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -108,10 +121,18 @@ int MostrarMensaje(const QString& texto, Botones botones, Icono icono, const QSt
         if (r == Reintentar) b->setText(QStringLiteral("Reintentar"));
     }
     cuadro.setDefaultButton(botonQt(defecto != 0 ? defecto : posibles.first()));
-    cuadro.exec();
-    QAbstractButton* pulsado = cuadro.clickedButton();
-    if (!pulsado) return posibles.contains(Cancelar) ? Cancelar : posibles.first();
-    return respuestaDe(cuadro.standardButton(pulsado));
+    // Qt mide el título con la letra normal y poco margen: la barra del sistema lo pinta en negrita,
+    // con el icono y sus botones, y lo cortaba. Un hueco invisible del ancho que hace falta.
+    QFont negrita = cuadro.font();
+    negrita.setBold(true);
+    const int barra = cuadro.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &cuadro);
+    int ancho = QFontMetrics(negrita).horizontalAdvance(titulo) + 4 * barra + 2 * QFontMetrics(negrita).height();
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        ancho = qMin(ancho, pantalla->availableGeometry().width() - 2 * barra);
+    if (auto* rejilla = qobject_cast<QGridLayout*>(cuadro.layout()))
+        rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), rejilla->rowCount(), 0, 1,
+                         rejilla->columnCount());
+    return caja;
 }
 
 void TerminarPrograma(int codigo) { manejadorFin()(codigo); }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QList>
 #include <functional>
+#include <memory>
+
+class QMessageBox;
 
 namespace plataforma {
 
@@ -19,6 +22,9 @@ QString NombreAplicacion();
 // defecto: botón por defecto (0 = el primero).
 int MostrarMensaje(const QString& texto, Botones botones = Botones::Aceptar, Icono icono = Icono::Ninguno,
                    const QString& titulo = QString(), int defecto = 0);
+// El cuadro que muestra MostrarMensaje, sin mostrar: tan ancho, por lo menos, como su título.
+std::unique_ptr<QMessageBox> CrearCuadroMensaje(const QString& texto, Botones botones, Icono icono,
+                                                const QString& titulo, int defecto);
 
 struct MensajeMostrado {
     QString texto;

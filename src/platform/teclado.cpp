@@ -38,13 +38,88 @@ bool esLetra(QChar c) {
 bool esProhibido(QChar c) { return c == QLatin1Char(';') || c == QLatin1Char('|'); }
 // Saltos de línea, tabuladores y demás caracteres de control: en un valor guardado partirían las
 // líneas y los campos de los ficheros de intercambio y de consulta.
-bool esControl(QChar c) {
-    const QChar::Category k = c.category();
+bool esControl(char32_t c) {
+    const QChar::Category k = QChar::category(c);
     return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
 }
+// Los de formato (U+200B, U+FEFF, U+200E...) no se ven: guardados, nadie sabría que están.
+bool esInvisible(char32_t c) { return QChar::category(c) == QChar::Other_Format; }
 // Los filtros de texto libre, que sin embargo no dejan entrar un carácter de control.
 bool esDeTexto(FiltroTeclas f) {
     return f == FiltroTeclas::Prohibidos || f == FiltroTeclas::Mayusculas || f == FiltroTeclas::Cualquiera;
+}
+
+// Un texto libre sin lo que no puede guardar (control, invisibles y, con prohibidos, ";" y "|").
+// Donde había uno o más de control entre dos palabras (un salto de línea, un tabulador) queda un
+// espacio, para que no se peguen; a los extremos, nada. Lo demás se va sin dejar hueco: lo
+// invisible no se veía. quitados/soloControl: si se quitó algo y si todo era de control o invisible.
+QString LimpiarTextoLibre(const QString& texto, bool prohibidos, bool* quitados = nullptr, bool* soloControl = nullptr) {
+    QString limpio;
+    limpio.reserve(texto.size());
+    bool hueco = false, algo = false, otro = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        char32_t c = texto[i].unicode();
+        const bool par = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
+        if (par) c = QChar::surrogateToUcs4(texto[i], texto[i + 1]);
+        const bool prohibido = prohibidos && c < 0x10000 && esProhibido(QChar(char16_t(c)));
+        if (esInvisible(c) || esControl(c) || prohibido) {
+            algo = true;
+            otro = otro || prohibido;
+            hueco = hueco || esControl(c);
+        } else {
+            if (hueco && !limpio.isEmpty() && !limpio.back().isSpace() && !QChar::isSpace(c))
+                limpio.append(QLatin1Char(' '));
+            hueco = false;
+            limpio.append(texto[i]);
+            if (par) limpio.append(texto[i + 1]);
+        }
+        if (par) ++i;
+    }
+    if (quitados) *quitados = algo;
+    if (soloControl) *soloControl = algo && !otro;
+    return limpio;
+}
+
+// Los filtros que solo dejan pasar unos caracteres (dígitos, letras, coma decimal).
+QString LimpiarSoloAdmitidos(FiltroTeclas filtro, const QString& texto) {
+    QString limpio;
+    limpio.reserve(texto.size());
+    switch (filtro) {
+    case FiltroTeclas::Digitos:
+        return SoloDigitos(texto);
+    case FiltroTeclas::LetrasYDigitos:
+        for (QChar c : texto)
+            if (esDigito(c) || esLetra(c)) limpio.append(c);
+        return limpio;
+    case FiltroTeclas::ComaDecimal: {
+        bool hayComa = false;
+        for (QChar c : texto) {
+            if (esDigito(c)) {
+                limpio.append(c);
+            } else if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && !hayComa) {
+                limpio.append(QLatin1Char(','));
+                hayComa = true;
+            }
+        }
+        return limpio;
+    }
+    default:
+        break;
+    }
+    return texto;
+}
+
+// Lo que queda de un texto con ese filtro. quitado: se perdió algún carácter; soloControl: todos
+// los perdidos eran de control o invisibles (los filtros de texto libre).
+QString Limpiar(FiltroTeclas filtro, const QString& texto, bool* quitado = nullptr, bool* soloControl = nullptr) {
+    if (esDeTexto(filtro)) {
+        const QString limpio = LimpiarTextoLibre(texto, filtro == FiltroTeclas::Prohibidos, quitado, soloControl);
+        return filtro == FiltroTeclas::Mayusculas ? limpio.toUpper() : limpio;
+    }
+    const QString limpio = LimpiarSoloAdmitidos(filtro, texto);
+    if (quitado) *quitado = limpio.size() < texto.size();
+    if (soloControl) *soloControl = false;
+    return limpio;
 }
 
 // Qué hacer con el texto de una tecla pulsada.
@@ -165,11 +240,7 @@ private:
     // Lo que queda del texto: limpio y cortado; quitado: se perdió algún carácter no admitido;
     // soloControl: todos los perdidos eran de control.
     QString Limpio(const QString& texto, bool* quitado, bool* soloControl) const {
-        QString limpio = LimpiarTexto(filtro, texto);
-        *quitado = limpio.size() < texto.size();
-        QString sinControl = texto;
-        sinControl.removeIf(esControl);
-        *soloControl = *quitado && LimpiarTexto(filtro, sinControl).size() == sinControl.size();
+        QString limpio = Limpiar(filtro, texto, quitado, soloControl);
         if (maximo > 0 && limpio.size() > maximo) {
             limpio.truncate(maximo);
             // El tope no parte un carácter de dos unidades: su mitad no se puede guardar.
@@ -178,11 +249,19 @@ private:
         return limpio;
     }
 
+    // Dónde queda en el texto limpio la posición del cursor en el texto. En el texto libre, tras el
+    // espacio que sustituye lo quitado justo antes (lo que sigue al cursor se limpia igual solo).
+    int PosicionLimpia(const QString& texto, int posicion, const QString& limpio) const {
+        const qsizetype enLimpio = esDeTexto(filtro) ? limpio.size() - LimpiarTexto(filtro, texto.mid(posicion)).size()
+                                                     : LimpiarTexto(filtro, texto.left(posicion)).size();
+        return static_cast<int>(qBound(qsizetype(0), enLimpio, limpio.size()));
+    }
+
     void LimpiarLinea(QLineEdit* linea, const QString& texto) {
         bool quitado = false, soloControl = false;
         const QString limpio = Limpio(texto, &quitado, &soloControl);
         if (limpio == texto) return;
-        const int cursor = static_cast<int>(LimpiarTexto(filtro, texto.left(linea->cursorPosition())).size());
+        const int cursor = PosicionLimpia(texto, linea->cursorPosition(), limpio);
         linea->setText(limpio);
         linea->setCursorPosition(qMin(cursor, static_cast<int>(limpio.size())));
         if (quitado) Avisar(soloControl);
@@ -199,7 +278,7 @@ private:
         QTextCursor cursor;
         if (auto* plano = qobject_cast<QPlainTextEdit*>(caja_)) cursor = plano->textCursor();
         else if (auto* rico = qobject_cast<QTextEdit*>(caja_)) cursor = rico->textCursor();
-        const int posicion = static_cast<int>(LimpiarTexto(filtro, texto.left(cursor.position())).size());
+        const int posicion = PosicionLimpia(texto, cursor.position(), limpio);
         cursor.select(QTextCursor::Document);
         cursor.insertText(limpio);
         cursor.setPosition(qMin(posicion, static_cast<int>(limpio.size())));
@@ -299,40 +378,7 @@ QString SoloDigitos(const QString& texto) {
     return limpio;
 }
 
-QString LimpiarTexto(FiltroTeclas filtro, const QString& texto) {
-    QString limpio;
-    limpio.reserve(texto.size());
-    switch (filtro) {
-    case FiltroTeclas::Digitos:
-        return SoloDigitos(texto);
-    case FiltroTeclas::LetrasYDigitos:
-        for (QChar c : texto)
-            if (esDigito(c) || esLetra(c)) limpio.append(c);
-        return limpio;
-    case FiltroTeclas::ComaDecimal: {
-        bool hayComa = false;
-        for (QChar c : texto) {
-            if (esDigito(c)) {
-                limpio.append(c);
-            } else if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && !hayComa) {
-                limpio.append(QLatin1Char(','));
-                hayComa = true;
-            }
-        }
-        return limpio;
-    }
-    case FiltroTeclas::Prohibidos:
-        for (QChar c : texto)
-            if (!esProhibido(c) && !esControl(c)) limpio.append(c);
-        return limpio;
-    case FiltroTeclas::Mayusculas:
-    case FiltroTeclas::Cualquiera:
-        for (QChar c : texto)
-            if (!esControl(c)) limpio.append(c);
-        return filtro == FiltroTeclas::Mayusculas ? limpio.toUpper() : limpio;
-    }
-    return texto;
-}
+QString LimpiarTexto(FiltroTeclas filtro, const QString& texto) { return Limpiar(filtro, texto); }
 
 void FiltrarTeclas(QWidget* caja, FiltroTeclas filtro, const QString& aviso, int longitudMaxima) {
     // Una longitud ya puesta en la caja pasa al filtro: si no, lo pegado se cortaría antes de limpiarlo.

@@ -39,7 +39,9 @@ private:
 
 // Filtros de teclas de las cajas de texto. Cada uno rechaza al pulsar las teclas que no admite
 // (las de control, Intro incluido, pasan siempre como teclas) y limpia igual lo que llegue pegado.
-// Ninguno deja en el texto un carácter de control (salto de línea, tabulador, escape...).
+// Ninguno deja en el texto un carácter de control (salto de línea, tabulador, escape...) ni uno
+// invisible (de formato: U+200B, U+FEFF, U+200E...). En el texto libre, lo quitado entre dos
+// palabras deja un espacio ("Primavera⏎2026" es "Primavera 2026"); a los extremos, nada.
 enum class FiltroTeclas {
     Digitos,         // 0 a 9
     LetrasYDigitos,  // A-Z, a-z y 0-9
@@ -55,9 +57,9 @@ inline constexpr const char* kAvisoSoloNumeros = "Este campo sólo admite datos 
 inline constexpr const char* kAvisoProhibidos =
     "En los campos de texto no se puede introducir el carácter ; ni el carácter |";
 
-// Aviso de una caja de texto cuando lo quitado de lo pegado eran caracteres de control.
-inline constexpr const char* kAvisoControl =
-    "En los campos de texto no se puede introducir un salto de línea, un tabulador ni otro carácter de control";
+// Aviso de una caja de texto cuando lo quitado de lo pegado eran caracteres de control o invisibles.
+inline constexpr const char* kAvisoControl = "En los campos de texto no se puede introducir un salto de línea, "
+                                             "un tabulador ni otro carácter de control o invisible";
 
 // Pone el filtro en una caja de una línea (QLineEdit) o de varias (QPlainTextEdit, QTextEdit).
 // aviso no vacío: una tecla rechazada (o un pegado que hubo que limpiar) muestra ese texto en un

@@ -53,6 +53,8 @@ frm12_OpcionesConsulta::frm12_OpcionesConsulta(QWidget* padre) : QDialog(padre) 
     auto* capaFichero = new QHBoxLayout;
     capaFichero->addWidget(Control<QLabel>(informe, "Label3", QStringLiteral("Nombre de Fichero:")));
     Archivo_ = Control<QLineEdit>(informe, "Archivo");
+    // El nombre acaba en un fichero: un salto de línea pegado sería parte de él.
+    plataforma::FiltrarTeclas(Archivo_, plataforma::FiltroTeclas::Cualquiera, QString::fromUtf8(plataforma::kAvisoControl));
     capaFichero->addWidget(Archivo_, 1);
     Label4_ = Control<QLabel>(informe, "Label4", QStringLiteral(".txt"));
     capaFichero->addWidget(Label4_);

@@ -33,29 +33,8 @@ using plataforma::MostrarMensaje;
 
 namespace {
 
-const QColor kColorObligatorio(255, 255, 192);
 constexpr int kAnchoClave = 7;
 constexpr int kPosicionMetodoRedes = 7;  // el octavo método de ANIMCA
-
-void PonerColor(QWidget* w, const QColor& color) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, color);
-    p.setColor(QPalette::Window, color);
-    w->setPalette(p);
-    // Una lista no editable se pinta con el color de botón (con degradado en unos estilos): el
-    // fondo plano la deja del mismo color que las cajas.
-    if (qobject_cast<QComboBox*>(w))
-        w->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; border: 1px solid palette(dark); "
-                                        "border-radius: 2px; padding: 1px 4px; }")
-                             .arg(color.name()));
-    if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(true);
-}
-
-void PonerColorSistema(QWidget* w) {
-    w->setPalette(QPalette());
-    if (qobject_cast<QComboBox*>(w)) w->setStyleSheet(QString());
-    if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(false);
-}
 
 using plataforma::GuardaFoco;
 
@@ -129,6 +108,7 @@ frm06_HojasCampo::~frm06_HojasCampo() = default;
 void frm06_HojasCampo::Form_Load() {
     ListaHojasCargada = false;
     CentrarFormulario(this);
+    CentrarAlEntrarEnMarco(this);
     DefinirCampos();
     m_.SoloNumeros();
     m_.EstablecerLongitudControles();
@@ -260,16 +240,16 @@ void frm06_HojasCampo::ColoresObligatorios(bool conFecha) {
     for (QWidget* w : {static_cast<QWidget*>(ui->txtNumHoja), static_cast<QWidget*>(ui->lblProvincia),
                        static_cast<QWidget*>(ui->dbcboLocalidad), static_cast<QWidget*>(ui->cboHabitat),
                        static_cast<QWidget*>(ui->cboMetodo)})
-        PonerColor(w, kColorObligatorio);
-    if (conFecha) PonerColor(ui->dtpCaptura, kColorObligatorio);
+        PintarFondo(w, kColorObligatorio);
+    if (conFecha) PintarFondo(ui->dtpCaptura, kColorObligatorio);
     // Las cajas de redes solo son obligatorias con el método de redes.
     for (QLineEdit* caja : {ui->txtNumRedes, ui->txtSuperficieRed}) {
         if (MetodoDeRedes())
-            PonerColor(caja, kColorObligatorio);
+            PintarFondo(caja, kColorObligatorio);
         else
-            PonerColorSistema(caja);
+            PintarFondoSistema(caja);
     }
-    for (QLabel* l : {ui->lblFechaCaptura, ui->lblHoraInicio, ui->lblHoraFin}) PonerColor(l, kColorObligatorio);
+    for (QLabel* l : {ui->lblFechaCaptura, ui->lblHoraInicio, ui->lblHoraFin}) PintarFondo(l, kColorObligatorio);
 }
 
 void frm06_HojasCampo::PrepararNuevaHoja() {
@@ -312,8 +292,8 @@ void frm06_HojasCampo::LimpiarHoja() {
     ui->cmdEliminar->setEnabled(false);
     ui->cmdGrabar->setEnabled(false);
     ui->cmdMostrarDetalle->setEnabled(false);
-    PonerColorSistema(ui->txtNumRedes);
-    PonerColorSistema(ui->txtSuperficieRed);
+    PintarFondoSistema(ui->txtNumRedes);
+    PintarFondoSistema(ui->txtSuperficieRed);
     ui->lblProvincia->clear();
     ui->lblProvincia->setEnabled(false);
     ui->dbcboLocalidad->setCurrentIndex(-1);
@@ -343,14 +323,14 @@ void frm06_HojasCampo::cboMetodo_LostFocus() {
     if (MetodoDeRedes()) {
         for (QLineEdit* caja : {ui->txtNumRedes, ui->txtSuperficieRed}) {
             caja->setEnabled(true);
-            PonerColor(caja, kColorObligatorio);
+            PintarFondo(caja, kColorObligatorio);
         }
         return;
     }
     for (QLineEdit* caja : {ui->txtNumRedes, ui->txtSuperficieRed}) {
         caja->clear();
         caja->setEnabled(false);
-        PonerColorSistema(caja);
+        PintarFondoSistema(caja);
     }
 }
 
@@ -851,15 +831,6 @@ QDate frm06_HojasCampo::FechaCaptura() const {
 }
 
 bool frm06_HojasCampo::ListaVisible() const { return ui->lstCabecerasHoja->isVisibleTo(this); }
-
-void frm06_HojasCampo::showEvent(QShowEvent* evento) {
-    QWidget::showEvent(evento);
-    // Al cargarse se centró fuera del marco: dentro, la primera vez, se centra en su zona de trabajo.
-    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (colocada_ || !marco || !marco->mdiArea()) return;
-    colocada_ = true;
-    CentrarFormulario(this);
-}
 
 // --- Teclado ---
 

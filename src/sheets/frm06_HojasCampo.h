@@ -85,7 +85,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void showEvent(QShowEvent* evento) override;
 
 private:
     void Form_Load();
@@ -121,7 +120,6 @@ private:
     bool busquedaRechazada_ = false;   // la última búsqueda halló una hoja ajena
     bool hojaNuevaGrabada_ = false;
     bool volverListaHojas_ = false;
-    bool colocada_ = false;  // ya centrada en la zona de trabajo del marco
     // Dueño guardado de la hoja buscada: un Anillador vacío o 0 no debe sustituirlo al grabar.
     QString codAnilladorLeido_, anilladorLeido_;
 };

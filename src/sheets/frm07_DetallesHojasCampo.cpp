@@ -33,21 +33,12 @@ using plataforma::Icono;
 
 namespace {
 
-const QColor kColorObligatorio(255, 255, 192);
 const QColor kColorOpcional(255, 255, 255);
 const QString kFaltanDatos = QStringLiteral("Faltan datos");
 const QString kNombreHojas = QStringLiteral("frm06_HojasCampo");
 const QString kTituloHoja = QStringLiteral("Detalle Hoja de Campo nº ");
 const QString kTituloListado = QStringLiteral("Listado de anillas");
 const QString kTituloDuplicadas = QStringLiteral("Listado de anillas duplicadas");
-
-void PintarFondo(QWidget* control, const QColor& color) {
-    QPalette p = control->palette();
-    p.setColor(QPalette::Base, color);
-    p.setColor(QPalette::Button, color);
-    control->setPalette(p);
-    control->setAutoFillBackground(true);
-}
 
 // Una vuelta del bucle de mensajes: solo en la activación, que comprueba después si la ventana
 // sigue viva. Las demás órdenes repintan sin ceder el paso.

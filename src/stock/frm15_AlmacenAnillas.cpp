@@ -54,13 +54,20 @@ QIcon IconoBuscar() {
     return QIcon(lienzo);
 }
 
-// Número de una caja de número (solo cifras y de 32 bits); nada si no lo es.
+// Número de una caja de número (solo cifras, las que caben en la columna); nada si no lo es.
 std::optional<qint32> LeerNumero(const QString& texto) {
-    if (texto.isEmpty() || plataforma::SoloDigitos(texto) != texto) return std::nullopt;
-    bool ok = false;
-    const qint32 n = texto.toInt(&ok);
-    if (!ok) return std::nullopt;
-    return n;
+    if (texto.isEmpty() || texto.size() > kMaxCifrasNumeroAnilla || plataforma::SoloDigitos(texto) != texto)
+        return std::nullopt;
+    return texto.toInt();
+}
+
+// Los dos números del rango; si alguno no lo es (pegado: el filtro solo deja teclear cifras), el
+// cuadro que lo dice y nada.
+std::optional<std::pair<qint32, qint32>> LeerRango(const QString& inicial, const QString& final) {
+    const std::optional<qint32> ini = LeerNumero(inicial), fin = LeerNumero(final);
+    if (ini && fin) return std::pair{*ini, *fin};
+    MostrarError(18, 1, QStringLiteral("Los números de anilla tienen como máximo %1 cifras").arg(kMaxCifrasNumeroAnilla));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -220,10 +227,10 @@ void frm15_AlmacenAnillas::cmdCancelar_Click() { ModoLista(); }
 
 void frm15_AlmacenAnillas::CalcularCantidad(bool estricto) {
     if (ui->txtNumInicial->text().isEmpty() || ui->txtNumFinal->text().isEmpty()) return;
-    bool okIni = false, okFin = false;
-    const qint64 ini = ui->txtNumInicial->text().toLongLong(&okIni);
-    const qint64 fin = ui->txtNumFinal->text().toLongLong(&okFin);
-    if (!okIni || !okFin) return;
+    // Un número que no cabe se dice al leerlo, como el orden: no al grabar.
+    const auto rango = LeerRango(ui->txtNumInicial->text(), ui->txtNumFinal->text());
+    if (!rango) return;
+    const auto [ini, fin] = *rango;
     const std::optional<qint64> cantidad = CantidadRango(ini, fin);
     if (!cantidad || (estricto && fin == ini)) {
         MostrarMensaje(kMensajeOrdenRango);
@@ -247,16 +254,11 @@ void frm15_AlmacenAnillas::cmdAceptar_Click() {
         return;
     }
     // Las columnas de los números guardan seis cifras: SQLite no lo hace cumplir.
-    const std::optional<qint32> ini = LeerNumero(ui->txtNumInicial->text());
-    const std::optional<qint32> fin = LeerNumero(ui->txtNumFinal->text());
-    if (!ini || !fin || ui->txtNumInicial->text().size() > kMaxCifrasNumeroAnilla ||
-        ui->txtNumFinal->text().size() > kMaxCifrasNumeroAnilla) {
-        MostrarError(18, 1, QStringLiteral("Los números de anilla tienen como máximo %1 cifras")
-                                .arg(kMaxCifrasNumeroAnilla));
-        return;
-    }
+    const auto rango = LeerRango(ui->txtNumInicial->text(), ui->txtNumFinal->text());
+    if (!rango) return;
+    const auto [ini, fin] = *rango;
     // La cantidad se calcula siempre de los dos números: nunca la que quedó en la caja.
-    const std::optional<qint64> cantidad = CantidadRango(*ini, *fin);
+    const std::optional<qint64> cantidad = CantidadRango(ini, fin);
     if (!cantidad) {
         MostrarMensaje(kMensajeOrdenRango);
         return;
@@ -267,9 +269,9 @@ void frm15_AlmacenAnillas::cmdAceptar_Click() {
     const QString modelo = ui->cboModelo->currentText();
     const QString inscripcion = ui->cboInscripcion->currentText();
     const bool salida = tipo == QLatin1String("D") || tipo == QLatin1String("T");
-    if (salida && !ComprobarRangoDevolucion(modelo, inscripcion, *ini, *fin)) return;
-    if (!ComprobarMovimientoAlmacen(modelo, inscripcion, *ini, *fin, tipo)) return;
-    if (salida && !ComprobarRangoSinSalida(modelo, inscripcion, *ini, *fin)) return;
+    if (salida && !ComprobarRangoDevolucion(modelo, inscripcion, ini, fin)) return;
+    if (!ComprobarMovimientoAlmacen(modelo, inscripcion, ini, fin, tipo)) return;
+    if (salida && !ComprobarRangoSinSalida(modelo, inscripcion, ini, fin)) return;
 
     MovimientoAlmacen m;
     m.modelo = modelo;

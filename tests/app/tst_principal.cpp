@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -122,6 +123,8 @@ private slots:
     void ayuda();
     void actualizarBD();
     void cierreDeLaVentana();
+    void hijasCentradasEnElMarco_data();
+    void hijasCentradasEnElMarco();
 };
 
 void tst_principal::atajosDelMenu() {
@@ -655,4 +658,34 @@ void tst_principal::cierreDeLaVentana() {
 }
 
 QTEST_MAIN(tst_principal)
+void tst_principal::hijasCentradasEnElMarco_data() {
+    QTest::addColumn<QString>("orden");
+    QTest::addColumn<QString>("ventana");
+    QTest::newRow("actualizar localidades") << "mnuActualizacionLocalidades" << "frm04_ActualizarLocalidades";
+    QTest::newRow("actualizar especies") << "mnuActualizacionEspecies" << "frm05_ActualizarEspecies";
+    QTest::newRow("hojas de campo") << "mnuListadoHojas" << "frm06_HojasCampo";
+}
+
+// Cada ventana hija que abre el menú aparece centrada en la zona de trabajo del marco.
+void tst_principal::hijasCentradasEnElMarco() {
+    QFETCH(QString, orden);
+    QFETCH(QString, ventana);
+    EscenaVentanas e;
+    QVERIFY(e.carpeta.Actualizar());
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
+    p->resize(1024, 768);
+    QAction* accion = p->findChild<QAction*>(orden);
+    QVERIFY(accion);
+    accion->trigger();
+    QWidget* w = RegistroVentanas::PorNombre(ventana);
+    QVERIFY(w);
+    auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QVERIFY(marco && marco->mdiArea());
+    const QRect zona = marco->mdiArea()->viewport()->rect();
+    QVERIFY2((marco->geometry().center() - zona.center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("en %1,%2 %3x%4; zona %5x%6")
+                            .arg(marco->x()).arg(marco->y()).arg(marco->width()).arg(marco->height())
+                            .arg(zona.width()).arg(zona.height())));
+}
+
 #include "tst_principal.moc"

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,6 +144,9 @@ private slots:
     void importacionRechazada();
     void ficheroQueNoSeEscribe_data();
     void ficheroQueNoSeEscribe();
+    void prefiltroDejaVerCadaCaracterNoAdmitido();
+    void botonesApagadosMientrasTrabaja_data();
+    void botonesApagadosMientrasTrabaja();
 };
 
 void tst_exportacion::ficherosDelAnillador() {
@@ -551,6 +555,83 @@ void tst_exportacion::ficheroQueNoSeEscribe() {
     QVERIFY(!r.ok);
     QCOMPARE(r.mensaje, esperado.arg(ruta));
     QCOMPARE(QDir(e.Datos()).entryList({"ANI*.txt"}, QDir::Files, QDir::Name), QStringList());
+}
+
+// Lo que la comprobación previa deja pasar sin mirar (el GLOB de SQLite) nunca es algo que la
+// escritura niega: si no, el rechazo llegaría con el número de envío ya tomado.
+void tst_exportacion::prefiltroDejaVerCadaCaracterNoAdmitido() {
+    CarpetaPrueba carpeta;
+    QVERIFY(carpeta.AbrirConexion());
+    QSqlQuery q(Conexion());
+    // Cada carácter del plano básico (sin NUL ni las mitades de un par) que el patrón no señala.
+    QVERIFY(EjecutarSentencia(q, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 65535) "
+                                 "SELECT i FROM n WHERE (i < 55296 OR i > 57343) AND NOT (char(i) GLOB ?)",
+                              {PatronNoSeguroIntercambio()}));
+    QString pasan;
+    while (q.next()) pasan += QChar(char16_t(q.value(0).toInt()));
+    QCOMPARE(pasan.size(), 94);  // el ASCII imprimible menos ";"
+    for (QChar c : std::as_const(pasan)) QVERIFY2(CaracterNoAdmitido(QString(c)).isEmpty(), qPrintable(QString(c)));
+    // Y lo de fuera del plano básico, que windows-1252 no tiene, lo señala.
+    QVERIFY(EjecutarSentencia(q, "SELECT ? GLOB ?", {QStringLiteral("nido 🐦"), PatronNoSeguroIntercambio()}));
+    QVERIFY(q.next() && q.value(0).toInt() == 1);
+}
+
+void tst_exportacion::botonesApagadosMientrasTrabaja_data() {
+    QTest::addColumn<QString>("opcion");
+    QTest::addColumn<QStringList>("combos");  // nombre=índice
+    QTest::addColumn<QString>("observaciones");  // de las capturas de la hoja de 2024
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("exporta") << "optAño" << QStringList{"cboAño=1"} << "" << true;
+    QTest::newRow("sin año elegido") << "optAño" << QStringList{"cboAño=-1"} << "" << false;
+    QTest::newRow("ninguna hoja entre las fechas") << "optFechas" << QStringList{"cboFecha1=3", "cboFecha2=0"} << ""
+                                                   << false;
+    QTest::newRow("un valor que el fichero no lleva") << "optAño" << QStringList{"cboAño=1"} << "ala; rota" << false;
+}
+
+// Mientras se verifica y se exporta ("Verificando datos ...", "Procesando...") los botones no
+// atienden: cada vez que se pintan con la barra a la vista se ven apagados. Al volver a la
+// elección, encendidos.
+void tst_exportacion::botonesApagadosMientrasTrabaja() {
+    QFETCH(QString, opcion);
+    QFETCH(QStringList, combos);
+    QFETCH(QString, observaciones);
+    QFETCH(bool, cierra);
+    Escena e;
+    QVERIFY(e.lista);
+    QSqlQuery q(Conexion());
+    if (!observaciones.isEmpty())
+        QVERIFY(EjecutarSentencia(q, "UPDATE ANIAHO SET Observaciones = ? WHERE IdCabecera = 4294967300", {observaciones}));
+    e.Anillador(100001);
+    QPointer<frm10_ExportarDatos> w = abrirVentana();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QList<QPair<QString, int>> eleccion;
+    for (const QString& c : combos) eleccion.append({c.section('=', 0, 0), c.section('=', 1).toInt()});
+    elegir(w, opcion, eleccion);
+    auto* barra = w->findChild<QWidget*>("frmBarra");
+    auto* rotulo = w->findChild<QLabel*>("lblFichProcesado");
+    struct Vigia : QObject {
+        QWidget* barra;
+        QLabel* rotulo;
+        QStringList vistos;  // "botón: rótulo" de cada botón pintado activo con la barra a la vista
+        bool eventFilter(QObject* o, QEvent* ev) override {
+            auto* b = static_cast<QWidget*>(o);
+            if (ev->type() == QEvent::Paint && barra->isVisible() && b->isEnabled())
+                vistos << b->objectName() + QStringLiteral(": ") + rotulo->text();
+            return false;
+        }
+    } vigia;
+    vigia.barra = barra;
+    vigia.rotulo = rotulo;
+    for (const char* b : {"cmdExportar", "cmdSalir"}) w->findChild<QPushButton*>(b)->installEventFilter(&vigia);
+    exportar(w);
+    QCOMPARE(vigia.vistos, QStringList());
+    QCOMPARE(w.isNull(), cierra);
+    if (!cierra) {
+        QVERIFY(!barra->isVisible());
+        for (const char* b : {"cmdExportar", "cmdSalir"}) QVERIFY2(w->findChild<QPushButton*>(b)->isEnabled(), b);
+        delete w;
+    }
 }
 
 QTEST_MAIN(tst_exportacion)

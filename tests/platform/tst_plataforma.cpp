@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTreeView>
 #include <QTemporaryDir>
+#include <QMessageBox>
+#include <QStyle>
 #include <QtTest>
 #include <memory>
 
@@ -133,6 +135,8 @@ private slots:
     void perfilEscrituraConservaCodificacion_data();
     void perfilEscrituraConservaCodificacion();
     void grabadoraContestaDelGuion();
+    void cuadroTanAnchoComoSuTitulo_data();
+    void cuadroTanAnchoComoSuTitulo();
     void dialogosGrabadosContestanDelGuion();
     void dialogoDeFicherosEnEspanol_data();
     void dialogoDeFicherosEnEspanol();
@@ -535,6 +539,35 @@ void tst_plataforma::errorPorSuCodigo() {
     QFETCH(QSqlError, error);
     QFETCH(QString, esperado);
     QCOMPARE(TextoErrorBase(error), esperado);
+}
+
+void tst_plataforma::cuadroTanAnchoComoSuTitulo_data() {
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("icono");
+    QTest::newRow("devolución") << "Devolución - Traspaso anillas" << "La anilla A..12345 ya está puesta"
+                                << int(Icono::Ninguno);
+    QTest::newRow("borrado") << "Borrado de ficheros exportados" << "¿Desea continuar?" << int(Icono::Pregunta);
+    QTest::newRow("actualización") << "Actualización de la base de datos" << "Hecho." << int(Icono::Informacion);
+    QTest::newRow("título corto") << "Nidora" << "Debe introducir un nombre de fichero" << int(Icono::Ninguno);
+}
+
+// El cuadro se ve con el título entero: su texto en negrita (como lo pinta la barra del sistema)
+// y sitio para el icono y tres botones de la barra.
+void tst_plataforma::cuadroTanAnchoComoSuTitulo() {
+    QFETCH(QString, titulo);
+    QFETCH(QString, texto);
+    QFETCH(int, icono);
+    const auto cuadro = CrearCuadroMensaje(texto, Botones::Aceptar, Icono(icono), titulo, 0);
+    cuadro->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cuadro.get()));
+    QFont negrita = cuadro->font();
+    negrita.setBold(true);
+    const int barra = cuadro->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, cuadro.get());
+    const int hace = QFontMetrics(negrita).horizontalAdvance(titulo) + 4 * barra;
+    QVERIFY2(cuadro->width() >= hace, qPrintable(QStringLiteral("%1 < %2").arg(cuadro->width()).arg(hace)));
+    QCOMPARE(cuadro->windowTitle(), titulo);
+    cuadro->close();
 }
 
 QTEST_MAIN(tst_plataforma)

@@ -121,15 +121,30 @@ void tst_teclado::pegado_data() {
     QTest::newRow("coma decimal con punto: sin aviso") << FiltroTeclas::ComaDecimal << 0 << "65.5" << "65,5" << 0;
     QTest::newRow("prohibidos") << FiltroTeclas::Prohibidos << 0 << "a;b|c" << "abc" << 1;
     QTest::newRow("mayúsculas") << FiltroTeclas::Mayusculas << 4 << "peñas" << "PEÑA" << 0;
-    // Un salto de línea o un tabulador pegados se guardarían escondidos en la caja de una línea.
+    // Un salto de línea o un tabulador pegados se guardarían escondidos en la caja de una línea; en
+    // su lugar queda un espacio entre las palabras que separaban.
     QTest::newRow("prohibidos: salto de línea") << FiltroTeclas::Prohibidos << 0 << "vieja;\nsegunda|fin"
-                                                << "viejasegundafin" << 1;
+                                                << "vieja segundafin" << 1;
     QTest::newRow("prohibidos: CR LF, tabulador y escape")
-        << FiltroTeclas::Prohibidos << 0 << "a\r\nb\tc\x1B" "d" << "abcd" << 1;
-    QTest::newRow("prohibidos: otros de control") << FiltroTeclas::Prohibidos << 0
-                                                  << "a\x01\x7F\u0085\u2028\u2029b" << "ab" << 1;
-    QTest::newRow("mayúsculas: salto de línea") << FiltroTeclas::Mayusculas << 0 << "pe\nña" << "PEÑA" << 1;
-    QTest::newRow("cualquiera: tabulador") << FiltroTeclas::Cualquiera << 0 << "a;\tb" << "a;b" << 1;
+        << FiltroTeclas::Prohibidos << 0 << "a\r\nb\tc\x1B" "d" << "a b c d" << 1;
+    QTest::newRow("prohibidos: otros de control seguidos, un espacio")
+        << FiltroTeclas::Prohibidos << 0 << "a\x01\x7F\u0085\u2028\u2029b" << "a b" << 1;
+    QTest::newRow("mayúsculas: salto de línea") << FiltroTeclas::Mayusculas << 0 << "marta\ncoord" << "MARTA COORD" << 1;
+    QTest::newRow("cualquiera: tabulador") << FiltroTeclas::Cualquiera << 0 << "a;\tb" << "a; b" << 1;
+    QTest::newRow("cualquiera: entre palabras") << FiltroTeclas::Cualquiera << 0 << "Primavera\n2026\tnorte"
+                                                << "Primavera 2026 norte" << 1;
+    QTest::newRow("cualquiera: a los extremos, nada") << FiltroTeclas::Cualquiera << 0 << "\r\nlista 1\r\n"
+                                                      << "lista 1" << 1;
+    QTest::newRow("cualquiera: junto a un espacio, no otro") << FiltroTeclas::Cualquiera << 0 << "ala\n rota \t"
+                                                             << "ala rota " << 1;
+    // Los invisibles (de formato) se van sin dejar hueco: no separaban nada a la vista.
+    QTest::newRow("prohibidos: invisibles") << FiltroTeclas::Prohibidos << 0 << "Pri\u200Bmavera\uFEFF \u200Enorte"
+                                            << "Primavera norte" << 1;
+    QTest::newRow("mayúsculas: invisible y salto") << FiltroTeclas::Mayusculas << 0 << "eva\u200B\r\u2060ruiz\u00AD"
+                                                   << "EVA RUIZ" << 1;
+    QTest::newRow("cualquiera: invisible fuera del plano básico")
+        << FiltroTeclas::Cualquiera << 0 << QString::fromUcs4(U"nido\U000E0001s") << "nidos" << 1;
+    QTest::newRow("cualquiera: solo invisibles") << FiltroTeclas::Cualquiera << 0 << "\u200B\u200E" << "" << 1;
 }
 
 void tst_teclado::pegado() {

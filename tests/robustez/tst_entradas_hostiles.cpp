@@ -21,6 +21,9 @@
 #include "robustez/escena_envio.h"
 #include "sheets/prueba_hojas.h"
 #include "stock/frm17_GestionAnillas.h"
+#include "exchange/frm04_ActualizarLocalidades.h"
+#include "exchange/frm09_ImportarDatos.h"
+#include "queries/frm12_OpcionesConsulta.h"
 #include "platform/mensajes.h"
 #include "platform/perfil_ini.h"
 #include "platform/teclado.h"
@@ -35,6 +38,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -280,6 +284,8 @@ private slots:
     void capturas();
     void controlEnTextoLibre_data();
     void controlEnTextoLibre();
+    void controlEnNombreDeFichero_data();
+    void controlEnNombreDeFichero();
 };
 
 void PruebaEntradasHostiles::ficherosRecibidos_data() {
@@ -682,24 +688,28 @@ void PruebaEntradasHostiles::controlEnTextoLibre_data() {
         {"matrícula", {"txtAnillador=NombreAnillador", "txtGrupo=NombreGrupo", "txtEntidad=NombreEntidad"}},
         {"almacén", {"Inscripcion=Inscripcion"}}};
     // Cada caja con un salto de línea pegado (cabe en las más cortas); la primera de cada ventana,
-    // con cada carácter de control, pegado y tecleado.
+    // con cada carácter de control o invisible, pegado y tecleado. Lo quitado entre dos palabras
+    // deja un espacio; lo invisible, nada.
     const QList<std::tuple<const char*, Llegada, QString, QString>> entradas{
-        {"LF pegado", Llegada::Pegado, QStringLiteral("a\nb"), QStringLiteral("ab")},
+        {"LF pegado", Llegada::Pegado, QStringLiteral("a\nb"), QStringLiteral("a b")},
         {"CR LF pegado", Llegada::Pegado, QStringLiteral("Anilla vieja; muy gastada\r\nsegunda linea|fin"),
          QString()},
-        {"TAB pegado", Llegada::Pegado, QStringLiteral("ala\trota"), QStringLiteral("alarota")},
+        {"TAB pegado", Llegada::Pegado, QStringLiteral("ala\trota"), QStringLiteral("ala rota")},
         {"ESC pegado", Llegada::Pegado, QStringLiteral("ala\x1B rota"), QStringLiteral("ala rota")},
         {"otros de control pegados", Llegada::Pegado, QStringLiteral("a\x01" "b\x7F\u0085c\u2028d"),
-         QStringLiteral("abcd")},
-        {"LF tecleado", Llegada::Tecleado, QStringLiteral("ala\nrota"), QStringLiteral("alarota")},
-        {"TAB y ESC tecleados", Llegada::Tecleado, QStringLiteral("a\tb\x1B"), QStringLiteral("ab")}};
+         QStringLiteral("a b c d")},
+        {"invisibles pegados", Llegada::Pegado, QStringLiteral("\uFEFFa\u200Bb\u200E"), QStringLiteral("ab")},
+        {"LF tecleado", Llegada::Tecleado, QStringLiteral("ala\nrota"), QStringLiteral("ala rota")},
+        {"TAB y ESC tecleados", Llegada::Tecleado, QStringLiteral("a\tb\x1B"), QStringLiteral("a b")},
+        {"invisible tecleado", Llegada::Tecleado, QStringLiteral("a\u200Bb"), QStringLiteral("ab")}};
     for (const auto& [ventana, lista] : cajas) {
         for (int i = 0; i < lista.size(); ++i) {
             const QString caja = lista[i].section(u'=', 0, 0), columna = lista[i].section(u'=', 1);
             for (int j = 0; j < (i == 0 ? int(entradas.size()) : 1); ++j) {
                 auto [nombre, llegada, texto, guardado] = entradas[j];
-                if (guardado.isNull()) guardado = QStringLiteral("Anilla vieja muy gastadasegunda lineafin");
-                // La inscripción de una anilla tiene dos letras.
+                if (guardado.isNull()) guardado = QStringLiteral("Anilla vieja muy gastada segunda lineafin");
+                // La inscripción de una anilla tiene dos letras: el salto, tras una.
+                if (QString::fromUtf8(ventana) == u"almacén" && j == 0) texto = QStringLiteral("A\n"), guardado = "A";
                 if (QString::fromUtf8(ventana) == u"almacén" && guardado.size() > 2) continue;
                 QTest::addRow("%s %s, %s", ventana, qPrintable(caja), nombre)
                     << QString::fromUtf8(ventana) << caja << columna << llegada << texto << guardado;
@@ -774,6 +784,60 @@ void PruebaEntradasHostiles::controlEnTextoLibre() {
              qPrintable(textos.join(QLatin1Char('|'))));
     RegistroVentanas::CerrarTodas();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void PruebaEntradasHostiles::controlEnNombreDeFichero_data() {
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<Llegada>("llegada");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("nombre");  // el nombre del fichero que queda
+    QTest::newRow("consulta: LF pegado") << "Archivo" << Llegada::Pegado << "lista\n1" << "lista 1";
+    QTest::newRow("consulta: CR LF pegado al final") << "Archivo" << Llegada::Pegado << "lista\r\n" << "lista";
+    QTest::newRow("consulta: invisible pegado") << "Archivo" << Llegada::Pegado << "lista\u200B1" << "lista1";
+    QTest::newRow("consulta: LF tecleado") << "Archivo" << Llegada::Tecleado << "lista\n1" << "lista 1";
+    QTest::newRow("importación: LF pegado") << "txtFichero" << Llegada::Pegado << "100001-24060701\n"
+                                            << "100001-24060701";
+    QTest::newRow("importación: tabulador y BOM pegados") << "txtFichero" << Llegada::Pegado
+                                                          << "\uFEFFenvio\t2" << "ENVIO 2";
+    QTest::newRow("localidades: LF pegado") << "txtRuta" << Llegada::Pegado << "/datos/NUEVAS.zip\n"
+                                            << "/datos/NUEVAS.zip";
+}
+
+// Lo que se teclea o pega en una caja cuyo texto es el nombre de un fichero no lleva un carácter
+// de control ni uno invisible: se quita, con el mismo cuadro que en las demás cajas.
+void PruebaEntradasHostiles::controlEnNombreDeFichero() {
+    QFETCH(QString, caja);
+    QFETCH(Llegada, llegada);
+    QFETCH(QString, texto);
+    QFETCH(QString, nombre);
+    CarpetaPrueba carpeta;
+    QVERIFY(carpeta.Actualizar());
+    plataforma::GrabadoraMensajes grabadora;
+    QString queda;
+    if (caja == u"Archivo") {
+        frm12_OpcionesConsulta w;
+        w.show();
+        Control<QRadioButton>(&w, "optSoporte")->click();
+        Entrar(Control<QLineEdit>(&w, "Archivo"), texto, llegada);
+        w.B_Opciones_Click();
+        queda = NombreFichero;
+    } else if (caja == u"txtFichero") {
+        QPointer<frm09_ImportarDatos> w = new frm09_ImportarDatos;
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        Entrar(Control<QLineEdit>(w, "txtFichero"), texto, llegada);
+        plataforma::AplicarReglaSalida(w);
+        queda = Control<QLineEdit>(w, "txtFichero")->text();
+        delete w;
+    } else {
+        frm04_ActualizarLocalidades w;
+        w.show();
+        Entrar(Control<QLineEdit>(&w, "txtRuta"), texto, llegada);
+        queda = Control<QLineEdit>(&w, "txtRuta")->text();
+    }
+    QCOMPARE(queda, nombre);
+    QCOMPARE(grabadora.Textos(), QStringList{QString::fromUtf8(plataforma::kAvisoControl)});
 }
 
 QTEST_MAIN(PruebaEntradasHostiles)

@@ -7,6 +7,7 @@
 #include "core/hojas.h"
 #include "exchange/frm04_ActualizarLocalidades.h"
 #include "core/ventanas.h"
+#include "fixtures/controles.h"
 #include "fixtures/escena.h"
 #include "fixtures/fallo_sql.h"
 #include "platform/mensajes.h"
@@ -1341,14 +1342,8 @@ void tst_frm06_HojasCampo::hojaNuevaPintaLosObligatorios() {
         w->cboMetodo_LostFocus();
     }
     QWidget* c = Control(w, control.toUtf8().constData());
-    // Los puntos del control que tienen el color obligatorio (sin el borde ni el texto, la mayoría).
-    const QImage imagen = c->grab().toImage();
-    int amarillos = 0;
-    for (int y = 0; y < imagen.height(); ++y)
-        for (int x = 0; x < imagen.width(); ++x)
-            if (QColor(imagen.pixel(x, y)) == QColor(255, 255, 192)) ++amarillos;
-    QVERIFY2(amarillos * 2 > imagen.width() * imagen.height(),
-             qPrintable(QStringLiteral("%1 de %2").arg(amarillos).arg(imagen.width() * imagen.height())));
+    QString cuenta;
+    QVERIFY2(SeVeDeColor(c, QColor(255, 255, 192), &cuenta), qPrintable(cuenta));
 }
 
 void tst_frm06_HojasCampo::hojaNuevaSinLaProvinciaDeOtra_data() {

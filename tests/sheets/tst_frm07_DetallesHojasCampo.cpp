@@ -7,6 +7,7 @@
 #include "core/estado.h"
 #include "app/frm03_Principal.h"
 #include "core/ventanas.h"
+#include "fixtures/controles.h"
 #include "fixtures/escena.h"
 #include "sheets/frm07_DetallesHojasCampo.h"
 #include "sheets/frm18_SeleccionAnillas.h"
@@ -364,6 +365,29 @@ private slots:
         QVERIFY(!Control(v, "cboCondicion")->isEnabled());
         QVERIFY(Control(v, "PicOtrosDatos")->isHidden());
         QVERIFY(Control(v, "ckMantenerDato")->isHidden());
+    }
+
+    // Una captura nueva pinta de amarillo cada control obligatorio, tal como se ve en la pantalla
+    // (las listas también, aunque no sean editables), como la hoja.
+    void capturaNuevaPintaLosObligatorios_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* nombre : {"txtNumRegistro", "cboTipoRegistro", "cboCentro", "txtNumAnilla", "dbcboEspecie",
+                                   "cboEdad", "cboSexo", "cboModo", "cboManipulacion", "cboTransporte"})
+            QTest::newRow(nombre) << nombre;
+    }
+    void capturaNuevaPintaLosObligatorios() {
+        QFETCH(QString, control);
+        Escena e;
+        Ventana* v = RegistroVentanas::Obtener<Ventana>();
+        const std::optional<HojaActual> hoja = LeerHojaActual(kHoja1);
+        QVERIFY(hoja);
+        v->EntregarHoja(*hoja, true);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        v->cmdNuevo_Click();
+        QWidget* c = Control(v, control.toUtf8().constData());
+        QString cuenta;
+        QVERIFY2(SeVeDeColor(c, QColor(255, 255, 192), &cuenta), qPrintable(cuenta));
     }
 
     // La cabecera sigue a la hoja: se lee de la fila guardada en cada entrega, aunque la

@@ -8,6 +8,7 @@
 #include "sheets/lista_detalle.h"
 #include "stock/frm15_AlmacenAnillas.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -99,6 +100,7 @@ private slots:
     void cantidadAlSalir_data();
     void cantidadAlSalir();
     void tecladoNumeros();
+    void numeroPegadoQueNoCabe();
     void fechaTecleada_data();
     void fechaTecleada();
     void fechaQueNoExiste_data();
@@ -254,15 +256,25 @@ void tst_frm15_AlmacenAnillas::cantidadAlSalir_data() {
     QTest::addColumn<QString>("fin");
     QTest::addColumn<bool>("dejaInicial");  // la caja que se deja; si no, la final
     QTest::addColumn<QString>("cantidad");
-    QTest::addColumn<bool>("aviso");
-    QTest::newRow("final: 100-199") << "100" << "199" << false << "100" << false;
-    QTest::newRow("inicial: 100-199") << "100" << "199" << true << "100" << false;
-    QTest::newRow("final: iguales") << "100" << "100" << false << "1" << false;
-    QTest::newRow("inicial: iguales") << "100" << "100" << true << "7" << true;
-    QTest::newRow("final menor") << "100" << "50" << false << "7" << true;
-    QTest::newRow("inicial mayor") << "100" << "50" << true << "7" << true;
-    QTest::newRow("sin inicial") << "" << "50" << false << "7" << false;
-    QTest::newRow("sin final") << "100" << "" << true << "7" << false;
+    QTest::addColumn<QString>("aviso");  // "" sin cuadro
+    const QString orden = Aplicacion(kOrden);
+    QTest::newRow("final: 100-199") << "100" << "199" << false << "100" << "";
+    QTest::newRow("inicial: 100-199") << "100" << "199" << true << "100" << "";
+    QTest::newRow("final: iguales") << "100" << "100" << false << "1" << "";
+    QTest::newRow("inicial: iguales") << "100" << "100" << true << "7" << orden;
+    QTest::newRow("final menor") << "100" << "50" << false << "7" << orden;
+    QTest::newRow("inicial mayor") << "100" << "50" << true << "7" << orden;
+    QTest::newRow("sin inicial") << "" << "50" << false << "7" << "";
+    QTest::newRow("sin final") << "100" << "" << true << "7" << "";
+    // Un número que no cabe (solo pegado: el filtro no deja teclear más que cifras) se dice al dejar
+    // la caja, como el orden, y no deja cantidad.
+    const QString grande = QStringLiteral("Error en la aplicación|El dato es demasiado grande\rLos números de "
+                                          "anilla tienen como máximo 6 cifras");
+    QTest::newRow("final: once cifras en las dos") << "12345678901" << "12345678901" << false << "7" << grande;
+    QTest::newRow("inicial: once cifras en las dos") << "12345678901" << "12345678901" << true << "7" << grande;
+    QTest::newRow("final: siete cifras") << "100" << "1000000" << false << "7" << grande;
+    QTest::newRow("inicial: siete cifras") << "1000000" << "1000001" << true << "7" << grande;
+    QTest::newRow("final: seis cifras") << "999998" << "999999" << false << "2" << "";
 }
 
 void tst_frm15_AlmacenAnillas::cantidadAlSalir() {
@@ -270,13 +282,13 @@ void tst_frm15_AlmacenAnillas::cantidadAlSalir() {
     QFETCH(QString, fin);
     QFETCH(bool, dejaInicial);
     QFETCH(QString, cantidad);
-    QFETCH(bool, aviso);
+    QFETCH(QString, aviso);
     Escena e;
     e.Abrir();
     e.Rellenar("A", "A", ini, fin, "7", 0);
     QMetaObject::invokeMethod(e.w, dejaInicial ? "txtNumInicial_LostFocus" : "txtNumFinal_LostFocus");
     QCOMPARE(e.c<QLineEdit>("txtCantidad")->text(), cantidad);
-    QCOMPARE(e.Cuadros(), aviso ? QStringList{Aplicacion(kOrden)} : QStringList{});
+    QCOMPARE(e.Cuadros(), aviso.isEmpty() ? QStringList{} : QStringList{aviso});
 }
 
 void tst_frm15_AlmacenAnillas::tecladoNumeros() {
@@ -318,6 +330,26 @@ void tst_frm15_AlmacenAnillas::tecladoNumeros() {
     for (int i = 0; i < e.c<QComboBox>("cboInscripcion")->count(); ++i)
         inscripciones << e.c<QComboBox>("cboInscripcion")->itemText(i);
     QCOMPARE(inscripciones, (QStringList{"1L", "1N", "2L", "2N", "3L", "3N", "L", "N"}));
+}
+
+// Once cifras pegadas en las dos cajas: al dejar la segunda, el cuadro y ninguna cantidad.
+void tst_frm15_AlmacenAnillas::numeroPegadoQueNoCabe() {
+    Escena e;
+    e.Abrir();
+    e.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.w));
+    QTest::mouseClick(e.c<QPushButton>("cmdNuevo"), Qt::LeftButton);
+    QApplication::clipboard()->setText(QStringLiteral("12345678901"));
+    for (const char* caja : {"txtNumInicial", "txtNumFinal"}) {
+        QLineEdit* c = e.c<QLineEdit>(caja);
+        c->setFocus();
+        QTest::keySequence(c, QKeySequence::Paste);
+        QCOMPARE(c->text(), QStringLiteral("12345678901"));
+        QTest::keyClick(c, Qt::Key_Tab);
+    }
+    QCOMPARE(e.Cuadros(), QStringList{"Error en la aplicación|El dato es demasiado grande\rLos números de anilla "
+                                      "tienen como máximo 6 cifras"});
+    QCOMPARE(e.c<QLineEdit>("txtCantidad")->text(), QString());
 }
 
 void tst_frm15_AlmacenAnillas::fechaTecleada_data() {
