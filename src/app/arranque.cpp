@@ -95,9 +95,9 @@ bool ComprobarBaseDatos(QSqlDatabase db, QSqlError* error) {
 
 QString TextoBaseInservible(const QString& rutaBase, const QSqlError& error) {
     const QString fichero = QDir::toNativeSeparators(rutaBase);
-    const plataforma::CausaErrorBase causa = plataforma::CausaError(error);
-    const bool danada = error.type() == QSqlError::NoError || causa == plataforma::CausaErrorBase::Danada ||
-                        causa == plataforma::CausaErrorBase::NoEsBase;
+    const plataforma::ClaseCausa causa = plataforma::CausaError(error);
+    const bool danada = error.type() == QSqlError::NoError || causa == plataforma::ClaseCausa::Danada ||
+                        causa == plataforma::ClaseCausa::NoEsBase;
     if (!danada)
         return QStringLiteral("No se puede abrir el fichero de base de datos %1.\r%2\r  No se puede cargar la "
                               "aplicación.")
@@ -136,6 +136,7 @@ void BorrarTemporales() {
     BorrarCopiaCompactada(FicheroBaseDatos());
     BorrarCarpetasReferencia();
     for (const QString& tabla : kTablasIntercambio) BorrarFicheros(CarpetaDatos(), tabla + QStringLiteral(".txt"));
+    BorrarEnviosParciales();
 }
 
 void CerrarAplicacion() {

@@ -1,44 +1,14 @@
 #include "platform/errores_fichero.h"
 
+#include <QFile>
 #include <QFileDevice>
+#include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace plataforma {
-
-QString FraseErrorFichero(int numeroSistema) {
-    switch (numeroSistema) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return QStringLiteral("El disco está lleno; libere espacio y vuelva a intentarlo.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("No tiene permiso para escribir ese fichero; compruebe los permisos del fichero y de "
-                              "su carpeta.");
-    case EROFS:
-        return QStringLiteral("El disco es de solo lectura; use un disco en el que se pueda escribir.");
-    case EIO:
-        return QStringLiteral("El disco falló al escribir; compruebe el disco y vuelva a intentarlo.");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("La carpeta del fichero no existe.");
-    case EISDIR:
-        return QStringLiteral("Hay una carpeta con el nombre del fichero; quítela y vuelva a intentarlo.");
-    case EFBIG:
-        return QStringLiteral("El fichero es demasiado grande para ese disco.");
-    default:
-        return QStringLiteral("No se ha podido escribir el fichero.");
-    }
-}
-
-QString TextoErrorFichero(int numeroSistema) {
-    if (numeroSistema <= 0) return FraseErrorFichero(0);
-    return FraseErrorFichero(numeroSistema) + QLatin1Char('\r') +
-           QString::fromLocal8Bit(std::strerror(numeroSistema));
-}
 
 namespace {
 
@@ -81,6 +51,26 @@ bool VaciarFichero(QFileDevice& fichero, int* numeroSistema) {
     if (fichero.flush()) return true;
     *numeroSistema = numeroDelFallo(fichero, errno);
     return false;
+}
+
+bool ConfirmarFichero(QSaveFile& fichero, int* numeroSistema) {
+    errno = 0;
+    if (fichero.commit()) return true;
+    *numeroSistema = numeroDelFallo(fichero, errno);
+    return false;
+}
+
+bool SincronizarEnDisco(const QString& ruta, int* numeroSistema) {
+    // Solo lectura vale para fsync, y abre también una carpeta.
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *numeroSistema = errno;
+        return false;
+    }
+    const bool bien = ::fsync(fd) == 0;
+    if (!bien) *numeroSistema = errno;
+    ::close(fd);
+    return bien;
 }
 
 }  // namespace plataforma

@@ -288,12 +288,12 @@ void tst_principal::compactacion() {
                      QString());
     }
 
-    QSqlError error;
-    const ResultadoCompactacion r = CompactarBaseDatos(base, &error, [pasoQueFalla](PasoCompactacion paso) {
+    FalloCompactacion fallo;
+    const ResultadoCompactacion r = CompactarBaseDatos(base, &fallo, [pasoQueFalla](PasoCompactacion paso) {
         return static_cast<int>(paso) != pasoQueFalla;
     });
     QCOMPARE(r, resultado);
-    if (!correcta) QVERIFY(error.type() != QSqlError::NoError);
+    if (!correcta) QVERIFY(!plataforma::TextoCausa(fallo.causa).isEmpty());
     QVERIFY(ConexionAbierta());
     QCOMPARE(RutaBaseConexion(), base);
     // Solo un fallo tras compactar (al reabrir) deja la base compactada.

@@ -458,8 +458,8 @@ void PruebaFallosEscritura::causaDelFallo() {
             b.open(QIODevice::ReadOnly);
             FalloReferencia fallo;
             const bool ok = ActualizarReferencia(DefinicionLocalidades(), &b, {}, &fallo);
-            // El cuadro de la ventana: descripción y número.
-            if (!ok) plataforma::MostrarMensaje(fallo.descripcion + QLatin1Char(' ') + QString::number(fallo.numero));
+            // El cuadro de la ventana.
+            if (!ok) plataforma::MostrarMensaje(fallo.descripcion);
             return ok;
         }
         }
