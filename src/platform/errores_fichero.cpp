@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -15,6 +16,8 @@ namespace {
 // El número del fallo que acaba de pasar; si el sistema no lo dejó, el que se deduce de Qt.
 int numeroDelFallo(const QFileDevice& fichero, int numero) {
     if (numero > 0) return numero;
+    // QSaveFile rechaza la carpeta sin llamar al sistema, y tras un cambio de nombre fallido borra su copia.
+    if (QFileInfo(fichero.fileName()).isDir()) return EISDIR;
     switch (fichero.error()) {
     case QFileDevice::ResourceError: return ENOSPC;
     case QFileDevice::PermissionsError: return EACCES;
