@@ -33,7 +33,8 @@ Q_DECLARE_METATYPE(FalloSql::Clase)
 
 // Lo que hace que la base no pueda escribir: otro programa con ella, o la base misma.
 // Al confirmar: las sentencias fueron bien y falla el COMMIT (otro programa lee, el disco se llena).
-enum class Causa { Bloqueo, EscrituraAjena, SoloLectura, Llena, LecturaAjena, LlenaAlConfirmar };
+// EscrituraQueTermina: el otro programa termina mientras la orden espera; la orden va bien.
+enum class Causa { Bloqueo, EscrituraAjena, SoloLectura, Llena, LecturaAjena, LlenaAlConfirmar, EscrituraQueTermina };
 enum class Orden { GrabarCaptura, Importar, BorrarRango, ActualizarLocalidades, NumeroEnvio };
 Q_DECLARE_METATYPE(Causa)
 Q_DECLARE_METATYPE(Orden)
@@ -411,7 +412,12 @@ void PruebaFallosEscritura::causaDelFallo_data() {
         QTest::addRow("%s, base de solo lectura", nombre) << orden << Causa::SoloLectura << soloLectura;
         QTest::addRow("%s, disco lleno", nombre) << orden << Causa::Llena << llena;
         QTest::addRow("%s, otro programa lee al confirmar", nombre) << orden << Causa::LecturaAjena << bloqueada;
-        QTest::addRow("%s, disco lleno al confirmar", nombre) << orden << Causa::LlenaAlConfirmar << llena;
+        // Una escritura sola no tiene COMMIT propio.
+        if (orden != Orden::GrabarCaptura)
+            QTest::addRow("%s, disco lleno al confirmar", nombre) << orden << Causa::LlenaAlConfirmar << llena;
+        if (orden != Orden::GrabarCaptura)
+            QTest::addRow("%s, espera a que otro programa termine de escribir", nombre)
+                << orden << Causa::EscrituraQueTermina << QString();
     }
 }
 
@@ -481,6 +487,16 @@ void PruebaFallosEscritura::causaDelFallo() {
     {
         std::optional<OtroPrograma> otro;
         std::optional<BaseLimitada> limitada;
+        if (causa == Causa::EscrituraQueTermina) {
+            // La orden espera al otro como cualquier otra escritura, y no falla.
+            otro.emplace(RutaBaseConexion(), OtroPrograma::Modo::Escritura);
+            QVERIFY(otro->Activo());
+            otro->SoltarCuandoEspere(Conexion());
+            QVERIFY2(correr(), qPrintable(grabadora.Textos().join(QLatin1Char('\n'))));
+            QVERIFY(!otro->Abierto());
+            QVERIFY(Contenido(Conexion()) != antes);
+            return;
+        }
         if (causa == Causa::Bloqueo || causa == Causa::EscrituraAjena || causa == Causa::LecturaAjena) {
             otro.emplace(RutaBaseConexion(), causa == Causa::Bloqueo          ? OtroPrograma::Modo::Bloqueo
                                              : causa == Causa::EscrituraAjena ? OtroPrograma::Modo::Escritura
