@@ -72,7 +72,7 @@ bool Main() {
 QString TextoFalloCandado(const QString& fichero, int numeroSistema) {
     return QStringLiteral("No se puede usar el fichero %1, con el que el programa impide que se abran dos copias "
                           "a la vez sobre la misma base de datos.\r%2\r  No se puede cargar la aplicación.")
-        .arg(QDir::toNativeSeparators(fichero), plataforma::TextoErrorFichero(numeroSistema));
+        .arg(QDir::toNativeSeparators(fichero), plataforma::TextoCausa(plataforma::Causa::DeFichero(numeroSistema)));
 }
 
 bool CrearDSN(const QString& ruta) {
@@ -108,9 +108,9 @@ bool ComprobarBaseDatos(QSqlDatabase db, QSqlError* error) {
 
 QString TextoBaseInservible(const QString& rutaBase, const QSqlError& error) {
     const QString fichero = QDir::toNativeSeparators(rutaBase);
-    const plataforma::CausaErrorBase causa = plataforma::CausaError(error);
-    const bool danada = error.type() == QSqlError::NoError || causa == plataforma::CausaErrorBase::Danada ||
-                        causa == plataforma::CausaErrorBase::NoEsBase;
+    const plataforma::ClaseCausa causa = plataforma::CausaError(error);
+    const bool danada = error.type() == QSqlError::NoError || causa == plataforma::ClaseCausa::Danada ||
+                        causa == plataforma::ClaseCausa::NoEsBase;
     if (!danada)
         return QStringLiteral("No se puede abrir el fichero de base de datos %1.\r%2\r  No se puede cargar la "
                               "aplicación.")
@@ -167,6 +167,7 @@ void BorrarTemporales() {
         const QString fichero = datos.filePath(tabla + QStringLiteral(".txt"));
         if (QFileInfo(fichero).isFile()) QFile::remove(fichero);
     }
+    BorrarEnviosParciales();
 }
 
 void CerrarAplicacion() {

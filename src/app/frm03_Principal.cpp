@@ -578,7 +578,7 @@ void frm03_Principal::mnuCompactar_Click() {
                                       "datos, pero no su contenido.\r ¿Desea continuar?"),
                        Botones::SiNo, Icono::Informacion, titulo) != plataforma::Si)
         return;
-    QSqlError error;
+    FalloCompactacion fallo;
     ResultadoCompactacion resultado;
     {
         plataforma::CursorEspera reloj;
@@ -600,7 +600,7 @@ void frm03_Principal::mnuCompactar_Click() {
             }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        resultado = CompactarBaseDatos(FicheroBaseDatos(), &error);
+        resultado = CompactarBaseDatos(FicheroBaseDatos(), &fallo);
     }
     if (resultado == ResultadoCompactacion::BaseOcupada) {
         MostrarMensaje(QStringLiteral("Otro programa está usando la base de datos y no se ha podido compactar. "
@@ -609,7 +609,7 @@ void frm03_Principal::mnuCompactar_Click() {
         return;
     }
     if (resultado != ResultadoCompactacion::Correcta) {
-        MostrarErrorSQL(error);
+        MostrarErrorSQL(fallo.causa, fallo.texto);
         return;
     }
     MostrarMensaje(QStringLiteral("El proceso de compactación ha terminado correctamente."), Botones::Aceptar,

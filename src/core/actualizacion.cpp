@@ -510,10 +510,10 @@ bool EjecutarPasosActualizacion(QSqlDatabase db, QSqlError* error) {
     {
         Transaccion transaccion(db);
         if (!transaccion.Iniciada()) {
-            if (error) *error = db.lastError();
+            if (error) *error = transaccion.Error();
         } else if (pasosEnTransaccion(db, error)) {
             ok = transaccion.Confirmar();
-            if (!ok && error) *error = db.lastError();
+            if (!ok && error) *error = transaccion.Error();
         }
     }
     if (clavesActivas) ejecutar(db, "PRAGMA foreign_keys=ON", nullptr);

@@ -135,6 +135,10 @@ bool GrabarFichaAnillador(const FichaAnillador& f, bool existe, QSqlError* error
     }
     // Las dos sentencias de la clave provisional van juntas: nunca queda una fila con -1.
     Transaccion t(db);
+    if (t.Error().isValid()) {
+        if (error) *error = t.Error();
+        return false;
+    }
     if (!EjecutarSentencia(q,
                            QStringLiteral("INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador, "
                                           "CoordinadorGrupo, CodigoGrupo, NombreGrupo, CodigoEntidad, "
@@ -146,7 +150,7 @@ bool GrabarFichaAnillador(const FichaAnillador& f, bool existe, QSqlError* error
                            {codigo(f.codigoAnillador)}))
         return fallo();
     if (t.Iniciada() && !t.Confirmar()) {
-        if (error) *error = db.lastError();
+        if (error) *error = t.Error();
         return false;
     }
     return true;

@@ -385,10 +385,10 @@ bool clsClassMantenimientos::EliminarRegistro(bool sinRenumerar) {
 bool clsClassMantenimientos::todoONada(const std::function<bool(QSqlError*)>& trabajo) {
     QSqlDatabase db = Conexion();
     Transaccion transaccion(db);
-    QSqlError error;
-    bool ok = trabajo(&error);
+    QSqlError error = transaccion.Error();
+    bool ok = !error.isValid() && trabajo(&error);
     if (ok && transaccion.Iniciada() && !transaccion.Confirmar()) {
-        error = db.lastError();
+        error = transaccion.Error();
         ok = false;
     }
     if (ok)

@@ -256,32 +256,47 @@ int CuadroError(const QString& mensaje, int tipo) {
 }
 }  // namespace
 
+namespace {
+// La descripción corta del número en la tabla ERRORES, vacía si no está. false si no se pudo leer.
+bool DescripcionError(int numero, QString* descripcion) {
+    descripcion->clear();
+    QSqlQuery q(Conexion());
+    q.setForwardOnly(true);
+    if (!ConexionAbierta() ||
+        !EjecutarSentencia(q, QStringLiteral("SELECT DescCorta FROM ERRORES WHERE CodigoError = ?"),
+                           {QVariant(qint64(numero))}))
+        return false;
+    if (q.next()) *descripcion = q.value(0).toString();
+    return !q.lastError().isValid();
+}
+}  // namespace
+
 int MostrarError(int numero, int tipo, const QString& texto) {
     QString mensaje;
     if (numero < 0 || numero == 3709) {
         mensaje = QStringLiteral("Error de conexión");
     } else {
-        QSqlQuery q(Conexion());
-        q.setForwardOnly(true);
-        if (!ConexionAbierta() ||
-            !EjecutarSentencia(q, QStringLiteral("SELECT DescCorta FROM ERRORES WHERE CodigoError = ?"),
-                               {QVariant(qint64(numero))}))
-            return 0;
-        if (q.next())
-            mensaje = q.value(0).toString() + QLatin1Char('\r') + texto;
-        else if (q.lastError().type() != QSqlError::NoError)
-            return 0;
-        else
-            mensaje = QStringLiteral("Error: %1 \rError no definido").arg(numero);
+        QString descripcion;
+        if (!DescripcionError(numero, &descripcion)) return 0;
+        mensaje = descripcion.isEmpty() ? QStringLiteral("Error: %1 \rError no definido").arg(numero)
+                                        : descripcion + QLatin1Char('\r') + texto;
     }
     return CuadroError(mensaje, tipo);
 }
 
 int MostrarErrorBase(const QSqlError& error, int tipo) {
-    const int numero = NumeroError(error);
-    const QString texto = plataforma::TextoErrorBase(error);
-    // La tabla de errores tiene los códigos primarios; un error sin código es de conexión.
-    const int respuesta = MostrarError(numero < 0 ? numero : numero & 0xFF, tipo, texto);
-    if (respuesta != 0) return respuesta;
-    return CuadroError(QStringLiteral("Error: %1 \r").arg(numero) + texto, tipo);
+    const plataforma::Causa causa = plataforma::Causa::DeBase(error);
+    if (causa.codigo < 0) return MostrarError(causa.codigo, tipo, causa.texto);
+    // La tabla tiene códigos extendidos (una clave repetida) y primarios: el código tal como llegó,
+    // y si no está, su primario.
+    QString descripcion;
+    bool leida = DescripcionError(causa.codigo, &descripcion);
+    if (leida && descripcion.isEmpty() && causa.codigo > 0xFF) leida = DescripcionError(causa.codigo & 0xFF, &descripcion);
+    // La descripción ya dice qué pasó: detrás, qué hacer y el texto del motor. Sin ella (la tabla no
+    // se lee con la base bloqueada, o no tiene el código), la causa entera.
+    if (!leida || descripcion.isEmpty())
+        return CuadroError(QStringLiteral("Error: %1 \r").arg(causa.codigo) + plataforma::TextoCausa(causa), tipo);
+    QStringList detras{plataforma::QueHacer(causa), causa.texto};
+    detras.removeAll(QString());
+    return CuadroError(descripcion + QLatin1Char('\r') + detras.join(QLatin1Char('\r')), tipo);
 }

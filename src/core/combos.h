@@ -95,6 +95,7 @@ void CentrarAlEntrarEnMarco(QWidget* ventana);
 // Cancelar. Devuelve 1 (Aceptar) o 2 (Cancelar); 0 si no pudo leer la tabla (sin cuadro).
 // Deja el texto en Mensaje.
 int MostrarError(int numero, int tipo, const QString& texto);
-// MostrarError de un error de la base: por su código primario y con TextoErrorBase. Si la tabla de
-// errores no se puede leer (la base bloqueada, por ejemplo), el cuadro sale igual con el número.
+// MostrarError de un error de la base: la descripción del código tal como llegó (o de su primario),
+// y detrás qué hacer y el texto del motor. Si la tabla de errores no se puede leer (la base
+// bloqueada, por ejemplo) o no tiene el código, el cuadro sale igual con el número y la causa.
 int MostrarErrorBase(const QSqlError& error, int tipo);

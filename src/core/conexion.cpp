@@ -159,15 +159,28 @@ bool EjecutarSentencia(QSqlQuery& consulta, const QString& sql, const QVariantLi
     return consulta.exec();
 }
 
-Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) { iniciada_ = db_.transaction(); }
+// BEGIN y COMMIT van como sentencias: el commit() de Qt pierde el código de SQLite del fallo.
+Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
+    // Dentro de otra transacción no se abre ninguna: lo hecho va con la de fuera.
+    if (sqlite3* h = ManejadorSqlite(db_); h && !sqlite3_get_autocommit(h)) return;
+    QSqlQuery q(db_);
+    iniciada_ = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!iniciada_) error_ = q.lastError();
+}
 
 Transaccion::~Transaccion() {
-    if (iniciada_ && !terminada_) db_.rollback();
+    if (!iniciada_ || terminada_) return;
+    // Un COMMIT fallido por el disco ya pudo deshacerla: entonces no queda nada que deshacer.
+    if (sqlite3* h = ManejadorSqlite(db_); h && sqlite3_get_autocommit(h)) return;
+    QSqlQuery q(db_);
+    q.exec(QStringLiteral("ROLLBACK"));
 }
 
 bool Transaccion::Confirmar() {
     if (!iniciada_ || terminada_) return false;
-    terminada_ = db_.commit();
+    QSqlQuery q(db_);
+    terminada_ = q.exec(QStringLiteral("COMMIT"));
+    if (!terminada_) error_ = q.lastError();
     return terminada_;
 }
 

@@ -59,6 +59,10 @@ bool EjecutarSentencia(QSqlQuery& consulta, const QString& sql, const QVariantLi
 
 
 // Una transacción sobre una conexión: se confirma con Confirmar(); si no, se deshace al salir.
+// Empieza IMMEDIATE (toda transacción del programa escribe): si otro programa está escribiendo,
+// espera a que suelte la base como cualquier otra orden, en lugar de fallar al pasar de leer a
+// escribir. Dentro de otra transacción no se inicia (Iniciada() false, sin error). Si empezar o
+// confirmar fallan, Error() da el error con su código de SQLite.
 class Transaccion {
 public:
     explicit Transaccion(QSqlDatabase db);
@@ -67,11 +71,13 @@ public:
     Transaccion& operator=(const Transaccion&) = delete;
     bool Iniciada() const { return iniciada_; }
     bool Confirmar();
+    const QSqlError& Error() const { return error_; }
 
 private:
     QSqlDatabase db_;
     bool iniciada_ = false;
     bool terminada_ = false;
+    QSqlError error_;
 };
 
 // Mientras vive, la caché de páginas de la conexión cabe lo que escribe una transacción de unos

@@ -201,7 +201,7 @@ private:
     QString Crear(QStringList* escritos) {
         if (!plataforma::AbrirParaEscribir(fichero_, &numeroSistema_))
             return QStringLiteral("No se puede crear el fichero %1:\r%2")
-                .arg(fichero_.fileName(), plataforma::TextoErrorFichero(numeroSistema_));
+                .arg(fichero_.fileName(), plataforma::TextoCausa(plataforma::Causa::DeFichero(numeroSistema_)));
         *escritos << fichero_.fileName();
         return QString();
     }
@@ -279,7 +279,7 @@ private:
     QString ErrorLectura(const QSqlQuery& q) const { return ErrorLecturaTabla(tabla_, q); }
     QString ErrorEscritura() const {
         return QStringLiteral("No se puede escribir el fichero %1:\r%2")
-            .arg(fichero_.fileName(), plataforma::TextoErrorFichero(numeroSistema_));
+            .arg(fichero_.fileName(), plataforma::TextoCausa(plataforma::Causa::DeFichero(numeroSistema_)));
     }
 
     const QString tabla_;
@@ -421,6 +421,11 @@ bool ComprimirFicheros(const QString& nombre, const QStringList& ficheros, QStri
     return false;
 }
 
+void BorrarEnviosParciales() {
+    // El nombre que da ComprimirFicheros: código, guion, AAMMDD y contador, ".ZIP".
+    plataforma::BorrarZipsParciales(CarpetaDatos(), QStringLiteral("[0-9]+-[0-9]{8}\\.ZIP"));
+}
+
 void BorrarFicherosVacios(const QString& carpeta) {
     for (const QFileInfo& f : QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden))
         if (f.size() == 0) BorrarFicheros(carpeta, f.fileName());
@@ -473,13 +478,21 @@ bool AsignarNumeroEnvio(QSqlError* error) {
     };
     // Las dos anotaciones del número van juntas o ninguna.
     Transaccion t(db);
+    if (!t.Iniciada()) {
+        if (error) *error = t.Error();
+        return false;
+    }
+    const auto falloAlConfirmar = [&]() {
+        if (error) *error = t.Error();
+        return false;
+    };
     if (EsCoordinador) {
         if (!EjecutarSentencia(q, QStringLiteral("SELECT MAX(NumEGrupo) FROM ANICHO")) || !q.next()) return fallo();
         const qint64 numero = q.value(0).toLongLong() + 1;
         if (!EjecutarSentencia(q, QStringLiteral("UPDATE ANIMAT SET UltimoEnvio = ?"), {numero}) ||
             !EjecutarSentencia(q, QStringLiteral("UPDATE ANICHO SET NumEGrupo = ?"), {numero}))
             return fallo();
-        if (!t.Confirmar()) return fallo();
+        if (!t.Confirmar()) return falloAlConfirmar();
         NumeroEnvioActual = numero;
         return true;
     }
@@ -500,7 +513,7 @@ bool AsignarNumeroEnvio(QSqlError* error) {
                                              "ANICHO.CodAnillador)"),
                            {numero, usuario}))
         return fallo();
-    if (!t.Confirmar()) return fallo();
+    if (!t.Confirmar()) return falloAlConfirmar();
     NumeroEnvioActual = numero;
     return true;
 }

@@ -96,6 +96,9 @@ QString ObtenerNombreFicheroEnvio();
 // archivo; sin ficheros no hay archivo. false con el motivo en *error.
 bool ComprimirFicheros(const QString& nombre, const QStringList& ficheros, QString* error = nullptr);
 
+// Borra de Datos los archivos de envío a medio escribir de una exportación cortada (el arranque).
+void BorrarEnviosParciales();
+
 // Borra los ficheros de cero bytes de la carpeta. Cualquier error se ignora.
 void BorrarFicherosVacios(const QString& carpeta);
 

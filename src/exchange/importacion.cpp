@@ -206,13 +206,14 @@ struct Fallo {
     static Fallo DeBase(const QSqlError& error) {
         return {error.text(), plataforma::TextoErrorBase(error)};
     }
+    // Solo un dato que la base no admite es culpa de la línea; el disco, un bloqueo o la base
+    // misma no lo son, y el cuadro no la nombra.
     static Fallo DeBase(int codigo, const QString& textoMotor, qint64 numeroLinea = 0) {
-        const QString causa = plataforma::TextoErrorBase(codigo, textoMotor);
-        if (numeroLinea <= 0) return {textoMotor, causa};
-        if (plataforma::CausaError(codigo) == plataforma::CausaErrorBase::Datos)
+        const plataforma::ClaseCausa clase = plataforma::CausaError(codigo);
+        if (numeroLinea > 0 && (clase == plataforma::ClaseCausa::Datos || clase == plataforma::ClaseCausa::ClaveRepetida))
             return DeLinea(numeroLinea, QStringLiteral("la base de datos no la admite (%1)").arg(textoMotor), textoMotor);
-        return {QStringLiteral("línea %1: %2").arg(numeroLinea).arg(textoMotor),
-                QStringLiteral("No se ha podido importar la línea %1.\r%2").arg(numeroLinea).arg(causa)};
+        return {numeroLinea > 0 ? QStringLiteral("línea %1: %2").arg(numeroLinea).arg(textoMotor) : textoMotor,
+                plataforma::TextoErrorBase(codigo, textoMotor)};
     }
 };
 using Paso = std::optional<Fallo>;  // vacío: el paso fue bien
@@ -248,7 +249,7 @@ public:
         if (Paso f = PrepararSentencias()) return f;
         CacheTransaccion cache(db_, fichero_.size());
         Transaccion t(db_);
-        if (!t.Iniciada()) return Fallo::DeBase(db_.lastError());
+        if (!t.Iniciada()) return Fallo::DeBase(t.Error());
         return Terminar(t, EscribirLineas(avisos));
     }
 
@@ -363,7 +364,7 @@ private:
         const auto confirmar = [&] {
             if (tabla_ == QLatin1String("ANICHO") && !RenumerarHojasImportadas(&error)) return false;
             if (t.Confirmar()) return true;
-            error = db_.lastError();
+            error = t.Error();
             return false;
         };
         if (!fallo) {

@@ -15,18 +15,13 @@
 
 namespace {
 
-// Números que ve el usuario para los fallos que no vienen de la base.
-constexpr int kErrorFicheroNoEncontrado = 53;
-constexpr int kErrorFaltanCampos = 9;
-constexpr int kErrorValor = 13;
-constexpr int kErrorLineaLarga = 7;  // el de memoria insuficiente
 // Un fichero de referencia es pequeño; más que esto no se desempaqueta.
 constexpr qint64 kLimiteReferencia = qint64(64) << 20;
 
-bool esDuplicado(const QSqlError& e) {
-    // Restricción UNIQUE o PRIMARY KEY de SQLite.
-    const QString codigo = e.nativeErrorCode();
-    return codigo == QLatin1String("2067") || codigo == QLatin1String("1555");
+// Un fallo de la base: su causa en español; choca con una clave guardada si la clase lo dice.
+FalloReferencia deLaBase(const QSqlError& e) {
+    const plataforma::Causa causa = plataforma::Causa::DeBase(e);
+    return {plataforma::TextoCausa(causa), plataforma::ClaseDe(causa) == plataforma::ClaseCausa::ClaveRepetida};
 }
 
 }  // namespace
@@ -131,7 +126,7 @@ bool FicheroReferencia::Abrir(const QString& rutaZip, FalloReferencia* fallo) {
         if (!fichero_.open(QIODevice::ReadOnly)) error = fichero_.errorString();
     }
     if (error.isEmpty()) return true;
-    *fallo = {error, kErrorFicheroNoEncontrado, false};
+    *fallo = {error, false};
     return false;
 }
 
@@ -139,14 +134,14 @@ bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
                           const std::function<void(qint64, qint64)>& avance, FalloReferencia* fallo) {
     QSqlDatabase db = Conexion();
     const auto falloBase = [&](const QSqlError& e) {
-        *fallo = {plataforma::TextoErrorBase(e), NumeroError(e), esDuplicado(e)};
+        *fallo = deLaBase(e);
         return false;
     };
     // La clase de cada columna, del catálogo: los valores se leen con el códec común.
     QList<ColumnaIntercambio> catalogo;
     QString motivo;
     if (!ColumnasIntercambio(db, d.tabla, &catalogo, &motivo)) {
-        *fallo = {motivo, -1, false};
+        *fallo = {motivo, false};
         return false;
     }
     QList<ClaseColumna> clases;
@@ -168,7 +163,7 @@ bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
 
     // Una transacción para ir deprisa; las líneas anteriores a un fallo se confirman igual.
     Transaccion t(db);
-    if (!t.Iniciada()) return falloBase(db.lastError());
+    if (!t.Iniciada()) return falloBase(t.Error());
     // Una pasada sin partir las líneas, para el total que ve la barra.
     qint64 total = 0;
     {
@@ -180,7 +175,7 @@ bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
             }
     }
     if (!texto->seek(0)) {
-        *fallo = {texto->errorString(), kErrorFicheroNoEncontrado, false};
+        *fallo = {texto->errorString(), false};
         return false;
     }
     LineasReferencia lineas(texto);
@@ -191,12 +186,9 @@ bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
         *fallo = f;
         return false;
     };
-    const auto deLaBase = [](const QSqlError& e) {
-        return FalloReferencia{plataforma::TextoErrorBase(e), NumeroError(e), esDuplicado(e)};
-    };
     const auto larga = [&](qint64 numero) {
         return FalloReferencia{QStringLiteral("La línea %1 es demasiado larga para un fichero de %2.").arg(numero).arg(d.tabla),
-                               kErrorLineaLarga, false};
+                               false};
     };
     if (lineas.Siguiente(nullptr) == plataforma::LectorLineas::Larga) return parar(larga(1));
     for (qint64 i = 1;; ++i) {
@@ -208,7 +200,7 @@ bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
         if (campos.size() < d.columnas.size())
             return parar({QStringLiteral("La línea %1 tiene %2 campos y hacen falta %3.")
                               .arg(i + 1).arg(campos.size()).arg(d.columnas.size()),
-                          kErrorFaltanCampos, false});
+                          false});
         buscar.addBindValue(campos.first());
         if (!buscar.exec()) return parar(deLaBase(buscar.lastError()));
         const bool existe = buscar.next();
@@ -227,13 +219,13 @@ bool ActualizarReferencia(const DefinicionReferencia& d, QIODevice* texto,
             if (!ValorIntercambio(campos[k], clases[k], &v))
                 return deshacerYParar({QStringLiteral("La línea %1: %2 no es %3: %4")
                                            .arg(i + 1).arg(d.columnas[k], NombreClase(clases[k]), campos[k]),
-                                       kErrorValor, false});
+                                       false});
             insertar.addBindValue(v);
         }
         if (!insertar.exec()) return deshacerYParar(deLaBase(insertar.lastError()));
         if (!numerar.exec()) return deshacerYParar(deLaBase(numerar.lastError()));
         if (!control.exec(QStringLiteral("RELEASE linea"))) return deshacerYParar(deLaBase(control.lastError()));
     }
-    if (!t.Confirmar()) return falloBase(db.lastError());
+    if (!t.Confirmar()) return falloBase(t.Error());
     return true;
 }

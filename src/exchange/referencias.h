@@ -50,10 +50,9 @@ private:
 // Todas las líneas de un texto en memoria, como las da LineasReferencia.
 QList<QStringList> LeerFicheroDelimitado(const QByteArray& contenido, const QString& separador);
 
-// Un fallo como lo ve el usuario: descripción y número; duplicado si choca con una clave guardada.
+// Un fallo como lo ve el usuario: qué pasó y por qué, en español; duplicado si choca con una clave guardada.
 struct FalloReferencia {
     QString descripcion;
-    int numero = 0;
     bool duplicado = false;
 };
 

@@ -138,7 +138,7 @@ void VentanaReferencia::InformarFallo(const FalloReferencia& fallo) {
         MostrarMensaje(QStringLiteral("Ya existe un registro con esa clave"), Botones::Aceptar, Icono::Informacion,
                        QStringLiteral("Registro Duplicado"));
     } else {
-        MostrarMensaje(fallo.descripcion + QLatin1Char(' ') + QString::number(fallo.numero));
+        MostrarMensaje(fallo.descripcion);
     }
     MostrarMensaje(QStringLiteral("El Archivo no ha sido Importado"), Botones::Aceptar, Icono::Informacion,
                    QStringLiteral("Importación de Datos"));

@@ -1,12 +1,20 @@
 #include "platform/archivo_zip.h"
 
 #include "platform/ceder_paso.h"
+#include "platform/errores_fichero.h"
+#include "platform/errores_sql.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <zip.h>
 
@@ -51,7 +59,36 @@ QString textoError(int codigo) {
     }
 }
 
-QString errorDe(zip_error_t* e) { return textoError(zip_error_code_zip(e)); }
+// Un fallo del sistema (disco lleno, sin permiso, una carpeta en medio) se dice por su causa.
+QString errorDe(zip_error_t* e) {
+    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) > 0)
+        return TextoCausa(Causa::DeFichero(zip_error_code_system(e)));
+    return textoError(zip_error_code_zip(e));
+}
+
+QString textoFichero(int numeroSistema) { return TextoCausa(Causa::DeFichero(numeroSistema)); }
+
+// Mientras se escribe, el archivo lleva otro nombre, que nadie busca; libzip, a su vez, escribe
+// en "<ese nombre>.XXXXXX" y lo renombra al cerrar.
+const QString kSufijoParcial = QStringLiteral(".parcial");
+
+// El archivo ya completo, en el disco, toma su nombre sin sustituir nunca otro que lo tenga.
+// "" si fue bien.
+QString darNombreFinal(const QString& parcial, const QString& rutaZip) {
+    int numero = 0;
+    if (!SincronizarEnDisco(parcial, &numero)) return textoFichero(numero);
+    const QByteArray origen = QFile::encodeName(parcial), destino = QFile::encodeName(rutaZip);
+    if (::renameat2(AT_FDCWD, origen.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE) != 0) {
+        numero = errno;
+        // Un disco que no sabe renombrar sin sustituir (FAT): se mira antes.
+        if (numero != EINVAL && numero != ENOSYS && numero != ENOTSUP) return textoFichero(numero);
+        if (QFileInfo::exists(rutaZip) || QFileInfo(rutaZip).isSymLink())
+            return QStringLiteral("El archivo %1 ya existe.").arg(QFileInfo(rutaZip).fileName());
+        if (std::rename(origen.constData(), destino.constData()) != 0) return textoFichero(errno);
+    }
+    if (!SincronizarEnDisco(QFileInfo(rutaZip).absolutePath(), &numero)) return textoFichero(numero);
+    return QString();
+}
 
 QByteArray rutaLocal(const QString& ruta) { return QFile::encodeName(QDir::toNativeSeparators(ruta)); }
 
@@ -85,15 +122,25 @@ bool CrearZip(const QString& rutaZip, const QStringList& ficheros, QString* erro
         nombres.insert(info.fileName().toLower());
     }
 
-    int codigo = 0;
-    zip_t* za = zip_open(rutaLocal(rutaZip).constData(), ZIP_CREATE | ZIP_EXCL, &codigo);
-    if (!za) {
-        ponerError(error, codigo == ZIP_ER_EXISTS
-                              ? QStringLiteral("El archivo %1 ya existe.").arg(QFileInfo(rutaZip).fileName())
-                              : QStringLiteral("No se puede crear el archivo %1: %2")
-                                    .arg(QFileInfo(rutaZip).fileName(), textoError(codigo)));
+    if (QFileInfo::exists(rutaZip) || QFileInfo(rutaZip).isSymLink()) {
+        ponerError(error, QStringLiteral("El archivo %1 ya existe.").arg(QFileInfo(rutaZip).fileName()));
         return false;
     }
+    // El de un intento cortado antes, con este mismo nombre: es nuestro y está a medias.
+    const QString parcial = rutaZip + kSufijoParcial;
+    if (QFileInfo(parcial).isFile()) QFile::remove(parcial);
+    zip_error_t errorApertura;
+    zip_error_init(&errorApertura);
+    int codigo = 0;
+    zip_t* za = zip_open(rutaLocal(parcial).constData(), ZIP_CREATE | ZIP_EXCL, &codigo);
+    if (!za) {
+        zip_error_init_with_code(&errorApertura, codigo);
+        ponerError(error, QStringLiteral("No se puede crear el archivo %1: %2")
+                              .arg(QFileInfo(rutaZip).fileName(), errorDe(&errorApertura)));
+        zip_error_fini(&errorApertura);
+        return false;
+    }
+    zip_error_fini(&errorApertura);
     for (const QString& f : ficheros) {
         // El origen lee el fichero al cerrar el archivo: nada se guarda entero en memoria.
         zip_source_t* origen = zip_source_file(za, rutaLocal(f).constData(), 0, 0);
@@ -121,11 +168,26 @@ bool CrearZip(const QString& rutaZip, const QStringList& ficheros, QString* erro
         zip_discard(za);
         return false;
     }
-    if (!QFileInfo::exists(rutaZip)) {
+    if (!QFileInfo::exists(parcial)) {
         ponerError(error, QStringLiteral("El archivo %1 no se ha creado.").arg(QFileInfo(rutaZip).fileName()));
         return false;
     }
+    if (const QString fallo = darNombreFinal(parcial, rutaZip); !fallo.isEmpty()) {
+        QFile::remove(parcial);
+        ponerError(error, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(QFileInfo(rutaZip).fileName(), fallo));
+        return false;
+    }
     return true;
+}
+
+void BorrarZipsParciales(const QString& carpeta, const QString& nombreArchivo) {
+    // Los seis caracteres que añade libzip son letras y cifras.
+    const QRegularExpression parcial(QStringLiteral("^(?:%1)%2(?:\\.[A-Za-z0-9]{6})?$")
+                                         .arg(nombreArchivo, QRegularExpression::escape(kSufijoParcial)));
+    const QDir dir(carpeta);
+    for (const QString& nombre : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (parcial.match(nombre).hasMatch() && !QFileInfo(dir.filePath(nombre)).isSymLink())
+            QFile::remove(dir.filePath(nombre));
 }
 
 namespace {
@@ -202,6 +264,9 @@ bool nombresAdmitidos(const std::vector<Entrada>& entradas, NombresEntrada modo,
     return true;
 }
 
+// Lo que da leerEntrada cuando falla `escribir`: quien escribe sabe por qué.
+const QString kNoSeEscribe = QStringLiteral("no se puede escribir");
+
 // Lee la entrada entera por trozos, hasta el final y con el CRC comprobado al cerrarla; cada trozo
 // va a `escribir`. `disponible` es lo que aún cabe bajo el límite. "" si fue bien; si no, el motivo.
 QString leerEntrada(zip_t* za, const Entrada& e, qint64 disponible, qint64* leidos,
@@ -226,7 +291,7 @@ QString leerEntrada(zip_t* za, const Entrada& e, qint64 disponible, qint64* leid
             break;
         }
         if (!escribir(bufer.data(), n)) {
-            fallo = QStringLiteral("no se puede escribir");
+            fallo = kNoSeEscribe;
             break;
         }
     }
@@ -284,15 +349,21 @@ bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringLis
             if (!e.base.isEmpty() && b.compare(e.base, Qt::CaseInsensitive) == 0) buscado = b;
         if (buscado.isEmpty()) continue;
         auto salida = std::make_unique<QSaveFile>(dir.filePath(buscado));
-        if (!salida->open(QIODevice::WriteOnly)) {
-            ponerError(error, QStringLiteral("No se puede escribir %1: %2").arg(buscado, salida->errorString()));
+        int numero = 0;
+        if (!AbrirParaEscribir(*salida, &numero)) {
+            ponerError(error, QStringLiteral("No se puede escribir %1: %2").arg(buscado, textoFichero(numero)));
             return false;
         }
         qint64 leidos = 0;
-        const QString fallo = leerEntrada(za.get(), e, limite - total, &leidos, [&](const char* d, qint64 n) {
+        QString fallo = leerEntrada(za.get(), e, limite - total, &leidos, [&](const char* d, qint64 n) {
             Ceder();
-            return salida->write(d, n) == n;
+            return EscribirTodo(*salida, QByteArray::fromRawData(d, n), &numero);
         });
+        if (fallo == kNoSeEscribe) {
+            ponerError(error, QStringLiteral("No se puede desempaquetar %1 del archivo %2: %3")
+                                  .arg(e.base, archivo, textoFichero(numero)));
+            return false;
+        }
         if (!fallo.isEmpty()) {
             ponerError(error, QStringLiteral("No se puede leer %1 del archivo %2: %3").arg(e.base, archivo, fallo));
             return false;
@@ -311,8 +382,9 @@ bool ExtraerZip(const QString& rutaZip, const QString& carpeta, const QStringLis
     // Todo leído y comprobado: ahora se dejan los ficheros, todos o ninguno.
     QStringList escritos;
     for (Salida& s : salidas) {
-        if (!s.fichero->commit()) {
-            ponerError(error, QStringLiteral("No se puede escribir %1: %2").arg(s.buscado, s.fichero->errorString()));
+        int numero = 0;
+        if (!ConfirmarFichero(*s.fichero, &numero)) {
+            ponerError(error, QStringLiteral("No se puede escribir %1: %2").arg(s.buscado, textoFichero(numero)));
             for (const QString& r : escritos) QFile::remove(r);
             extraidos->clear();
             return false;

@@ -8,8 +8,14 @@ namespace plataforma {
 
 // Crea el archivo con los ficheros dados, cada uno guardado por su nombre base. Nunca sobrescribe:
 // si el archivo ya existe falla. Sin ficheros, o si alguno no se puede leer, falla y no deja archivo.
-// false con el motivo en *error.
+// Se escribe con otro nombre ("<archivo>.parcial", y libzip en "<archivo>.parcial.XXXXXX") y solo
+// toma el suyo entero y en el disco: un corte deja a lo sumo esos nombres, que BorrarZipsParciales
+// quita. false con el motivo en *error.
 bool CrearZip(const QString& rutaZip, const QStringList& ficheros, QString* error = nullptr);
+
+// Borra de la carpeta los archivos a medio escribir que dejó CrearZip cortado, solo para los
+// archivos cuyo nombre casa entero con `nombreArchivo` (expresión regular).
+void BorrarZipsParciales(const QString& carpeta, const QString& nombreArchivo);
 
 // Nombre base de una entrada: lo que sigue a la última "/" o "\".
 QString NombreBaseEntrada(const QString& nombre);

@@ -1,50 +1,23 @@
 #include "platform/errores_fichero.h"
 
+#include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace plataforma {
-
-QString FraseErrorFichero(int numeroSistema) {
-    switch (numeroSistema) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return QStringLiteral("El disco está lleno; libere espacio y vuelva a intentarlo.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("No tiene permiso para escribir ese fichero; compruebe los permisos del fichero y de "
-                              "su carpeta.");
-    case EROFS:
-        return QStringLiteral("El disco es de solo lectura; use un disco en el que se pueda escribir.");
-    case EIO:
-        return QStringLiteral("El disco falló al escribir; compruebe el disco y vuelva a intentarlo.");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("La carpeta del fichero no existe.");
-    case EISDIR:
-        return QStringLiteral("Hay una carpeta con el nombre del fichero; quítela y vuelva a intentarlo.");
-    case EFBIG:
-        return QStringLiteral("El fichero es demasiado grande para ese disco.");
-    default:
-        return QStringLiteral("No se ha podido escribir el fichero.");
-    }
-}
-
-QString TextoErrorFichero(int numeroSistema) {
-    if (numeroSistema <= 0) return FraseErrorFichero(0);
-    return FraseErrorFichero(numeroSistema) + QLatin1Char('\r') +
-           QString::fromLocal8Bit(std::strerror(numeroSistema));
-}
 
 namespace {
 
 // El número del fallo que acaba de pasar; si el sistema no lo dejó, el que se deduce de Qt.
 int numeroDelFallo(const QFileDevice& fichero, int numero) {
     if (numero > 0) return numero;
+    // QSaveFile rechaza la carpeta sin llamar al sistema, y tras un cambio de nombre fallido borra su copia.
+    if (QFileInfo(fichero.fileName()).isDir()) return EISDIR;
     switch (fichero.error()) {
     case QFileDevice::ResourceError: return ENOSPC;
     case QFileDevice::PermissionsError: return EACCES;
@@ -81,6 +54,26 @@ bool VaciarFichero(QFileDevice& fichero, int* numeroSistema) {
     if (fichero.flush()) return true;
     *numeroSistema = numeroDelFallo(fichero, errno);
     return false;
+}
+
+bool ConfirmarFichero(QSaveFile& fichero, int* numeroSistema) {
+    errno = 0;
+    if (fichero.commit()) return true;
+    *numeroSistema = numeroDelFallo(fichero, errno);
+    return false;
+}
+
+bool SincronizarEnDisco(const QString& ruta, int* numeroSistema) {
+    // Solo lectura vale para fsync, y abre también una carpeta.
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *numeroSistema = errno;
+        return false;
+    }
+    const bool bien = ::fsync(fd) == 0;
+    if (!bien) *numeroSistema = errno;
+    ::close(fd);
+    return bien;
 }
 
 }  // namespace plataforma

@@ -1,6 +1,7 @@
 #include "platform/origen_datos.h"
 
 #include "platform/errores_fichero.h"
+#include "platform/errores_sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,7 @@ private:
 
 QString textoEscritura(const QString& ruta, int numero) {
     return QStringLiteral("No se puede escribir el fichero %1.\r%2")
-        .arg(QDir::toNativeSeparators(ruta), TextoErrorFichero(numero));
+        .arg(QDir::toNativeSeparators(ruta), TextoCausa(Causa::DeFichero(numero)));
 }
 
 // Tras el rename, la carpeta al disco: sin ello un corte de luz puede devolver el fichero viejo.
@@ -180,7 +181,7 @@ bool RegistrarOrigenDatos(const QString& nombre, const QString& rutaBase, const 
         const int numero = QFileInfo(fichero).isDir() ? EISDIR : errno;
         return fallo(QStringLiteral("No se puede leer el fichero %1.\r%2")
                          .arg(QDir::toNativeSeparators(fichero),
-                              numero == EISDIR ? TextoErrorFichero(numero)
+                              numero == EISDIR ? TextoCausa(Causa::DeFichero(numero))
                                                : QString::fromLocal8Bit(std::strerror(numero))));
     }
     const QByteArray nuevo =

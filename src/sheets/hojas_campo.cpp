@@ -217,8 +217,8 @@ qint64 IdCabeceraDeNumHoja(qint64 numHoja) {
 qint64 InsertarHojaNueva(clsClassMantenimientos& m) {
     QSqlDatabase db = Conexion();
     Transaccion transaccion(db);
-    QSqlError error;
-    if (!SaltarClavesGuardadas(db, &error)) {
+    QSqlError error = transaccion.Error();
+    if (error.isValid() || !SaltarClavesGuardadas(db, &error)) {
         MostrarErrorSQL(error);
         return 0;
     }
@@ -238,7 +238,7 @@ qint64 InsertarHojaNueva(clsClassMantenimientos& m) {
     // Solo la fila nueva: una hoja que ya estuviera con el -1 no toma su clave.
     if (!EjecutarSentencia(u, QStringLiteral("UPDATE ANICHO SET IdCabecera = IdCab WHERE IdCab = ?"), {QVariant(id)}) ||
         (transaccion.Iniciada() && !transaccion.Confirmar())) {
-        MostrarErrorSQL(u.lastError().type() != QSqlError::NoError ? u.lastError() : db.lastError());
+        MostrarErrorSQL(u.lastError().type() != QSqlError::NoError ? u.lastError() : transaccion.Error());
         return 0;
     }
     return id;
@@ -247,6 +247,10 @@ qint64 InsertarHojaNueva(clsClassMantenimientos& m) {
 bool EliminarHojaYCapturas(clsClassMantenimientos& m, qint64 idCabecera) {
     QSqlDatabase db = Conexion();
     Transaccion transaccion(db);
+    if (transaccion.Error().isValid()) {
+        MostrarErrorSQL(transaccion.Error());
+        return false;
+    }
     QSqlQuery q(db);
     if (!EjecutarSentencia(q, QStringLiteral("DELETE FROM ANIAHO WHERE IdCabecera = ?"), {QVariant(idCabecera)})) {
         MostrarErrorSQL(q.lastError());
@@ -255,7 +259,7 @@ bool EliminarHojaYCapturas(clsClassMantenimientos& m, qint64 idCabecera) {
     // Dentro de esta transacción la clase no abre otra: si falla, se deshacen también las capturas.
     if (!m.EliminarRegistro(true)) return false;
     if (transaccion.Iniciada() && !transaccion.Confirmar()) {
-        MostrarErrorSQL(db.lastError());
+        MostrarErrorSQL(transaccion.Error());
         return false;
     }
     return true;
@@ -308,6 +312,10 @@ bool BorrarRangoHojas(qint64 inicio, qint64 fin, bool coordinador, qint64 codigo
         if (error) *error = sentencia.lastError();
         return false;
     };
+    if (transaccion.Error().isValid()) {
+        if (error) *error = transaccion.Error();
+        return false;
+    }
     // Las hojas del rango se leen antes de borrar nada y se borran de una en una, para ceder el
     // paso entre ellas; todo sigue en la transacción.
     if (!EjecutarSentencia(q, QStringLiteral("SELECT ANICHO.IdCab, ANICHO.IdCabecera FROM ANICHO WHERE ") + condicion,
@@ -330,7 +338,7 @@ bool BorrarRangoHojas(qint64 inicio, qint64 fin, bool coordinador, qint64 codigo
         plataforma::Ceder();
     }
     if (transaccion.Iniciada() && !transaccion.Confirmar()) {
-        if (error) *error = db.lastError();
+        if (error) *error = transaccion.Error();
         return false;
     }
     return true;

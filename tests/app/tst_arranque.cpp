@@ -7,6 +7,7 @@
 #include "fixtures/otro_programa.h"
 #include "fixtures/zip_prueba.h"
 #include "exchange/referencias.h"
+#include "platform/archivo_zip.h"
 #include "platform/instancia_unica.h"
 #include "platform/mensajes.h"
 #include "platform/origen_datos.h"
@@ -20,10 +21,15 @@
 #include <QLabel>
 #include <QScreen>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -178,6 +184,7 @@ private slots:
     void borrarTemporales();
     void restosDeOrdenesCortadas_data();
     void restosDeOrdenesCortadas();
+    void envioCortado();
     void origenDatosLegibleDesdeFuera();
     void origenDatosConservaElFichero_data();
     void origenDatosConservaElFichero();
@@ -830,6 +837,41 @@ void PruebaArranque::cerrarAplicacion() {
     // Con la conexión ya cerrada (una compactación fallida) solo termina.
     CerrarAplicacion();
     QCOMPARE(fin.Veces(), 2);
+}
+
+// Una exportación que muere mientras empaqueta (el sistema mata al hijo en cuanto el archivo pasa
+// de un tamaño): nunca queda un archivo a medias con el nombre del envío, y el arranque siguiente
+// quita lo que quedó, sin tocar el envío completo ni los ficheros del usuario.
+void PruebaArranque::envioCortado() {
+    CarpetaPrueba carpeta(CarpetaPrueba::Base::Ninguna);
+    const QDir datos(carpeta.Fichero(QStringLiteral("Datos")));
+    QByteArray grande(4 << 20, '\0');
+    for (char& c : grande) c = char(QRandomGenerator::global()->generate());
+    escribir(datos.filePath(QStringLiteral("ANIAHO.txt")), grande);
+    const QStringList ajenos{"123456-24050101.ZIP", "123456-24050102.ZIP.parcial.txt", "fotos.ZIP.parcial"};
+    for (const QString& nombre : ajenos) escribir(datos.filePath(nombre), "del usuario");
+    const QString envio = datos.filePath(QStringLiteral("123456-24050103.ZIP"));
+
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limite{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limite);
+        plataforma::CrearZip(envio, {datos.filePath(QStringLiteral("ANIAHO.txt"))});
+        _exit(0);
+    }
+    QVERIFY(hijo > 0);
+    int estado = 0;
+    QCOMPARE(waitpid(hijo, &estado, 0), hijo);
+    QVERIFY2(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGXFSZ, "el empaquetado no se cortó");
+    QVERIFY(!QFileInfo::exists(envio));
+    QVERIFY(datos.entryList(QDir::Files).size() > ajenos.size() + 1);
+
+    plataforma::GrabadoraMensajes grabadora;
+    BorrarTemporales();
+    QStringList quedan = ajenos;
+    quedan.sort();
+    QCOMPARE(datos.entryList(QDir::Files, QDir::Name), quedan);
 }
 
 int main(int argc, char** argv) {

@@ -113,6 +113,8 @@ private slots:
     void compactacion();
     void compactacionDesdeMenu_data();
     void compactacionDesdeMenu();
+    void compactacionConCarpetaEnMedio_data();
+    void compactacionConCarpetaEnMedio();
     void borrarFicheros_data();
     void borrarFicheros();
     void borrarFicherosExportados_data();
@@ -243,6 +245,9 @@ void tst_principal::compactacion_data() {
     QTest::newRow("quita el diario de una copia cortada") << "diario" << "" << -1 << correcta << "nuevo";
     QTest::newRow(".999 que no se puede quitar") << "carpeta" << "" << -1 << fallida << "viejo";
     QTest::newRow("falla la copia") << "" << "" << int(PasoCompactacion::CopiarRespaldo) << fallida << "viejo";
+    // La copia nueva va al disco antes de tomar el nombre del respaldo: si no, el anterior sigue.
+    QTest::newRow("falla al sincronizar la copia")
+        << "" << "" << int(PasoCompactacion::SincronizarCopia) << fallida << "viejo";
     QTest::newRow("falla al colocar el respaldo")
         << "" << "" << int(PasoCompactacion::ColocarRespaldo) << fallida << "viejo";
     QTest::newRow("falla al compactar") << "" << "" << int(PasoCompactacion::Compactar) << fallida << "nuevo";
@@ -291,12 +296,12 @@ void tst_principal::compactacion() {
                      QString());
     }
 
-    QSqlError error;
-    const ResultadoCompactacion r = CompactarBaseDatos(base, &error, [pasoQueFalla](PasoCompactacion paso) {
+    FalloCompactacion fallo;
+    const ResultadoCompactacion r = CompactarBaseDatos(base, &fallo, [pasoQueFalla](PasoCompactacion paso) {
         return static_cast<int>(paso) != pasoQueFalla;
     });
     QCOMPARE(r, resultado);
-    if (!correcta) QVERIFY(error.type() != QSqlError::NoError);
+    if (!correcta) QVERIFY(!plataforma::TextoCausa(fallo.causa).isEmpty());
     QVERIFY(ConexionAbierta());
     QCOMPARE(RutaBaseConexion(), base);
     // Solo un fallo tras compactar (al reabrir) deja la base compactada.
@@ -363,6 +368,39 @@ void tst_principal::compactacionDesdeMenu_data() {
         << int(plataforma::Si) << false
         << "Otro programa está usando la base de datos y no se ha podido compactar. Ciérrelo y vuelva a compactar."
         << "Compactar BD" << false << true;
+}
+
+void tst_principal::compactacionConCarpetaEnMedio_data() {
+    QTest::addColumn<QString>("carpeta");  // la extensión del fichero que es una carpeta
+    QTest::addColumn<QString>("primera");  // lo que no se pudo hacer; %1 la copia, %2 el respaldo
+    QTest::newRow("el respaldo") << ".bak" << "No se puede poner la copia nueva %1 en lugar del respaldo %2.";
+    QTest::newRow("la copia de antes") << ".999" << "No se puede borrar %1, que quedó de una compactación anterior.";
+}
+
+// Una carpeta donde la compactación pone un fichero: el cuadro dice que es un fallo de fichero,
+// cuál y qué hacer, no un fallo de la base.
+void tst_principal::compactacionConCarpetaEnMedio() {
+    QFETCH(QString, carpeta);
+    QFETCH(QString, primera);
+    EscenaVentanas e;
+    QVERIFY(e.carpeta.Actualizar());
+    const QString base = e.carpeta.RutaBase();
+    const QString copia = RutaCopiaCompactada(base), respaldo = RutaRespaldo(base);
+    const QString enMedio = carpeta == ".bak" ? respaldo : copia;
+    QVERIFY(QDir().mkpath(enMedio));
+    CrearFichero(enMedio + QStringLiteral("/dentro"));
+    frm03_Principal* p = MostrarActiva<frm03_Principal>();
+    e.grabadora.Responder({plataforma::Si});
+    p->mnuCompactar_Click();
+    const auto& m = e.grabadora.Mensajes();
+    QCOMPARE(m.size(), 2);
+    QCOMPARE(m.last().titulo, QStringLiteral("¡ERROR al ejecutar SQL!"));
+    QCOMPARE(m.last().texto, QStringLiteral("Error nº: [21] Sistema\r") + primera.arg(copia, respaldo) +
+                                 QStringLiteral("\rHay una carpeta con el nombre del fichero; quítela y vuelva a "
+                                                "intentarlo.\rIs a directory"));
+    QVERIFY(QFileInfo(enMedio).isDir());
+    QVERIFY(QFileInfo::exists(enMedio + QStringLiteral("/dentro")));
+    QVERIFY(ConexionAbierta());
 }
 
 void tst_principal::compactacionDesdeMenu() {

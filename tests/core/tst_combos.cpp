@@ -30,6 +30,8 @@ private slots:
     void mostrarError_data();
     void mostrarError();
     void mostrarErrorSinTablaNoMuestraNada();
+    void mostrarErrorBase_data();
+    void mostrarErrorBase();
     void centrarFormulario();
 
 private:
@@ -270,6 +272,39 @@ void tst_combos::mostrarErrorSinTablaNoMuestraNada() {
     // Los errores de conexión no necesitan la tabla.
     QCOMPARE(MostrarError(-1, 1, QString()), 1);
     QCOMPARE(grabadora.Textos(), QStringList{"Error de conexión"});
+}
+
+void tst_combos::mostrarErrorBase_data() {
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("clave repetida: el código tal como llegó")
+        << "1555" << "UNIQUE constraint failed: ANIMAT.CodigoAnillador"
+        << "Ya existe un registro con esa clave\rRevíselos.\rUNIQUE constraint failed: ANIMAT.CodigoAnillador";
+    QTest::newRow("valor repetido") << "2067" << "UNIQUE constraint failed: ANIMAT.IdAnillador"
+                                    << "Ya existe un registro con ese valor\rRevíselos.\rUNIQUE constraint failed: "
+                                       "ANIMAT.IdAnillador";
+    // La tabla dice qué pasó; detrás, una vez, qué hacer.
+    QTest::newRow("bloqueo") << "5" << "database is locked"
+                             << "La base de datos está ocupada por otro proceso\rCiérrelo y vuelva a intentarlo.\r"
+                                "database is locked";
+    QTest::newRow("extendido que la tabla no tiene: su primario")
+        << "778" << "disk I/O error"
+        << "Error de lectura o escritura en el disco\rCompruebe el disco y vuelva a intentarlo.\rdisk I/O error";
+    QTest::newRow("sin código") << "" << "Driver not loaded" << "Error de conexión";
+}
+
+// El cuadro de un error de la base: la descripción de ERRORES del código tal como llegó (o de su
+// primario) y la causa sin repetirla.
+void tst_combos::mostrarErrorBase() {
+    QFETCH(QString, codigo);
+    QFETCH(QString, motor);
+    QFETCH(QString, mensaje);
+    GrabadoraMensajes grabadora;
+    grabadora.Responder({1});
+    QCOMPARE(MostrarErrorBase(QSqlError(QString(), motor, QSqlError::StatementError, codigo), 2), 1);
+    QCOMPARE(grabadora.Textos(), QStringList{mensaje});
+    QCOMPARE(grabadora.Mensajes().first().titulo, QStringLiteral("Error en la aplicación"));
 }
 
 void tst_combos::centrarFormulario() {

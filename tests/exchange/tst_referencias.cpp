@@ -111,18 +111,18 @@ void tst_referencias::localidades_data() {
                                            << QStringList{kExito} << "";
     QTest::newRow("línea de nueve campos")
         << "NUEVAS.TXT" << (cabecera + ej901 + "EJ904;28;Corta;Corta;N;W;1;1;1\r\n" + ej902)
-        << QStringList{"La línea 3 tiene 9 campos y hacen falta 10. 9", kNoImportado} << "EJ901|1|Alcalá";
+        << QStringList{"La línea 3 tiene 9 campos y hacen falta 10.", kNoImportado} << "EJ901|1|Alcalá";
     // Un archivo de pocos KB con megas de ";": se rechaza sin leer la línea entera.
     const QByteArray enorme(16 << 20, ';');
     QTest::newRow("línea enorme") << "NUEVAS.TXT" << (cabecera + ej901 + enorme + "\r\n" + ej902)
-                                  << QStringList{"La línea 3 es demasiado larga para un fichero de ANILOC. 7", kNoImportado}
+                                  << QStringList{"La línea 3 es demasiado larga para un fichero de ANILOC.", kNoImportado}
                                   << "EJ901|1|Alcalá";
     QTest::newRow("todo en la primera línea")
         << "NUEVAS.TXT" << enorme
-        << QStringList{"La línea 1 es demasiado larga para un fichero de ANILOC. 7", kNoImportado} << "";
+        << QStringList{"La línea 1 es demasiado larga para un fichero de ANILOC.", kNoImportado} << "";
     QTest::newRow("otro nombre dentro") << "OTRO.TXT" << (cabecera + ej901)
                                         << QStringList{"No se encuentra el fichero NUEVAS.TXT en el archivo "
-                                                       "NUEVAS.zip. 53",
+                                                       "NUEVAS.zip.",
                                                        kNoImportado}
                                         << "";
 }

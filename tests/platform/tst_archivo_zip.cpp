@@ -7,7 +7,11 @@
 #include <QtEndian>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 
 using namespace plataforma;
@@ -97,6 +101,8 @@ private slots:
     void leerEnMemoria();
     void tamanoDeclaradoMenor_data();
     void tamanoDeclaradoMenor();
+    void fallosDelSistema_data();
+    void fallosDelSistema();
 };
 
 void tst_archivo_zip::crear_data() {
@@ -258,6 +264,57 @@ void tst_archivo_zip::tamanoDeclaradoMenor() {
     }
     QVERIFY2(error.contains("demasiado grande"), qPrintable(error));
     QCOMPARE(contenido(dir.path()), QStringList{"RECIBIDO.ZIP"});
+}
+
+void tst_archivo_zip::fallosDelSistema_data() {
+    QTest::addColumn<QString>("orden");  // "crear" o "extraer"
+    QTest::addColumn<QString>("fallo");  // "tamaño": el sistema no deja pasar de 64 KB; "carpeta": una con el nombre del fichero
+    QTest::addColumn<QString>("esperado");
+    const QString grande = QStringLiteral("El fichero es demasiado grande para ese disco.\rFile too large");
+    QTest::newRow("empaquetar, el sistema no deja escribir más")
+        << "crear" << "tamaño" << "No se pudo escribir el archivo 999001-26121401.ZIP: " + grande;
+    QTest::newRow("desempaquetar, el sistema no deja escribir más")
+        << "extraer" << "tamaño" << "No se puede desempaquetar ANIAHO.TXT del archivo ENVIO.ZIP: " + grande;
+    QTest::newRow("desempaquetar, una carpeta con el nombre del fichero")
+        << "extraer" << "carpeta"
+        << "No se puede escribir ANIAHO.TXT: Hay una carpeta con el nombre del fichero; quítela y vuelva a "
+           "intentarlo.\rIs a directory";
+}
+
+// Un fallo del sistema al escribir (el disco lleno, un límite, una carpeta en medio) se dice por
+// su causa en español, no como "no se puede escribir", y no deja nada a medias.
+void tst_archivo_zip::fallosDelSistema() {
+    QFETCH(QString, orden);
+    QFETCH(QString, fallo);
+    QFETCH(QString, esperado);
+    QTemporaryDir dir;
+    QByteArray datos(1 << 20, '\0');
+    for (char& c : datos) c = char(QRandomGenerator::global()->generate());
+    const QString origen = dir.filePath("ANIAHO.TXT");
+    escribir(origen, datos);
+    const QString envio = dir.filePath("ENVIO.ZIP");
+    hacerZip(envio, {{"ANIAHO.TXT", datos}}, false);
+    QDir(dir.path()).mkdir("destino");
+    if (fallo == "carpeta") QDir(dir.path()).mkdir("destino/ANIAHO.TXT");
+
+    QString error;
+    bool ok = false;
+    {
+        // Como un disco sin sitio, pero solo para este proceso y mientras dura la orden.
+        const auto antes = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite{};
+        getrlimit(RLIMIT_FSIZE, &limite);
+        const rlimit corto{64 << 10, limite.rlim_max};
+        if (fallo == "tamaño") QCOMPARE(setrlimit(RLIMIT_FSIZE, &corto), 0);
+        QHash<QString, QString> extraidos;
+        ok = orden == "crear" ? CrearZip(dir.filePath("999001-26121401.ZIP"), {origen}, &error)
+                              : ExtraerZip(envio, dir.filePath("destino"), kBuscados, &extraidos, &error);
+        setrlimit(RLIMIT_FSIZE, &limite);
+        std::signal(SIGXFSZ, antes);
+    }
+    QVERIFY(!ok);
+    QCOMPARE(error, esperado);
+    QCOMPARE(contenido(dir.path()), (QStringList{"ANIAHO.TXT", "ENVIO.ZIP"}));
 }
 
 QTEST_MAIN(tst_archivo_zip)

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
 
 using namespace plataforma;
@@ -152,6 +153,9 @@ private slots:
     void errorDelMotorEnEspanol();
     void errorPorSuCodigo_data();
     void errorPorSuCodigo();
+    void unaReglaParaBaseYFichero_data();
+    void unaReglaParaBaseYFichero();
+    void origenDelErrorSQL();
 };
 
 void tst_plataforma::initTestCase() {
@@ -568,6 +572,65 @@ void tst_plataforma::cuadroTanAnchoComoSuTitulo() {
     QVERIFY2(cuadro->width() >= hace, qPrintable(QStringLiteral("%1 < %2").arg(cuadro->width()).arg(hace)));
     QCOMPARE(cuadro->windowTitle(), titulo);
     cuadro->close();
+}
+
+Q_DECLARE_METATYPE(plataforma::Causa)
+Q_DECLARE_METATYPE(plataforma::ClaseCausa)
+
+// Un fallo es una causa, de la base o de un fichero: una sola clasificación y una sola frase. Un
+// número del sistema nunca pasa por los códigos de SQLite (ENOSPC, 28, no es un código de SQLite).
+void tst_plataforma::unaReglaParaBaseYFichero_data() {
+    QTest::addColumn<Causa>("causa");
+    QTest::addColumn<ClaseCausa>("clase");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("disco lleno") << Causa::DeFichero(ENOSPC) << ClaseCausa::Llena
+                                 << "El disco está lleno; libere espacio y vuelva a intentarlo.\rNo space left on device";
+    QTest::newRow("una carpeta en medio")
+        << Causa::DeFichero(EISDIR) << ClaseCausa::Carpeta
+        << "Hay una carpeta con el nombre del fichero; quítela y vuelva a intentarlo.\rIs a directory";
+    QTest::newRow("sin permiso") << Causa::DeFichero(EACCES) << ClaseCausa::Permisos
+                                 << "No tiene permiso para escribir ese fichero; compruebe los permisos del fichero y "
+                                    "de su carpeta.\rPermission denied";
+    QTest::newRow("la base llena") << Causa::DeBase(13, QStringLiteral("database or disk is full")) << ClaseCausa::Llena
+                                   << "El disco de la base de datos está lleno; libere espacio y vuelva a "
+                                      "intentarlo.\rdatabase or disk is full";
+    QTest::newRow("clave repetida (extendido)")
+        << Causa::DeBase(1555, QStringLiteral("UNIQUE constraint failed: T.k")) << ClaseCausa::ClaveRepetida
+        << "La base de datos no admite estos datos: ya hay un registro con esa clave; revíselos.\r"
+           "UNIQUE constraint failed: T.k";
+    QTest::newRow("restricción de otra clase") << Causa::DeBase(787, QStringLiteral("FOREIGN KEY constraint failed"))
+                                               << ClaseCausa::Datos
+                                               << "La base de datos no admite estos datos; revíselos.\r"
+                                                  "FOREIGN KEY constraint failed";
+}
+
+void tst_plataforma::unaReglaParaBaseYFichero() {
+    QFETCH(Causa, causa);
+    QFETCH(ClaseCausa, clase);
+    QFETCH(QString, texto);
+    QCOMPARE(ClaseDe(causa), clase);
+    QCOMPARE(TextoCausa(causa), texto);
+}
+
+// El origen del cuadro "¡ERROR al ejecutar SQL!" es el motor, no el texto de Qt en inglés.
+void tst_plataforma::origenDelErrorSQL() {
+    QSqlError error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("origen"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        // Falla al leer la fila: Qt lo cuenta como "Unable to fetch row" (o su traducción).
+        QVERIFY(!q.exec(QStringLiteral("SELECT abs(-9223372036854775807 - 1)")));
+        error = q.lastError();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("origen"));
+    QVERIFY(!error.driverText().isEmpty());
+    GrabadoraMensajes grabadora;
+    MostrarErrorSQL(error);
+    const QString texto = grabadora.Mensajes().value(0).texto;
+    QVERIFY2(texto.startsWith(QStringLiteral("Error nº: [%1] SQLite\r").arg(NumeroError(error))), qPrintable(texto));
+    QVERIFY2(!texto.contains(error.driverText()), qPrintable(texto));
 }
 
 QTEST_MAIN(tst_plataforma)

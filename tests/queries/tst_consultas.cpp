@@ -223,7 +223,6 @@ void tst_consultas::tablaDeTrabajoAusente() {
     QCOMPARE(vistos, titulos);
     const auto& error = escena.grabadora.Mensajes().at(0);
     QCOMPARE(error.texto, QStringLiteral("Error en la sentencia SQL o falta una tabla o columna\r"
-                                         "La base de datos no ha podido hacer la operación.\r"
                                          "no such table: Consultas"));
     QCOMPARE(error.botones, Botones::AceptarCancelar);
     QCOMPARE(error.icono, Icono::Exclamacion);

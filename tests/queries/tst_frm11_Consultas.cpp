@@ -436,8 +436,7 @@ void tst_frm11_Consultas::tablaDeTrabajoAusente() {
     QCOMPARE(e.grabadora.Mensajes().size(), 1);
     QCOMPARE(e.grabadora.Mensajes().at(0).titulo, QStringLiteral("Error en la aplicación"));
     QCOMPARE(e.grabadora.Mensajes().at(0).texto,
-             QStringLiteral("Error en la sentencia SQL o falta una tabla o columna\r"
-                            "La base de datos no ha podido hacer la operación.\rno such table: Consultas"));
+             QStringLiteral("Error en la sentencia SQL o falta una tabla o columna\rno such table: Consultas"));
     QVERIFY(!QFile::exists(e.carpeta.Fichero(QStringLiteral("Consultas/sin_tabla.txt"))));
     QVERIFY(Hijo(e.ventana, "B_GenerarConsulta")->isEnabled());
 }

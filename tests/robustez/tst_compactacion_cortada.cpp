@@ -190,7 +190,7 @@ void PruebaCompactacionCortada::corteEnCadaPunto() {
         QSqlDatabase::removeDatabase(QStringLiteral("Respaldo"));
 
         // La siguiente compactación va bien y se lleva lo que quedó del corte.
-        QCOMPARE(CompactarBaseDatos(base, &error), ResultadoCompactacion::Correcta);
+        QCOMPARE(CompactarBaseDatos(base), ResultadoCompactacion::Correcta);
         QVERIFY2(Contenido(Conexion()) == antes, qPrintable(punto));
         QVERIFY(!QFileInfo::exists(RutaCopiaCompactada(base)));
         QVERIFY(!QFileInfo::exists(RutaCopiaCompactada(base) + QStringLiteral("-journal")));

@@ -32,8 +32,10 @@
 Q_DECLARE_METATYPE(FalloSql::Clase)
 
 // Lo que hace que la base no pueda escribir: otro programa con ella, o la base misma.
-enum class Causa { Bloqueo, EscrituraAjena, SoloLectura, Llena };
-enum class Orden { GrabarCaptura, Importar, BorrarRango, ActualizarLocalidades };
+// Al confirmar: las sentencias fueron bien y falla el COMMIT (otro programa lee, el disco se llena).
+// EscrituraQueTermina: el otro programa termina mientras la orden espera; la orden va bien.
+enum class Causa { Bloqueo, EscrituraAjena, SoloLectura, Llena, LecturaAjena, LlenaAlConfirmar, EscrituraQueTermina };
+enum class Orden { GrabarCaptura, Importar, BorrarRango, ActualizarLocalidades, NumeroEnvio };
 Q_DECLARE_METATYPE(Causa)
 Q_DECLARE_METATYPE(Orden)
 
@@ -402,12 +404,20 @@ void PruebaFallosEscritura::causaDelFallo_data() {
     const std::pair<const char*, Orden> ordenes[] = {{"grabar captura", Orden::GrabarCaptura},
                                                     {"importar", Orden::Importar},
                                                     {"borrar rango", Orden::BorrarRango},
-                                                    {"actualizar localidades", Orden::ActualizarLocalidades}};
+                                                    {"actualizar localidades", Orden::ActualizarLocalidades},
+                                                    {"número de envío", Orden::NumeroEnvio}};
     for (const auto& [nombre, orden] : ordenes) {
         QTest::addRow("%s, otro programa la bloquea", nombre) << orden << Causa::Bloqueo << bloqueada;
         QTest::addRow("%s, otro programa escribe", nombre) << orden << Causa::EscrituraAjena << bloqueada;
         QTest::addRow("%s, base de solo lectura", nombre) << orden << Causa::SoloLectura << soloLectura;
         QTest::addRow("%s, disco lleno", nombre) << orden << Causa::Llena << llena;
+        QTest::addRow("%s, otro programa lee al confirmar", nombre) << orden << Causa::LecturaAjena << bloqueada;
+        // Una escritura sola no tiene COMMIT propio.
+        if (orden != Orden::GrabarCaptura)
+            QTest::addRow("%s, disco lleno al confirmar", nombre) << orden << Causa::LlenaAlConfirmar << llena;
+        if (orden != Orden::GrabarCaptura)
+            QTest::addRow("%s, espera a que otro programa termine de escribir", nombre)
+                << orden << Causa::EscrituraQueTermina << QString();
     }
 }
 
@@ -458,8 +468,16 @@ void PruebaFallosEscritura::causaDelFallo() {
             b.open(QIODevice::ReadOnly);
             FalloReferencia fallo;
             const bool ok = ActualizarReferencia(DefinicionLocalidades(), &b, {}, &fallo);
-            // El cuadro de la ventana: descripción y número.
-            if (!ok) plataforma::MostrarMensaje(fallo.descripcion + QLatin1Char(' ') + QString::number(fallo.numero));
+            // El cuadro de la ventana.
+            if (!ok) plataforma::MostrarMensaje(fallo.descripcion);
+            return ok;
+        }
+        case Orden::NumeroEnvio: {
+            e.escena.ComoAnillador1();
+            QSqlError error;
+            // El cuadro de la ventana de exportación.
+            const bool ok = AsignarNumeroEnvio(&error);
+            if (!ok) MostrarErrorSQL(error);
             return ok;
         }
         }
@@ -469,19 +487,33 @@ void PruebaFallosEscritura::causaDelFallo() {
     {
         std::optional<OtroPrograma> otro;
         std::optional<BaseLimitada> limitada;
-        if (causa == Causa::Bloqueo || causa == Causa::EscrituraAjena) {
-            otro.emplace(RutaBaseConexion(),
-                         causa == Causa::Bloqueo ? OtroPrograma::Modo::Bloqueo : OtroPrograma::Modo::Escritura);
+        if (causa == Causa::EscrituraQueTermina) {
+            // La orden espera al otro como cualquier otra escritura, y no falla.
+            otro.emplace(RutaBaseConexion(), OtroPrograma::Modo::Escritura);
+            QVERIFY(otro->Activo());
+            otro->SoltarCuandoEspere(Conexion());
+            QVERIFY2(correr(), qPrintable(grabadora.Textos().join(QLatin1Char('\n'))));
+            QVERIFY(!otro->Abierto());
+            QVERIFY(Contenido(Conexion()) != antes);
+            return;
+        }
+        if (causa == Causa::Bloqueo || causa == Causa::EscrituraAjena || causa == Causa::LecturaAjena) {
+            otro.emplace(RutaBaseConexion(), causa == Causa::Bloqueo          ? OtroPrograma::Modo::Bloqueo
+                                             : causa == Causa::EscrituraAjena ? OtroPrograma::Modo::Escritura
+                                                                              : OtroPrograma::Modo::Lectura);
             QVERIFY(otro->Activo());
         } else {
-            limitada.emplace(causa == Causa::SoloLectura ? BaseLimitada::Modo::SoloLectura : BaseLimitada::Modo::Llena);
+            limitada.emplace(causa == Causa::SoloLectura ? BaseLimitada::Modo::SoloLectura
+                             : causa == Causa::Llena     ? BaseLimitada::Modo::Llena
+                                                         : BaseLimitada::Modo::LlenaAlConfirmar);
             QVERIFY(limitada->Activa());
         }
         QVERIFY(!correr());
         const QString textos = grabadora.Textos().join(QStringLiteral("\n---\n"));
         QVERIFY2(textos.contains(frase), qPrintable(textos));
         for (const QString& culpa : {QStringLiteral("grabe primero la hoja"), QStringLiteral("no la admite"),
-                                     QStringLiteral("No tiene permisos")})
+                                     QStringLiteral("No tiene permisos"), QStringLiteral("la línea"),
+                                     QStringLiteral("[-1]")})
             QVERIFY2(!textos.contains(culpa), qPrintable(textos));
         if (otro) otro->Soltar();
         if (limitada) limitada->Quitar();
