@@ -21,9 +21,9 @@ namespace {
 struct Ventana {
     QWidget w;
     QLineEdit* antes = new QLineEdit(&w);
-    QDateEdit* fecha = new QDateEdit(&w);
+    QDateEdit* fecha = new CajaFecha(&w);
     QLineEdit* entre = new QLineEdit(&w);
-    QTimeEdit* hora = new QTimeEdit(&w);
+    QTimeEdit* hora = new CajaHora(&w);
     SelectorFecha* selector = new SelectorFecha(&w);
     QPushButton* grabar = new QPushButton(QStringLiteral("&Grabar"), &w);
     GrabadoraMensajes grabadora;
@@ -35,8 +35,6 @@ struct Ventana {
                            static_cast<QWidget*>(hora),
                            static_cast<QWidget*>(selector), static_cast<QWidget*>(grabar)})
             capa->addWidget(c);
-        TeclearEntera(fecha);
-        TeclearEntera(hora);
         // Alt+G y F3 pulsan Grabar sin mover el foco, como en las ventanas.
         TeclasFuncion::Instalar(&w)->Asignar(Qt::Key_F3, grabar);
     }
@@ -321,7 +319,7 @@ void tst_tecleo_fecha_hora::laOrdenTomaLoTecleado() {
     v.hora->setTime(QTime(11, 0));
     QDate vista;
     QObject::connect(v.grabar, &QPushButton::clicked, [&] {
-        AplicarReglaSalida(&v.w);
+        FechasHorasConValor(&v.w);
         vista = v.fecha->date();
     });
     QVERIFY(v.Mostrar());
@@ -336,13 +334,12 @@ void tst_tecleo_fecha_hora::laOrdenTomaLoTecleado() {
     // que falta lo completa.
     llegar(v.hora, v.entre, Llegada::ClicUltima);
     QTest::keyClicks(v.hora, QStringLiteral("8:3"));
-    QVERIFY(TerminarTecleo(v.hora) == Tecleo::Rechazado);
+    QVERIFY(!FechasHorasConValor(&v.w));
     QCOMPARE(v.hora->time(), QTime(11, 0));
     QCOMPARE(v.hora->text(), QStringLiteral("08:3"));
     QTest::keyClicks(v.hora, QStringLiteral("0"));
-    QVERIFY(TerminarTecleo(v.hora) == Tecleo::Tomado);
+    QVERIFY(FechasHorasConValor(&v.w));
     QCOMPARE(v.hora->time(), QTime(8, 30));
-    QVERIFY(TerminarTecleo(v.hora) == Tecleo::Nada);  // nada pendiente
 }
 
 void tst_tecleo_fecha_hora::loQueNoExisteNoSeToma_data() {
@@ -401,7 +398,7 @@ void tst_tecleo_fecha_hora::loQueNoExisteNoSeToma() {
     const QDateTime antes = c->dateTime();
     QStringList grabados;  // lo que la caja tenía cada vez que la orden corrió
     QObject::connect(v.grabar, &QPushButton::clicked, [&] {
-        if (AplicarReglaSalida(&v.w) != Salida::Rechazada) grabados << c->text();
+        if (FechasHorasConValor(&v.w)) grabados << c->text();
     });
     QVERIFY(v.Mostrar());
     c->setFocus(Qt::TabFocusReason);
@@ -449,7 +446,7 @@ void tst_tecleo_fecha_hora::elRechazoSigueHastaQueCambie() {
     QVERIFY(v.Mostrar());
     llegar(v.fecha, v.antes, Llegada::Tabulador);
     QTest::keyClicks(v.fecha, QStringLiteral("31/04/2026"));
-    QVERIFY(AplicarReglaSalida(&v.w) == Salida::Rechazada);
+    QVERIFY(!FechasHorasConValor(&v.w));
     QWidget cuadro;  // lo que hace un cuadro de mensaje con el foco
     cuadro.show();
     cuadro.activateWindow();
@@ -463,7 +460,7 @@ void tst_tecleo_fecha_hora::elRechazoSigueHastaQueCambie() {
     QCOMPARE(v.fecha->text(), QStringLiteral("31/04/2026"));
     QCOMPARE(v.fecha->date(), QDate(2023, 11, 28));
     v.grabadora.Limpiar();
-    QVERIFY(AplicarReglaSalida(&v.w) == Salida::Rechazada);
+    QVERIFY(!FechasHorasConValor(&v.w));
     QCOMPARE(v.grabadora.Textos().size(), 1);
     // Un clic en otra caja tampoco deja la fecha: el foco vuelve a ella.
     v.grabadora.Limpiar();
@@ -473,7 +470,7 @@ void tst_tecleo_fecha_hora::elRechazoSigueHastaQueCambie() {
     // El programa manda: su valor sustituye a lo tecleado y ya no hay nada que decir.
     v.grabadora.Limpiar();
     v.fecha->setDate(QDate(2020, 6, 6));
-    QVERIFY(AplicarReglaSalida(&v.w) == Salida::Nada);
+    QVERIFY(FechasHorasConValor(&v.w));
     QCOMPARE(v.grabadora.Textos(), QStringList());
     QCOMPARE(v.fecha->text(), QStringLiteral("06/06/2020"));
 }
@@ -540,15 +537,21 @@ void tst_tecleo_fecha_hora::cajaSinFechaPideLaFechaEntera() {
     QVERIFY(!v.fecha->hasFocus());
 }
 
+// Con otro formato la caja edita cada parte como siempre.
 void tst_tecleo_fecha_hora::otroFormatoNoSeToca() {
-    QDateTimeEdit ambas;
-    ambas.setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
-    QVERIFY(!TeclearEntera(&ambas));
-    QDateEdit fecha;
-    fecha.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    QVERIFY(TeclearEntera(&fecha));
-    QVERIFY(TeclearEntera(&fecha));  // dos veces: una sola lectura
-    QCOMPARE(fecha.findChildren<QObject*>(QStringLiteral("tecleoEntero")).size(), 1);
+    CajaFecha ambas;
+    ambas.setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    ambas.setDate(QDate(2023, 11, 28));
+    GrabadoraMensajes grabadora;
+    ambas.show();
+    ambas.setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(&ambas, QStringLiteral("31/04/2026"));  // no lo lee como día/mes/año
+    QVERIFY(FechasHorasConValor(&ambas));
+    QCOMPARE(grabadora.Textos(), QStringList());
+    ambas.setDate(QDate(2023, 11, 28));
+    ambas.setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(&ambas, Qt::Key_Up);
+    QCOMPARE(ambas.date(), QDate(2023, 11, 29));
 }
 
 QTEST_MAIN(tst_tecleo_fecha_hora)
