@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -245,6 +246,7 @@ void TecleoCaja::Avisar() {
 }
 
 bool TecleoCaja::Tecla(QKeyEvent* k) {
+
     if (caja_->isReadOnly() || !Activa()) return false;
     // Mayúsculas o AltGr, que en un teclado español hacen falta para "/" y ":", aún no escriben
     // nada; Alt o Control solos tampoco son aún un atajo.
@@ -264,7 +266,7 @@ bool TecleoCaja::Tecla(QKeyEvent* k) {
     default:
         break;
     }
-    if (k->matches(QKeySequence::Paste)) {
+    if (k->matches(QKeySequence::Paste) || (k->key() == Qt::Key_Insert && k->modifiers() == Qt::ShiftModifier)) {
         Pegar(QGuiApplication::clipboard()->text());
         return true;
     }
@@ -323,6 +325,12 @@ bool TecleoCaja::Propio(const QString& texto) const {
 
 bool TecleoCaja::Evento(QEvent* e, const std::function<bool()>& base) {
     switch (e->type()) {
+    case QEvent::InputMethod:  // lo que escribe un método de entrada, como teclas
+        for (QChar c : static_cast<QInputMethodEvent*>(e)->commitString()) {
+            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            Tecla(&k);
+        }
+        return true;
     case QEvent::Hide:
         Terminar();
         [[fallthrough]];

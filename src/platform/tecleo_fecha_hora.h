@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDragEnterEvent>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTime>
@@ -100,13 +99,6 @@ protected:
     }
     void keyPressEvent(QKeyEvent* k) override {
         if (!t_->Tecla(k)) Base::keyPressEvent(k);
-    }
-    void inputMethodEvent(QInputMethodEvent* e) override {
-        for (QChar c : e->commitString()) {
-            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            t_->Tecla(&k);
-        }
-        e->accept();
     }
     // Lo pegado desde el menú sustituye todo el texto, como Ctrl+V.
     void contextMenuEvent(QContextMenuEvent* e) override {
