@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QStringList>
@@ -162,14 +163,6 @@ LecturaHora LeerHora(const QString& texto, const QTime& base) {
     return {QTime(horas.toInt(), minutos.toInt()), vista, {}};
 }
 
-bool Secciones(const QDateTimeEdit* caja, std::initializer_list<QDateTimeEdit::Section> secciones) {
-    if (caja->sectionCount() != static_cast<int>(secciones.size())) return false;
-    int i = 0;
-    for (QDateTimeEdit::Section s : secciones)
-        if (caja->sectionAt(i++) != s) return false;
-    return true;
-}
-
 constexpr const char* kNombre = "tecleoEntero";
 
 }  // namespace
@@ -189,18 +182,10 @@ QString MotivoHoraTecleada(const QString& texto, const QTime& base) { return Lee
 TecleoCaja::TecleoCaja(QDateTimeEdit* caja)
     : QObject(caja), caja_(caja), linea_(caja->findChild<QLineEdit*>()), esFecha_(qobject_cast<QDateEdit*>(caja) != nullptr) {
     setObjectName(QLatin1String(kNombre));
+    caja->setAcceptDrops(true);
     // Lo que cambia el texto sin pasar por las teclas (el menú, un método de entrada, cortar,
     // deshacer) se lee igual que lo tecleado.
-    connect(linea_, &QLineEdit::textEdited, this, [this](const QString& texto) {
-        if (Activa()) Pegar(texto);
-    });
-}
-
-// Con otro formato la caja es la de siempre.
-bool TecleoCaja::Activa() const {
-    using S = QDateTimeEdit;
-    return esFecha_ ? Secciones(caja_, {S::DaySection, S::MonthSection, S::YearSection})
-                    : Secciones(caja_, {S::HourSection, S::MinuteSection});
+    connect(linea_, &QLineEdit::textEdited, this, &TecleoCaja::Pegar);
 }
 
 TecleoCaja::Tecleo TecleoCaja::Terminar() {
@@ -247,7 +232,7 @@ void TecleoCaja::Avisar() {
 
 bool TecleoCaja::Tecla(QKeyEvent* k) {
 
-    if (caja_->isReadOnly() || !Activa()) return false;
+    if (caja_->isReadOnly()) return false;
     // Mayúsculas o AltGr, que en un teclado español hacen falta para "/" y ":", aún no escriben
     // nada; Alt o Control solos tampoco son aún un atajo.
     switch (k->key()) {
@@ -299,7 +284,7 @@ bool TecleoCaja::Tecla(QKeyEvent* k) {
 }
 
 void TecleoCaja::Pegar(const QString& texto) {
-    if (caja_->isReadOnly() || !Activa()) return;
+    if (caja_->isReadOnly()) return;
     if (!tecleado_.isEmpty() && Cambiada()) Olvidar();
     if (tecleado_.isEmpty()) inicio_ = caja_->dateTime();
     tecleado_ = texto.trimmed();
@@ -317,14 +302,27 @@ void TecleoCaja::Descartar() {
 }
 
 bool TecleoCaja::Propio(const QString& texto) const {
-    if (!Activa()) return true;
     if (!tecleado_.isEmpty()) return false;
     if (Vacia(caja_->dateTime())) return texto == caja_->specialValueText();
     return texto == caja_->dateTime().toString(caja_->displayFormat());
 }
 
 bool TecleoCaja::Evento(QEvent* e, const std::function<bool()>& base) {
+    auto* soltado = static_cast<QDropEvent*>(e);
     switch (e->type()) {
+    case QEvent::KeyPress:
+        return Tecla(static_cast<QKeyEvent*>(e)) || base();
+    case QEvent::ContextMenu:  // lo pegado desde el menú sustituye todo el texto, como Ctrl+V
+        linea_->selectAll();
+        return base();
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (soltado->mimeData()->hasText()) soltado->acceptProposedAction();
+        return true;
+    case QEvent::Drop:
+        Pegar(soltado->mimeData()->text());
+        soltado->acceptProposedAction();
+        return true;
     case QEvent::InputMethod:  // lo que escribe un método de entrada, como teclas
         for (QChar c : static_cast<QInputMethodEvent*>(e)->commitString()) {
             QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));

@@ -1,20 +1,16 @@
 #pragma once
-// Cajas de fecha (dd/MM/yyyy) y de hora (HH:mm) que leen lo tecleado entero.
-//
-// Lo tecleado se lee de una vez, de la primera parte (día u hora) a la última, llegue el foco
-// como llegue. Una parte se cierra con un separador (/ - . , : o espacio), al llenarse (dos
-// cifras; el año, cuatro) o cuando la cifra siguiente ya no podría seguirla (un "5" de día, un
-// "8" de hora); el separador que sigue a una parte que se cerró sola no salta la siguiente. Así
-// "05/05/2026", "5/5/2026", "05052026", "5/5/26", "08:30", "8:30", "0830" y "830" valen lo que
-// se leen.
+// Cajas de fecha (dd/MM/yyyy) y de hora (HH:mm) que leen lo tecleado entero, de la primera parte
+// (día u hora) a la última, llegue el foco como llegue. Una parte se cierra con un separador
+// (/ - . , : o espacio), al llenarse (dos cifras; el año, cuatro) o cuando la cifra siguiente ya no
+// podría seguirla (un "5" de día, un "8" de hora). Así "05/05/2026", "5/5/2026", "05052026",
+// "5/5/26", "08:30", "8:30", "0830" y "830" valen lo que se leen.
 #include <QDate>
 #include <QDateEdit>
-#include <QDragEnterEvent>
-#include <QLineEdit>
-#include <QMimeData>
 #include <QTime>
 #include <QTimeEdit>
 #include <functional>
+
+class QLineEdit;
 
 namespace plataforma {
 
@@ -40,15 +36,15 @@ QString MotivoHoraTecleada(const QString& texto, const QTime& base = QTime());
 class TecleoCaja : public QObject {
 public:
     explicit TecleoCaja(QDateTimeEdit* caja);
-    bool Tecla(QKeyEvent* k);           // true: atendida aquí
-    void Pegar(const QString& texto);   // sustituye lo que hubiera por el texto, como tecleado
-    bool Rechaza();                     // toma lo pendiente; si no da un valor, lo dice: true
+    bool Rechaza();  // toma lo pendiente; si no da un valor, lo dice: true
     bool Evento(QEvent* e, const std::function<bool()>& base);
     bool Propio(const QString& texto) const;  // el texto es el del valor de la caja
     void Descartar();                   // deja lo pendiente y vuelve a enseñar el valor
 
 private:
     enum class Tecleo { Nada, Tomado, Rechazado };
+    bool Tecla(QKeyEvent* k);          // true: atendida aquí
+    void Pegar(const QString& texto);  // sustituye lo que hubiera por el texto, como tecleado
     Tecleo Terminar();
     void Avisar();
     bool Cambiada() const;
@@ -57,7 +53,6 @@ private:
     void Reproducir();
     void Poner(const QString& texto, int cursor);
     bool Vacia(const QDateTime& v) const;
-    bool Activa() const;
 
     QDateTimeEdit* caja_;
     QLineEdit* linea_;
@@ -69,48 +64,26 @@ private:
     bool avisando_ = false;
 };
 
-// Lo que no da un valor (un 31 de abril, una hora 24) nunca se toma ni se cambia por otro: venga
-// por teclas, pegado (Ctrl+V, Mayús+Insert, el menú), soltado, un método de entrada, la rueda, las
-// flechas o los botones, pasa por la misma lectura. La caja lo sigue enseñando con su valor de
-// antes debajo y un cuadro dice por qué al dejarla el usuario (tabulador, Intro, un clic en otro
-// control que no es un botón), al girar la rueda o al preguntarle una orden, y el foco vuelve a ella.
-// Un cambio de foco que hace el programa, un cuadro o un menú no la dejan. Un tabulador sale de la
-// caja, no pasa del día al mes.
+// Lo que no da un valor (un 31 de abril, una hora 24), llegue por teclas, pegado, soltado, un método
+// de entrada, la rueda, las flechas o los botones, pasa por la misma lectura y nunca se toma ni se
+// cambia por otro: la caja lo sigue enseñando y un cuadro dice por qué cuando el usuario la deja
+// (tabulador, Intro, un clic en otro control que no es un botón), la mueve o una orden le pregunta;
+// el foco vuelve a ella. Lo que hace el programa, un cuadro o un menú no la dejan. Un tabulador
+// sale de la caja, no pasa del día al mes.
 template <class Base>
 class CajaTecleada : public Base {
 public:
-    explicit CajaTecleada(QWidget* padre = nullptr) : Base(padre) {
-        t_ = new TecleoCaja(this);
-        this->setAcceptDrops(true);
-    }
+    explicit CajaTecleada(QWidget* padre = nullptr) : Base(padre) { t_ = new TecleoCaja(this); }
 
 protected:
     QValidator::State validate(QString& texto, int& pos) const override {
         return t_->Propio(texto) ? Base::validate(texto, pos) : QValidator::Intermediate;
-    }
-    void fixup(QString& texto) const override {
-        if (t_->Propio(texto)) Base::fixup(texto);
     }
     void stepBy(int pasos) override {
         if (!t_->Rechaza()) Base::stepBy(pasos);
     }
     bool focusNextPrevChild(bool siguiente) override {
         return t_->Rechaza() || QAbstractSpinBox::focusNextPrevChild(siguiente);
-    }
-    void keyPressEvent(QKeyEvent* k) override {
-        if (!t_->Tecla(k)) Base::keyPressEvent(k);
-    }
-    // Lo pegado desde el menú sustituye todo el texto, como Ctrl+V.
-    void contextMenuEvent(QContextMenuEvent* e) override {
-        this->lineEdit()->selectAll();
-        Base::contextMenuEvent(e);
-    }
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->mimeData()->hasText()) e->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* e) override {
-        t_->Pegar(e->mimeData()->text());
-        e->acceptProposedAction();
     }
     bool event(QEvent* e) override {
         return t_ ? t_->Evento(e, [this, e] { return Base::event(e); }) : Base::event(e);

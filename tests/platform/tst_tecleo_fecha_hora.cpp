@@ -108,7 +108,8 @@ private slots:
     void flechasYProgramaSiguenMandando();
     void selectorQuePuedeQuedarVacio();
     void cajaSinFechaPideLaFechaEntera();
-    void otroFormatoNoSeToca();
+    void unTabuladorSaleDeLaCaja_data();
+    void unTabuladorSaleDeLaCaja();
 };
 
 void tst_tecleo_fecha_hora::leerFecha_data() {
@@ -537,21 +538,48 @@ void tst_tecleo_fecha_hora::cajaSinFechaPideLaFechaEntera() {
     QVERIFY(!v.fecha->hasFocus());
 }
 
-// Con otro formato la caja edita cada parte como siempre.
-void tst_tecleo_fecha_hora::otroFormatoNoSeToca() {
-    CajaFecha ambas;
-    ambas.setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    ambas.setDate(QDate(2023, 11, 28));
-    GrabadoraMensajes grabadora;
-    ambas.show();
-    ambas.setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(&ambas, QStringLiteral("31/04/2026"));  // no lo lee como día/mes/año
-    QVERIFY(FechasHorasConValor(&ambas));
-    QCOMPARE(grabadora.Textos(), QStringList());
-    ambas.setDate(QDate(2023, 11, 28));
-    ambas.setCurrentSection(QDateTimeEdit::DaySection);
-    QTest::keyClick(&ambas, Qt::Key_Up);
-    QCOMPARE(ambas.date(), QDate(2023, 11, 29));
+void tst_tecleo_fecha_hora::unTabuladorSaleDeLaCaja_data() {
+    QTest::addColumn<Caja>("caja");
+    QTest::addColumn<int>("seccion");  // la parte en la que se hace clic
+    const struct {
+        const char* nombre;
+        Caja caja;
+        int secciones;
+    } cajas[] = {{"fecha", Caja::Fecha, 3}, {"hora", Caja::Hora, 2}, {"selector", Caja::Selector, 3}};
+    const char* partes[] = {"primera", "segunda", "tercera"};
+    for (const auto& c : cajas)
+        for (int s = 0; s < c.secciones; ++s) QTest::addRow("%s, clic en la %s parte", c.nombre, partes[s]) << c.caja << s;
+}
+
+// Se llegue por la parte que se llegue, un tabulador pasa al control siguiente (no al mes ni a los
+// minutos) y ni el clic ni una flecha pulsada después cambian el valor.
+void tst_tecleo_fecha_hora::unTabuladorSaleDeLaCaja() {
+    QFETCH(Caja, caja);
+    QFETCH(int, seccion);
+    Ventana v;
+    v.fecha->setDate(QDate(2023, 11, 28));
+    v.hora->setTime(QTime(11, 0));
+    v.selector->PonerFecha(QDate(2023, 11, 28));
+    QDateTimeEdit* c = caja == Caja::Fecha ? static_cast<QDateTimeEdit*>(v.fecha)
+                       : caja == Caja::Hora ? static_cast<QDateTimeEdit*>(v.hora)
+                                            : v.selector->Editor();
+    QWidget* siguiente = caja == Caja::Fecha ? static_cast<QWidget*>(v.entre)
+                         : caja == Caja::Hora ? static_cast<QWidget*>(v.selector->Editor())
+                                              : static_cast<QWidget*>(v.grabar);
+    const QDateTime antes = c->dateTime();
+    QVERIFY(v.Mostrar());
+    auto* linea = c->findChild<QLineEdit*>();
+    const QString texto = c->text();
+    const int inicio = static_cast<int>(texto.indexOf(c->sectionText(c->sectionAt(seccion))));
+    const int x = 3 + linea->fontMetrics().horizontalAdvance(texto.left(inicio + 1));
+    QTest::mouseClick(linea, Qt::LeftButton, {}, QPoint(x, linea->height() / 2));
+    QVERIFY(c->hasFocus());
+    QCOMPARE(c->dateTime(), antes);
+    QTest::keyClick(c, Qt::Key_Tab);
+    QVERIFY2(siguiente->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(c->dateTime(), antes);
+    QCOMPARE(v.grabadora.Textos(), QStringList());
 }
 
 QTEST_MAIN(tst_tecleo_fecha_hora)
