@@ -17,6 +17,9 @@ using namespace plataforma;
 
 namespace {
 
+// La caja de la ventana en la que se teclea.
+enum class Caja { Fecha, Hora, Selector };
+
 // Cajas de texto y entre ellas una de fecha y una de hora, un selector que puede quedar vacío y un botón.
 struct Ventana {
     QWidget w;
@@ -37,6 +40,15 @@ struct Ventana {
             capa->addWidget(c);
         // Alt+G y F3 pulsan Grabar sin mover el foco, como en las ventanas.
         TeclasFuncion::Instalar(&w)->Asignar(Qt::Key_F3, grabar);
+    }
+    // Las tres cajas con un valor; devuelve la que se pide.
+    QDateTimeEdit* ConValores(Caja caja) {
+        fecha->setDate(QDate(2023, 11, 28));
+        hora->setTime(QTime(11, 0));
+        selector->PonerFecha(QDate(2023, 11, 28));
+        return caja == Caja::Fecha ? static_cast<QDateTimeEdit*>(fecha)
+               : caja == Caja::Hora ? static_cast<QDateTimeEdit*>(hora)
+                                    : selector->Editor();
     }
     bool Mostrar() {
         w.show();
@@ -79,8 +91,7 @@ void llegar(QAbstractSpinBox* caja, QWidget* antes, Llegada llegada) {
     }
 }
 
-// La caja de la ventana en la que se teclea y cómo se corre la orden después.
-enum class Caja { Fecha, Hora, Selector };
+// Cómo se corre la orden después de teclear.
 enum class Orden { TeclaDeAcceso, Clic, F3, Tabulador };
 
 }  // namespace
@@ -390,12 +401,7 @@ void tst_tecleo_fecha_hora::loQueNoExisteNoSeToma() {
     QFETCH(QString, motivo);
     QFETCH(Orden, orden);
     Ventana v;
-    v.fecha->setDate(QDate(2023, 11, 28));
-    v.hora->setTime(QTime(11, 0));
-    v.selector->PonerFecha(QDate(2023, 11, 28));
-    QDateTimeEdit* c = caja == Caja::Fecha ? static_cast<QDateTimeEdit*>(v.fecha)
-                       : caja == Caja::Hora ? static_cast<QDateTimeEdit*>(v.hora)
-                                            : v.selector->Editor();
+    QDateTimeEdit* c = v.ConValores(caja);
     const QDateTime antes = c->dateTime();
     QStringList grabados;  // lo que la caja tenía cada vez que la orden corrió
     QObject::connect(v.grabar, &QPushButton::clicked, [&] {
@@ -557,12 +563,7 @@ void tst_tecleo_fecha_hora::unTabuladorSaleDeLaCaja() {
     QFETCH(Caja, caja);
     QFETCH(int, seccion);
     Ventana v;
-    v.fecha->setDate(QDate(2023, 11, 28));
-    v.hora->setTime(QTime(11, 0));
-    v.selector->PonerFecha(QDate(2023, 11, 28));
-    QDateTimeEdit* c = caja == Caja::Fecha ? static_cast<QDateTimeEdit*>(v.fecha)
-                       : caja == Caja::Hora ? static_cast<QDateTimeEdit*>(v.hora)
-                                            : v.selector->Editor();
+    QDateTimeEdit* c = v.ConValores(caja);
     QWidget* siguiente = caja == Caja::Fecha ? static_cast<QWidget*>(v.entre)
                          : caja == Caja::Hora ? static_cast<QWidget*>(v.selector->Editor())
                                               : static_cast<QWidget*>(v.grabar);
