@@ -70,17 +70,7 @@ int GrabadoraMensajes::Anotar(const QString& texto, Botones botones, Icono icono
     int respuesta = defecto != 0 ? defecto : posibles.first();
     if (!guion_.isEmpty()) respuesta = guion_.takeFirst();
     mensajes_.append({texto, titulo, icono, botones, respuesta});
-    if (llevarseFoco_) {
-        // Un cuadro de verdad: activo mientras se ve; al cerrarse, ninguna ventana lo es.
-        QWidget cuadro(nullptr, Qt::Dialog);
-        auto* boton = new QPushButton(QStringLiteral("Aceptar"), &cuadro);
-        cuadro.show();
-        cuadro.activateWindow();
-        // La activación llega por el sistema de ventanas, como en el bucle de exec().
-        for (int i = 0; i < 1000 && QApplication::activeWindow() != &cuadro; ++i) QCoreApplication::processEvents();
-        boton->setFocus(Qt::OtherFocusReason);
-        cuadro.hide();
-    }
+    if (trasCadaCuadro_) trasCadaCuadro_();
     return respuesta;
 }
 

@@ -44,9 +44,8 @@ public:
     GrabadoraMensajes& operator=(const GrabadoraMensajes&) = delete;
 
     void Responder(QList<int> respuestas) { guion_ = std::move(respuestas); }
-    // Cada cuadro anotado se lleva el foco como uno de verdad: al volver no hay ventana activa
-    // hasta que la prueba, como el gestor de ventanas, vuelve a activar una.
-    void LlevarseElFoco(bool si) { llevarseFoco_ = si; }
+    // Corre tras anotar cada cuadro (una prueba imita ahí lo que hace uno de verdad).
+    void TrasCadaCuadro(std::function<void()> accion) { trasCadaCuadro_ = std::move(accion); }
     const QList<MensajeMostrado>& Mensajes() const { return mensajes_; }
     QStringList Textos() const;
     void Limpiar() { mensajes_.clear(); }
@@ -56,7 +55,7 @@ public:
 private:
     QList<int> guion_;
     QList<MensajeMostrado> mensajes_;
-    bool llevarseFoco_ = false;
+    std::function<void()> trasCadaCuadro_;
     GrabadoraMensajes* anterior_;
 };
 

@@ -15,13 +15,12 @@ SelectorFecha::SelectorFecha(QWidget* padre) : QWidget(padre) {
     casilla_ = new QCheckBox(this);
     casilla_->setObjectName(QStringLiteral("chkConFecha"));
     casilla_->setToolTip(QStringLiteral("Sin marcar: sin fecha"));
-    editor_ = new QDateEdit(this);
+    editor_ = new plataforma::CajaFecha(this);
     editor_->setObjectName(QStringLiteral("dtpEditor"));
     editor_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     editor_->setCalendarPopup(true);
     editor_->setMinimumDate(kFechaVacia);
     editor_->setSpecialValueText(QStringLiteral(" "));
-    plataforma::TeclearEntera(editor_);
     auto* capa = new QHBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
     capa->setSpacing(2);

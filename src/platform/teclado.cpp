@@ -1,7 +1,6 @@
 #include "platform/teclado.h"
 
 #include "platform/mensajes.h"
-#include "platform/tecleo_fecha_hora.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -300,6 +299,8 @@ const QWidget* ventanaDe(const QWidget* w) {
     return w;
 }
 
+constexpr const char* kDescarta = "descartaValores";
+
 // Regla al dejar un control. Se mira el cambio de foco de la aplicación y no los eventos del
 // control: en un control compuesto (un selector de fecha) el foco lo tienen sus piezas.
 class ReglaSalida : public QObject {
@@ -312,7 +313,10 @@ public:
             if (esta && !estaba) pendiente = true;
             // Un cuadro de mensaje, un menú u otra ventana no son dejar el control: solo lo es
             // pasar a otro control de la misma ventana.
-            if (estaba && !esta && ahora && ventanaDe(ahora) == ventanaDe(control_)) Correr();
+            // Tampoco pasar a un botón que tira los valores (Cancelar): no comprueba nada.
+            if (estaba && !esta && ahora && ventanaDe(ahora) == ventanaDe(control_) &&
+                !ahora->property(kDescarta).toBool())
+                Correr();
         });
         // Un cambio que hace el programa sin pasar por el foco también la deja pendiente.
         if (auto* linea = qobject_cast<QLineEdit*>(control))
@@ -528,11 +532,7 @@ void AlSalir(QWidget* control, std::function<void()> regla) {
 Salida AplicarReglaSalida(QWidget* ventana) {
     if (!ventana) return Salida::Nada;
     QWidget* foco = QApplication::focusWidget();
-    const bool dentro = foco && dentroDe(ventana, foco);
-    // Una fecha u hora a medio teclear vale antes que la regla y que la orden; la que no existe la para.
-    if (dentro) TerminarTecleo(foco);
-    if (AvisarTecleoRechazado(ventana)) return Salida::Rechazada;
-    if (!dentro) return Salida::Nada;
+    if (!foco || !dentroDe(ventana, foco)) return Salida::Nada;
     // El control con foco puede ser parte de otro que lleva la regla (el editor de un selector).
     for (QWidget* w = foco; w && w != ventana->parentWidget(); w = w->parentWidget()) {
         if (auto* r = w->findChild<ReglaSalida*>(QStringLiteral("reglaSalida"), Qt::FindDirectChildrenOnly))
@@ -541,6 +541,8 @@ Salida AplicarReglaSalida(QWidget* ventana) {
     }
     return Salida::Nada;
 }
+
+void DescartaValores(QAbstractButton* boton) { boton->setProperty(kDescarta, true); }
 
 bool MismaVentana(const QWidget* a, const QWidget* b) { return a && b && ventanaDe(a) == ventanaDe(b); }
 

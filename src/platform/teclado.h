@@ -135,11 +135,12 @@ private:
 // Una sola regla por control: volver a ponerla la sustituye.
 void AlSalir(QWidget* control, std::function<void()> regla);
 // Corre la regla del control que tiene el foco dentro de la ventana si está pendiente (el control
-// recibió el foco o cambió desde la última vez que corrió). Antes termina la fecha u hora que se
-// esté tecleando: si una caja de la ventana guarda una que no existe, lo dice en un cuadro, deja el
-// foco en esa caja y devuelve Rechazada, y la orden no debe seguir.
-enum class Salida { Nada, Corrio, Rechazada };
+// recibió el foco o cambió desde la última vez que corrió).
+enum class Salida { Nada, Corrio };
 Salida AplicarReglaSalida(QWidget* ventana);
+// Un botón cuya orden tira los valores (Cancelar, Salir): pasar el foco a él no corre la regla
+// del control que se deja.
+void DescartaValores(QAbstractButton* boton);
 
 // Si los dos controles están en la misma ventana: la hija del marco MDI o la de primer nivel.
 bool MismaVentana(const QWidget* a, const QWidget* b);

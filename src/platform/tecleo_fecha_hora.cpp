@@ -3,15 +3,20 @@
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QStringList>
-#include <QValidator>
+#include <QTabWidget>
 #include <algorithm>
 #include <array>
 
@@ -158,301 +163,7 @@ LecturaHora LeerHora(const QString& texto, const QTime& base) {
     return {QTime(horas.toInt(), minutos.toInt()), vista, {}};
 }
 
-// Se come la pulsación del ratón que sacó el foco de una caja rechazada: el botón pulsado no llega
-// a pulsarse (la orden no corre y no repite el aviso). Dura hasta la siguiente pulsación o tecla.
-class ComerPulsacion : public QObject {
-public:
-    explicit ComerPulsacion(QObject* padre) : QObject(padre) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* evento) override {
-        switch (evento->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-            Terminar();
-            return true;
-        case QEvent::KeyPress:
-            Terminar();
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    void Terminar() {
-        qApp->removeEventFilter(this);
-        deleteLater();
-    }
-};
-
-// La caja de fecha u hora que lleva el tecleo entero.
-class TecleoCaja : public QObject {
-public:
-    static constexpr const char* kNombre = "tecleoEntero";
-
-    TecleoCaja(QDateTimeEdit* caja, bool esFecha)
-        : QObject(caja), caja_(caja), linea_(caja->findChild<QLineEdit*>()), esFecha_(esFecha) {
-        setObjectName(QLatin1String(kNombre));
-        caja->installEventFilter(this);
-        // El clic en el texto llega a la caja interior.
-        linea_->installEventFilter(this);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
-            AlCambiarFoco(antes, ahora);
-        });
-    }
-
-    Tecleo Terminar() {
-        if (tecleado_.isEmpty()) return Tecleo::Nada;
-        // Si el programa cambió el valor mientras tanto, manda el programa.
-        if (Cambiada()) {
-            Olvidar();
-            return Tecleo::Nada;
-        }
-        QString vista;
-        const QDateTime v = Leer(&vista);
-        if (!v.isValid()) {
-            // Nunca otro valor en su lugar: la caja sigue enseñando lo tecleado.
-            Poner(vista, static_cast<int>(vista.size()));
-            return Tecleo::Rechazado;
-        }
-        const int seccion = SeccionSiguiente();
-        Olvidar();
-        caja_->setDateTime(v);
-        caja_->setCurrentSectionIndex(seccion);
-        return Tecleo::Tomado;
-    }
-
-    // Dice por qué no se toma lo tecleado y deja el foco en la caja para corregirlo.
-    void Avisar() {
-        if (avisando_ || motivo_.isEmpty()) return;
-        avisando_ = true;
-        QPointer<TecleoCaja> vivo(this);
-        MostrarMensaje(motivo_, Botones::Aceptar, Icono::Exclamacion,
-                       esFecha_ ? QStringLiteral("Fecha no válida") : QStringLiteral("Hora no válida"));
-        if (!vivo) return;
-        avisando_ = false;
-        if (caja_->isVisible() && caja_->isEnabled()) caja_->setFocus(Qt::OtherFocusReason);
-    }
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        switch (evento->type()) {
-        case QEvent::KeyPress:
-            return Tecla(static_cast<QKeyEvent*>(evento));
-        case QEvent::FocusOut:
-            if (objeto == caja_) razonSalida_ = static_cast<QFocusEvent*>(evento)->reason();
-            Terminar();
-            return Conservar(objeto, evento);
-        case QEvent::FocusIn:
-        case QEvent::Show:
-            return Conservar(objeto, evento);
-        case QEvent::Hide:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-            Terminar();
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool Tecla(QKeyEvent* k) {
-        if (caja_->isReadOnly()) return false;
-        // Mayúsculas o AltGr, que en un teclado español hacen falta para "/" y ":", aún no escriben
-        // nada; Alt o Control solos tampoco son aún un atajo.
-        switch (k->key()) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Meta:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
-        case Qt::Key_ScrollLock:
-            return false;
-        default:
-            break;
-        }
-        // Un atajo (pegar, abrir el calendario...) actúa sobre lo ya tecleado.
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return TerminarConTecla();
-        if (!tecleado_.isEmpty() && Cambiada()) Olvidar();
-        if (k->key() == Qt::Key_Backspace && !tecleado_.isEmpty()) {
-            tecleado_.chop(1);
-            motivo_.clear();
-            if (tecleado_.isEmpty()) {
-                caja_->setDateTime(inicio_);  // vuelve a enseñar el valor que tiene
-                Olvidar();
-            } else {
-                Reproducir();
-            }
-            return true;
-        }
-        const QString t = k->text();
-        const bool escribe = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) {
-            return c.unicode() >= 0x20 && c.unicode() != 0x7F;
-        });
-        if (!escribe) return TerminarConTecla();  // Intro, tabulador, flechas...: lo tecleado vale ya
-        if (t.size() != 1 || !(esCifra(t[0]) || esSeparador(t[0]))) return true;  // nada que hacer con letras
-        if (tecleado_.isEmpty()) inicio_ = caja_->dateTime();
-        QString nuevo = tecleado_ + t;
-        // Tras un rechazo, la tecla que ya no cabe en lo tecleado empieza otro valor.
-        if (!motivo_.isEmpty() && !Partes(nuevo).valido) nuevo = t;
-        if (!Partes(nuevo).valido) return true;  // la tecla no cabe: se ignora
-        tecleado_ = nuevo;
-        motivo_.clear();
-        Reproducir();
-        return true;
-    }
-
-    // La tecla que termina lo tecleado no llega a la caja si no se toma: ni sale de ella ni la cambia.
-    bool TerminarConTecla() {
-        if (Terminar() != Tecleo::Rechazado) return false;
-        Avisar();
-        return true;
-    }
-
-    void AlCambiarFoco(QWidget* antes, QWidget* ahora) {
-        if (motivo_.isEmpty() || avisando_ || !ahora || !Dentro(antes) || Dentro(ahora)) return;
-        // Un cuadro, un menú u otra ventana no son dejar la caja.
-        if (!MismaVentana(ahora, caja_)) return;
-        if (Cambiada()) {
-            Olvidar();
-            return;
-        }
-        const bool raton = razonSalida_ == Qt::MouseFocusReason;
-        Avisar();
-        if (raton) new ComerPulsacion(this);
-    }
-
-    bool Dentro(const QWidget* w) const { return w && (w == caja_ || caja_->isAncestorOf(w)); }
-
-    // La caja reescribe su valor al recibir o perder el foco y al mostrarse: lo pendiente sigue a la vista.
-    bool Conservar(QObject* objeto, QEvent* evento) {
-        if (objeto != caja_ || tecleado_.isEmpty() || Cambiada()) return false;
-        const QString texto = mostrado_;
-        const int cursor = linea_->cursorPosition();
-        static_cast<QObject*>(caja_)->event(evento);
-        Poner(texto, cursor);
-        return true;
-    }
-
-    // El programa puso otro valor (o lo reescribió) desde que se empezó a teclear.
-    bool Cambiada() const { return caja_->dateTime() != inicio_ || linea_->text() != mostrado_; }
-
-    void Olvidar() {
-        tecleado_.clear();
-        motivo_.clear();
-        linea_->blockSignals(false);
-    }
-
-    Partido Partes(const QString& texto) const { return esFecha_ ? Partir(texto, kFecha) : Partir(texto, kHora); }
-
-    // Una caja que puede quedar vacía muestra su texto especial en el mínimo.
-    bool Vacia(const QDateTime& v) const {
-        return !caja_->specialValueText().isEmpty() && v == caja_->minimumDateTime();
-    }
-
-    // El valor de lo tecleado, o uno no válido con motivo_ dicho.
-    QDateTime Leer(QString* vista) {
-        const QDateTime base = Vacia(inicio_) ? QDateTime() : inicio_;
-        QDateTime v;
-        if (esFecha_) {
-            const LecturaFecha l = LeerFecha(tecleado_, base.date(), QDate::currentDate().year());
-            *vista = l.vista;
-            motivo_ = l.motivo;
-            if (l.fecha.isValid()) v = QDateTime(l.fecha, inicio_.time());
-        } else {
-            const LecturaHora l = LeerHora(tecleado_, base.time());
-            *vista = l.vista;
-            motivo_ = l.motivo;
-            if (l.hora.isValid()) v = QDateTime(inicio_.date(), l.hora);
-        }
-        if (!v.isValid()) return {};
-        if (v < caja_->minimumDateTime() || v > caja_->maximumDateTime() || Vacia(v)) {
-            QDateTime desde = caja_->minimumDateTime();
-            if (!caja_->specialValueText().isEmpty()) desde = esFecha_ ? desde.addDays(1) : desde.addSecs(60);
-            const QString formato = caja_->displayFormat();
-            motivo_ = (esFecha_ ? QStringLiteral("La fecha %1 no se admite aquí: va del %2 al %3.")
-                                : QStringLiteral("La hora %1 no se admite aquí: va de las %2 a las %3."))
-                          .arg(*vista, desde.toString(formato), caja_->maximumDateTime().toString(formato));
-            return {};
-        }
-        return v;
-    }
-
-    // La parte de la caja en la que sigue lo tecleado (el tabulador sale de la caja desde la última).
-    int SeccionSiguiente() const {
-        const Partido p = Partes(tecleado_);
-        const int siguiente = static_cast<int>(p.partes.size()) - (p.ultimaCerrada ? 0 : 1);
-        return std::clamp(siguiente, 0, caja_->sectionCount() - 1);
-    }
-
-    // La caja enseña lo que se lleva tecleado desde su primera parte, con las partes cerradas ya
-    // llenas ("5/" como "05"), y lo que falta, del valor de antes (o de hoy, si estaba vacía).
-    void Reproducir() {
-        const Partido p = Partes(tecleado_);
-        const QDateTime base = Vacia(inicio_) ? QDateTime(QDate::currentDate(), QTime(0, 0)) : inicio_;
-        const QString plantilla = base.toString(caja_->displayFormat());
-        QString texto;
-        int cursor = 0;
-        int parte = 0;
-        for (int i = 0; i < plantilla.size();) {
-            if (!esCifra(plantilla[i])) {
-                texto += plantilla[i++];
-                continue;
-            }
-            int fin = i;
-            while (fin < plantilla.size() && esCifra(plantilla[fin])) ++fin;
-            if (parte < p.partes.size()) {
-                const bool cerrada = parte + 1 < p.partes.size() || p.ultimaCerrada;
-                QString s = p.partes[parte];
-                if (cerrada)
-                    s = esFecha_ && parte == 2 ? TextoAnio(s, QDate::currentDate().year()) : DosCifras(s);
-                texto += s;
-                cursor = static_cast<int>(texto.size()) + (cerrada && fin < plantilla.size() ? 1 : 0);
-            } else {
-                texto += plantilla.mid(i, fin - i);
-            }
-            ++parte;
-            i = fin;
-        }
-        Poner(texto, cursor);
-    }
-
-    // Escribe en la caja sin que ella lo interprete: su validación recortaría un 31 de abril a 30
-    // y lo tomaría como valor. Mientras haya algo tecleado la caja no ve los cambios de su texto.
-    void Poner(const QString& texto, int cursor) {
-        linea_->blockSignals(true);
-        const QValidator* validador = linea_->validator();
-        linea_->setValidator(nullptr);
-        linea_->setText(texto);
-        linea_->setValidator(validador);
-        linea_->setCursorPosition(cursor);
-        mostrado_ = linea_->text();
-    }
-
-    QDateTimeEdit* caja_;
-    QLineEdit* linea_;
-    bool esFecha_;
-    QString tecleado_;
-    QString motivo_;       // no vacío: lo tecleado no da un valor
-    QDateTime inicio_;     // el valor antes de teclear
-    QString mostrado_;     // lo que la caja enseña de lo tecleado
-    Qt::FocusReason razonSalida_ = Qt::OtherFocusReason;
-    bool avisando_ = false;
-};
-
-bool Secciones(const QDateTimeEdit* caja, std::initializer_list<QDateTimeEdit::Section> secciones) {
-    if (caja->sectionCount() != static_cast<int>(secciones.size())) return false;
-    int i = 0;
-    for (QDateTimeEdit::Section s : secciones)
-        if (caja->sectionAt(i++) != s) return false;
-    return true;
-}
+constexpr const char* kNombre = "tecleoEntero";
 
 }  // namespace
 
@@ -468,44 +179,284 @@ QTime LeerHoraTecleada(const QString& texto, const QTime& base) { return LeerHor
 
 QString MotivoHoraTecleada(const QString& texto, const QTime& base) { return LeerHora(texto, base).motivo; }
 
-bool TeclearEntera(QDateTimeEdit* caja) {
-    if (caja->findChild<TecleoCaja*>(QLatin1String(TecleoCaja::kNombre), Qt::FindDirectChildrenOnly)) return true;
-    using S = QDateTimeEdit;
-    const bool fecha = Secciones(caja, {S::DaySection, S::MonthSection, S::YearSection});
-    if (!fecha && !Secciones(caja, {S::HourSection, S::MinuteSection})) return false;
-    new TecleoCaja(caja, fecha);
+TecleoCaja::TecleoCaja(QDateTimeEdit* caja)
+    : QObject(caja), caja_(caja), linea_(caja->findChild<QLineEdit*>()), esFecha_(qobject_cast<QDateEdit*>(caja) != nullptr) {
+    setObjectName(QLatin1String(kNombre));
+    caja->setAcceptDrops(true);
+    // Lo que cambia el texto sin pasar por las teclas (el menú, un método de entrada, cortar,
+    // deshacer) se lee igual que lo tecleado.
+    connect(linea_, &QLineEdit::textEdited, this, &TecleoCaja::Pegar);
+}
+
+TecleoCaja::Tecleo TecleoCaja::Terminar() {
+    if (tecleado_.isEmpty()) return Tecleo::Nada;
+    // Si el programa cambió el valor mientras tanto, manda el programa.
+    if (Cambiada()) {
+        Olvidar();
+        return Tecleo::Nada;
+    }
+    QString vista;
+    const QDateTime v = Leer(&vista);
+    if (!v.isValid()) {
+        // Nunca otro valor en su lugar: la caja sigue enseñando lo tecleado.
+        Poner(vista, static_cast<int>(vista.size()));
+        return Tecleo::Rechazado;
+    }
+    Olvidar();
+    caja_->setDateTime(v);
+    return Tecleo::Tomado;
+}
+
+bool TecleoCaja::Rechaza() {
+    if (Terminar() != Tecleo::Rechazado) return false;
+    Avisar();
     return true;
 }
 
-void TeclearEnteras(QWidget* ventana) {
-    for (QDateTimeEdit* caja : ventana->findChildren<QDateTimeEdit*>()) TeclearEntera(caja);
-}
-
-Tecleo TerminarTecleo(QWidget* foco) {
-    for (QWidget* w = foco; w; w = w->parentWidget())
-        if (auto* caja = qobject_cast<QDateTimeEdit*>(w)) {
-            auto* t = caja->findChild<TecleoCaja*>(QLatin1String(TecleoCaja::kNombre), Qt::FindDirectChildrenOnly);
-            return t ? t->Terminar() : Tecleo::Nada;
+// Dice por qué no se toma lo tecleado y deja la caja a la vista, con el foco, para corregirlo.
+void TecleoCaja::Avisar() {
+    if (avisando_) return;
+    avisando_ = true;
+    QPointer<TecleoCaja> vivo(this);
+    MostrarMensaje(motivo_, Botones::Aceptar, Icono::Exclamacion,
+                   esFecha_ ? QStringLiteral("Fecha no válida") : QStringLiteral("Hora no válida"));
+    if (!vivo) return;
+    avisando_ = false;
+    for (QWidget* w = caja_; w->parentWidget() && !w->isWindow(); w = w->parentWidget())
+        if (auto* pila = qobject_cast<QStackedWidget*>(w->parentWidget())) {
+            if (auto* pestanas = qobject_cast<QTabWidget*>(pila->parentWidget())) pestanas->setCurrentWidget(w);
+            else pila->setCurrentWidget(w);
         }
-    return Tecleo::Nada;
+    if (caja_->isVisible() && caja_->isEnabled()) caja_->setFocus(Qt::OtherFocusReason);
 }
 
-bool AvisarTecleoRechazado(QWidget* ventana) {
-    if (!ventana) return false;
-    const QWidget* foco = QApplication::focusWidget();
-    QList<TecleoCaja*> cajas;
-    for (QDateTimeEdit* caja : ventana->findChildren<QDateTimeEdit*>()) {
-        auto* t = caja->findChild<TecleoCaja*>(QLatin1String(TecleoCaja::kNombre), Qt::FindDirectChildrenOnly);
-        if (!t) continue;
-        if (foco && (foco == caja || caja->isAncestorOf(foco))) cajas.prepend(t);
-        else cajas.append(t);
+bool TecleoCaja::Tecla(QKeyEvent* k) {
+
+    if (caja_->isReadOnly()) return false;
+    // Mayúsculas o AltGr, que en un teclado español hacen falta para "/" y ":", aún no escriben
+    // nada; Alt o Control solos tampoco son aún un atajo.
+    switch (k->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return false;
+    case Qt::Key_Escape:  // tira lo tecleado y sigue su camino (la ventana lo atiende)
+        Descartar();
+        return false;
+    default:
+        break;
     }
-    for (TecleoCaja* t : cajas)
-        if (t->Terminar() == Tecleo::Rechazado) {
-            t->Avisar();
-            return true;
+    if (k->matches(QKeySequence::Paste) || (k->key() == Qt::Key_Insert && k->modifiers() == Qt::ShiftModifier)) {
+        Pegar(QGuiApplication::clipboard()->text());
+        return true;
+    }
+    if (!tecleado_.isEmpty() && Cambiada()) Olvidar();
+    if (k->key() == Qt::Key_Backspace && !tecleado_.isEmpty()) {
+        tecleado_.chop(1);
+        motivo_.clear();
+        if (tecleado_.isEmpty()) Descartar();
+        else Reproducir();
+        return true;
+    }
+    const QString t = k->text();
+    const bool escribe = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                         !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) {
+                             return c.unicode() >= 0x20 && c.unicode() != 0x7F;
+                         });
+    // Intro, flechas, atajos...: lo tecleado vale ya; lo que no existe no deja que la tecla actúe.
+    if (!escribe) return Rechaza();
+    if (t.size() != 1 || !(esCifra(t[0]) || esSeparador(t[0]))) return true;  // nada que hacer con letras
+    if (tecleado_.isEmpty()) inicio_ = caja_->dateTime();
+    QString nuevo = tecleado_ + t;
+    const auto partes = [this](const QString& s) { return esFecha_ ? Partir(s, kFecha) : Partir(s, kHora); };
+    // Tras un rechazo, la tecla que ya no cabe en lo tecleado empieza otro valor.
+    if (!motivo_.isEmpty() && !partes(nuevo).valido) nuevo = t;
+    if (!partes(nuevo).valido) return true;  // la tecla no cabe: se ignora
+    tecleado_ = nuevo;
+    motivo_.clear();
+    Reproducir();
+    return true;
+}
+
+void TecleoCaja::Pegar(const QString& texto) {
+    if (caja_->isReadOnly()) return;
+    if (!tecleado_.isEmpty() && Cambiada()) Olvidar();
+    if (tecleado_.isEmpty()) inicio_ = caja_->dateTime();
+    tecleado_ = texto.trimmed();
+    motivo_.clear();
+    if (tecleado_.isEmpty()) Descartar();
+    else if ((esFecha_ ? Partir(tecleado_, kFecha) : Partir(tecleado_, kHora)).valido) Reproducir();
+    else Poner(tecleado_, static_cast<int>(tecleado_.size()));
+}
+
+void TecleoCaja::Descartar() {
+    if (tecleado_.isEmpty()) return;
+    const bool propio = !Cambiada();
+    Olvidar();
+    if (propio) caja_->setDateTime(inicio_);  // vuelve a enseñar el valor que tiene
+}
+
+bool TecleoCaja::Propio(const QString& texto) const {
+    if (!tecleado_.isEmpty()) return false;
+    if (Vacia(caja_->dateTime())) return texto == caja_->specialValueText();
+    return texto == caja_->dateTime().toString(caja_->displayFormat());
+}
+
+bool TecleoCaja::Evento(QEvent* e, const std::function<bool()>& base) {
+    auto* soltado = static_cast<QDropEvent*>(e);
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        return Tecla(static_cast<QKeyEvent*>(e)) || base();
+    case QEvent::ContextMenu:  // lo pegado desde el menú sustituye todo el texto, como Ctrl+V
+        linea_->selectAll();
+        return base();
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (soltado->mimeData()->hasText()) soltado->acceptProposedAction();
+        return true;
+    case QEvent::Drop:
+        Pegar(soltado->mimeData()->text());
+        soltado->acceptProposedAction();
+        return true;
+    case QEvent::InputMethod:  // lo que escribe un método de entrada, como teclas
+        for (QChar c : static_cast<QInputMethodEvent*>(e)->commitString()) {
+            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            Tecla(&k);
         }
-    return false;
+        return true;
+    case QEvent::Hide:
+        Terminar();
+        [[fallthrough]];
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Show:
+        break;
+    default:
+        return base();
+    }
+    // La caja reescribe su valor al recibir o perder el foco y al mostrarse: lo pendiente sigue a la vista.
+    bool hecho;
+    if (tecleado_.isEmpty() || Cambiada()) {
+        hecho = base();
+    } else {
+        const QString texto = mostrado_;
+        const int cursor = linea_->cursorPosition();
+        hecho = base();
+        Poner(texto, cursor);
+    }
+    if (e->type() != QEvent::FocusOut || tecleado_.isEmpty() || avisando_) return hecho;
+    // Solo la deja el usuario: el tabulador o un clic en otro control de la ventana a la vista. Un
+    // botón decide con su orden (Grabar pregunta, Cancelar tira); un cuadro, un menú o una orden
+    // que tapa la caja o cambia de página no la dejan.
+    const Qt::FocusReason razon = static_cast<QFocusEvent*>(e)->reason();
+    QWidget* ahora = QApplication::focusWidget();
+    const bool deja = (razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason ||
+                       razon == Qt::MouseFocusReason) &&
+                      caja_->isVisible() && ahora && MismaVentana(ahora, caja_) &&
+                      !qobject_cast<QAbstractButton*>(ahora);
+    if (deja) Rechaza();
+    else Terminar();
+    return hecho;
+}
+
+// El programa puso otro valor (o lo reescribió) desde que se empezó a teclear.
+bool TecleoCaja::Cambiada() const { return caja_->dateTime() != inicio_ || linea_->text() != mostrado_; }
+
+void TecleoCaja::Olvidar() {
+    tecleado_.clear();
+    motivo_.clear();
+}
+
+// Una caja que puede quedar vacía muestra su texto especial en el mínimo.
+bool TecleoCaja::Vacia(const QDateTime& v) const {
+    return !caja_->specialValueText().isEmpty() && v == caja_->minimumDateTime();
+}
+
+// El valor de lo tecleado, o uno no válido con motivo_ dicho.
+QDateTime TecleoCaja::Leer(QString* vista) {
+    const QDateTime base = Vacia(inicio_) ? QDateTime() : inicio_;
+    QDateTime v;
+    if (esFecha_) {
+        const LecturaFecha l = LeerFecha(tecleado_, base.date(), QDate::currentDate().year());
+        *vista = l.vista;
+        motivo_ = l.motivo;
+        if (l.fecha.isValid()) v = QDateTime(l.fecha, inicio_.time());
+    } else {
+        const LecturaHora l = LeerHora(tecleado_, base.time());
+        *vista = l.vista;
+        motivo_ = l.motivo;
+        if (l.hora.isValid()) v = QDateTime(inicio_.date(), l.hora);
+    }
+    if (!v.isValid()) return {};
+    if (v < caja_->minimumDateTime() || v > caja_->maximumDateTime() || Vacia(v)) {
+        QDateTime desde = caja_->minimumDateTime();
+        if (!caja_->specialValueText().isEmpty()) desde = esFecha_ ? desde.addDays(1) : desde.addSecs(60);
+        const QString formato = caja_->displayFormat();
+        motivo_ = (esFecha_ ? QStringLiteral("La fecha %1 no se admite aquí: va del %2 al %3.")
+                            : QStringLiteral("La hora %1 no se admite aquí: va de las %2 a las %3."))
+                      .arg(*vista, desde.toString(formato), caja_->maximumDateTime().toString(formato));
+        return {};
+    }
+    return v;
+}
+
+// La caja enseña lo que se lleva tecleado desde su primera parte, con las partes cerradas ya
+// llenas ("5/" como "05"), y lo que falta, del valor de antes (o de hoy, si estaba vacía).
+void TecleoCaja::Reproducir() {
+    const Partido p = esFecha_ ? Partir(tecleado_, kFecha) : Partir(tecleado_, kHora);
+    const QDateTime base = Vacia(inicio_) ? QDateTime(QDate::currentDate(), QTime(0, 0)) : inicio_;
+    const QString plantilla = base.toString(caja_->displayFormat());
+    QString texto;
+    int cursor = 0;
+    int parte = 0;
+    for (int i = 0; i < plantilla.size();) {
+        if (!esCifra(plantilla[i])) {
+            texto += plantilla[i++];
+            continue;
+        }
+        int fin = i;
+        while (fin < plantilla.size() && esCifra(plantilla[fin])) ++fin;
+        if (parte < p.partes.size()) {
+            const bool cerrada = parte + 1 < p.partes.size() || p.ultimaCerrada;
+            QString s = p.partes[parte];
+            if (cerrada) s = esFecha_ && parte == 2 ? TextoAnio(s, QDate::currentDate().year()) : DosCifras(s);
+            texto += s;
+            cursor = static_cast<int>(texto.size()) + (cerrada && fin < plantilla.size() ? 1 : 0);
+        } else {
+            texto += plantilla.mid(i, fin - i);
+        }
+        ++parte;
+        i = fin;
+    }
+    Poner(texto, cursor);
+}
+
+// Escribe en la caja sin que ella lo interprete.
+void TecleoCaja::Poner(const QString& texto, int cursor) {
+    const QSignalBlocker bloqueo(linea_);
+    linea_->setText(texto);
+    linea_->setCursorPosition(cursor);
+    mostrado_ = linea_->text();
+}
+
+bool FechasHorasConValor(QWidget* ventana) {
+    if (!ventana) return true;
+    // Primero la que tiene el foco: es la que el usuario está mirando.
+    QList<TecleoCaja*> cajas = ventana->findChildren<TecleoCaja*>(QLatin1String(kNombre));
+    const QWidget* foco = QApplication::focusWidget();
+    std::stable_partition(cajas.begin(), cajas.end(), [foco](TecleoCaja* t) { return t->parent() == foco; });
+    for (TecleoCaja* t : cajas)
+        if (t->Rechaza()) return false;
+    return true;
+}
+
+void DescartarTecleo(QWidget* ventana) {
+    for (TecleoCaja* t : ventana->findChildren<TecleoCaja*>(QLatin1String(kNombre))) t->Descartar();
 }
 
 }  // namespace plataforma

@@ -7,6 +7,7 @@
 #include "platform/mensajes.h"
 #include "platform/selector_fecha.h"
 #include "platform/teclado.h"
+#include "platform/tecleo_fecha_hora.h"
 #include "queries/ficheros_consulta.h"
 #include "queries/frm12_OpcionesConsulta.h"
 #include "queries/repHojCamB.h"
@@ -110,6 +111,7 @@ frm11_Consultas::frm11_Consultas() : ui(std::make_unique<Ui::frm11_Consultas>())
     connect(ui->BorrarTodo, &QPushButton::clicked, this, &frm11_Consultas::BorrarTodo_Click);
     connect(ui->B_GenerarConsulta, &QPushButton::clicked, this, &frm11_Consultas::B_GenerarConsulta_Click);
     connect(ui->B_Salir, &QPushButton::clicked, this, &frm11_Consultas::B_Salir_Click);
+    plataforma::DescartaValores(ui->B_Salir);
     // Solo el usuario cambia de nivel con un click; marcar OptionA5 desde el programa no lo cambia.
     const QList<QPair<QRadioButton*, int>> niveles{
         {ui->OptionA1, 1}, {ui->OptionA2, 2}, {ui->OptionA3, 3}, {ui->OptionA4, 4}, {ui->OptionA6, 6}};
@@ -278,7 +280,7 @@ void frm11_Consultas::B_BorrarTodo_Click() {
 // --- Fechas ---
 
 void frm11_Consultas::B_SeleccionarAnillamiento_Click() {
-    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return;
+    if (!plataforma::FechasHorasConValor(this)) return;
     const QDate desde = ui->DesdeAnillamiento->Fecha();
     const QDate hasta = ui->HastaAnillamiento->Fecha();
     if (desde.isNull() || hasta.isNull()) {
@@ -471,7 +473,7 @@ void frm11_Consultas::HabilitarBotones(bool si) {
 void frm11_Consultas::B_GenerarConsulta_Click() { GenerarConsulta(); }
 
 void frm11_Consultas::GenerarConsulta() {
-    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return;
+    if (!plataforma::FechasHorasConValor(this)) return;
     HabilitarBotones(false);
     {
         frm12_OpcionesConsulta opciones(this);

@@ -65,6 +65,7 @@ frm06_HojasCampo::frm06_HojasCampo() : ui(std::make_unique<Ui::frm06_HojasCampo>
     connect(ui->cmdVerHoja, &QPushButton::clicked, this, &frm06_HojasCampo::cmdVerHoja_Click);
     connect(ui->cmdMostrarDetalle, &QPushButton::clicked, this, &frm06_HojasCampo::cmdMostrarDetalle_Click);
     connect(ui->cmdSalir, &QPushButton::clicked, this, &frm06_HojasCampo::cmdSalir_Click);
+    plataforma::DescartaValores(ui->cmdSalir);
     connect(ui->B_Buscar, &QPushButton::clicked, this, &frm06_HojasCampo::B_Buscar_Click);
     connect(ui->cmdEliminar, &QPushButton::clicked, this, &frm06_HojasCampo::cmdEliminar_Click);
     connect(ui->cmdModificar, &QPushButton::clicked, this, &frm06_HojasCampo::cmdModificar_Click);
@@ -195,7 +196,6 @@ void frm06_HojasCampo::DefinirCampos() {
     // Fecha que puede quedar vacía: el mínimo se muestra en blanco.
     ui->dtpCaptura->setMinimumDate(QDate(1900, 1, 1));
     ui->dtpCaptura->setSpecialValueText(QStringLiteral(" "));
-    plataforma::TeclearEnteras(this);
 }
 
 void frm06_HojasCampo::CargarCombos() {
@@ -344,7 +344,8 @@ void frm06_HojasCampo::dbcboLocalidad_LostFocus() {
 
 void frm06_HojasCampo::cmdGrabar_Click() {
     const GuardaFoco foco = GuardarFoco(this, ui.get());
-    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return;
+    if (!plataforma::FechasHorasConValor(this)) return;
+    plataforma::AplicarReglaSalida(this);
     if (ListaVisible()) cmdVerHoja_Click();
     if (!HojaDelUsuarioActual(QStringLiteral("modificar"))) return;
     const QString faltan = QStringLiteral("Faltan datos");
@@ -679,18 +680,8 @@ void frm06_HojasCampo::lstCabecerasHoja_DblClick() {
 
 bool frm06_HojasCampo::IntroEnVentana(QWidget* foco) {
     // La regla de salida del control (el método habilita las redes) corre antes de elegir el
-    // siguiente; si no, el foco saltaría las cajas de redes aún deshabilitadas. Una fecha u hora
-    // que no existe deja el foco en su caja.
-    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return true;
-    // En los selectores de fecha y hora el tabulador salta entre día, mes y año (u hora y minuto):
-    // Intro pasa al control siguiente.
-    const std::pair<QWidget*, QWidget*> saltos[] = {
-        {ui->dtpCaptura, ui->dtpHoraInicio}, {ui->dtpHoraInicio, ui->dtpHoraFin}, {ui->dtpHoraFin, ui->cboHabitat}};
-    for (const auto& [desde, hacia] : saltos)
-        if (foco == desde || desde->isAncestorOf(foco)) {
-            hacia->setFocus(Qt::TabFocusReason);
-            return true;
-        }
+    // siguiente; si no, el foco saltaría las cajas de redes aún deshabilitadas.
+    plataforma::AplicarReglaSalida(this);
     if (foco != ui->lstCabecerasHoja) return false;
     const GuardaFoco guarda = GuardarFoco(this, ui.get());
     lstCabecerasHoja_DblClick();

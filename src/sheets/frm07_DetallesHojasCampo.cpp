@@ -51,7 +51,6 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     ui->lblIdCabecera->hide();
-    plataforma::TeclearEnteras(this);
     ui->dbcboEspecie->setEditable(true);
     ui->dbcboEspecie->setInsertPolicy(QComboBox::NoInsert);
     // Las listas de códigos tienen nombres largos: el ancho de la ventana no depende de ellos.
@@ -71,6 +70,7 @@ frm07_DetallesHojasCampo::frm07_DetallesHojasCampo()
     connect(ui->cmdVerCaptura, &QPushButton::clicked, this, &frm07_DetallesHojasCampo::cmdVerCaptura_Click);
     connect(ui->cmdModificar, &QPushButton::clicked, this, &frm07_DetallesHojasCampo::cmdModificar_Click);
     connect(ui->cmdSalir, &QPushButton::clicked, this, &frm07_DetallesHojasCampo::cmdSalir_Click);
+    plataforma::DescartaValores(ui->cmdSalir);
     connect(ui->B_Buscar, &QPushButton::clicked, this, &frm07_DetallesHojasCampo::B_Buscar_Click);
     connect(ui->cmdOtrosDatos, &QPushButton::clicked, this, &frm07_DetallesHojasCampo::cmdOtrosDatos_Click);
     connect(ui->cmdGrabarOtrosDatos, &QPushButton::clicked, this,
@@ -1011,7 +1011,8 @@ bool frm07_DetallesHojasCampo::ComprobarDuplicados(const QString& tipo, const QS
 void frm07_DetallesHojasCampo::cmdGrabar_Click() {
     const auto foco = GuardarFoco();
     // Pulsado con su tecla de acceso o con F3 el foco no se mueve: la regla del control va antes.
-    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return;
+    if (!plataforma::FechasHorasConValor(this)) return;
+    plataforma::AplicarReglaSalida(this);
     if (ListaVisible()) cmdVerCaptura_Click();
     // Ninguna captura sin su hoja grabada, ni en la hoja de otro (desde un listado, o una hoja
     // entregada a otro usuario).
@@ -1227,11 +1228,6 @@ bool frm07_DetallesHojasCampo::IntroEnVentana(QWidget* foco) {
     if (foco == ui->lstDetallesCabecerasHoja) {
         lstDetallesCabecerasHoja_DblClick();
         ui->lstDetallesCabecerasHoja->hide();
-        return true;
-    }
-    // La tecla llega a la caja interior del selector de hora.
-    if (foco == ui->dtpHoraInicio || ui->dtpHoraInicio->isAncestorOf(foco)) {
-        ui->cboPrecision->setFocus(Qt::TabFocusReason);
         return true;
     }
     return false;

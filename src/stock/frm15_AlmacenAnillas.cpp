@@ -77,7 +77,6 @@ frm15_AlmacenAnillas::frm15_AlmacenAnillas(QWidget* padre)
     setAttribute(Qt::WA_DeleteOnClose);
     ui->setupUi(this);
     ui->B_Buscar->setIcon(IconoBuscar());
-    plataforma::TeclearEnteras(this);
     ui->Modelo->addItem(QString());
     ui->Modelo->addItems(ModelosAnilla());
     ui->Modelo->setCurrentIndex(-1);
@@ -91,17 +90,13 @@ frm15_AlmacenAnillas::frm15_AlmacenAnillas(QWidget* padre)
     plataforma::AlSalir(ui->txtNumFinal, [this] { txtNumFinal_LostFocus(); });
     plataforma::AlSalir(ui->Modelo, [this] { Modelo_LostFocus(); });
     plataforma::AlSalir(ui->cboModelo, [this] { cboModelo_LostFocus(); });
-    // Intro en la fecha pasa al tipo: un tabulador en ella recorre antes el día, el mes y el año.
-    plataforma::FiltroIntroComoTab::Instalar(this, [this](QWidget* foco) {
-        if (foco != ui->dtFecha && foco->parentWidget() != ui->dtFecha) return false;
-        ui->cboTipoMov->setFocus(Qt::TabFocusReason);
-        return true;
-    });
+    plataforma::FiltroIntroComoTab::Instalar(this);
 
     connect(ui->B_Buscar, &QToolButton::clicked, this, &frm15_AlmacenAnillas::B_Buscar_Click);
     connect(ui->cmdBorrar, &QPushButton::clicked, this, &frm15_AlmacenAnillas::cmdBorrar_Click);
     connect(ui->cmdNuevo, &QPushButton::clicked, this, &frm15_AlmacenAnillas::cmdNuevo_Click);
     connect(ui->cmdCancelar, &QPushButton::clicked, this, &frm15_AlmacenAnillas::cmdCancelar_Click);
+    plataforma::DescartaValores(ui->cmdCancelar);
     connect(ui->cmdAceptar, &QPushButton::clicked, this, &frm15_AlmacenAnillas::cmdAceptar_Click);
     connect(ui->cmdEliminar, &QPushButton::clicked, this, &frm15_AlmacenAnillas::cmdEliminar_Click);
     connect(ui->cmdConsultas, &QPushButton::clicked, this, &frm15_AlmacenAnillas::cmdConsultas_Click);
@@ -223,7 +218,10 @@ void frm15_AlmacenAnillas::cmdNuevo_Click() {
     ui->cboModelo->setFocus();
 }
 
-void frm15_AlmacenAnillas::cmdCancelar_Click() { ModoLista(); }
+void frm15_AlmacenAnillas::cmdCancelar_Click() {
+    plataforma::DescartarTecleo(this);
+    ModoLista();
+}
 
 void frm15_AlmacenAnillas::CalcularCantidad(bool estricto) {
     if (ui->txtNumInicial->text().isEmpty() || ui->txtNumFinal->text().isEmpty()) return;
@@ -245,7 +243,8 @@ void frm15_AlmacenAnillas::txtNumFinal_LostFocus() { CalcularCantidad(false); }
 
 void frm15_AlmacenAnillas::cmdAceptar_Click() {
     // Una orden que no movió el foco (Intro, tecla de acceso): antes, la regla de la caja que se deja.
-    if (plataforma::AplicarReglaSalida(this) == plataforma::Salida::Rechazada) return;
+    if (!plataforma::FechasHorasConValor(this)) return;
+    plataforma::AplicarReglaSalida(this);
     plataforma::CursorEspera espera;
     const QString tipoElemento = ui->cboTipoMov->currentText();
     if (ui->cboModelo->currentText().isEmpty() || ui->txtNumInicial->text().isEmpty() ||

@@ -17,13 +17,16 @@ using namespace plataforma;
 
 namespace {
 
+// La caja de la ventana en la que se teclea.
+enum class Caja { Fecha, Hora, Selector };
+
 // Cajas de texto y entre ellas una de fecha y una de hora, un selector que puede quedar vacío y un botón.
 struct Ventana {
     QWidget w;
     QLineEdit* antes = new QLineEdit(&w);
-    QDateEdit* fecha = new QDateEdit(&w);
+    QDateEdit* fecha = new CajaFecha(&w);
     QLineEdit* entre = new QLineEdit(&w);
-    QTimeEdit* hora = new QTimeEdit(&w);
+    QTimeEdit* hora = new CajaHora(&w);
     SelectorFecha* selector = new SelectorFecha(&w);
     QPushButton* grabar = new QPushButton(QStringLiteral("&Grabar"), &w);
     GrabadoraMensajes grabadora;
@@ -35,10 +38,17 @@ struct Ventana {
                            static_cast<QWidget*>(hora),
                            static_cast<QWidget*>(selector), static_cast<QWidget*>(grabar)})
             capa->addWidget(c);
-        TeclearEntera(fecha);
-        TeclearEntera(hora);
         // Alt+G y F3 pulsan Grabar sin mover el foco, como en las ventanas.
         TeclasFuncion::Instalar(&w)->Asignar(Qt::Key_F3, grabar);
+    }
+    // Las tres cajas con un valor; devuelve la que se pide.
+    QDateTimeEdit* ConValores(Caja caja) {
+        fecha->setDate(QDate(2023, 11, 28));
+        hora->setTime(QTime(11, 0));
+        selector->PonerFecha(QDate(2023, 11, 28));
+        return caja == Caja::Fecha ? static_cast<QDateTimeEdit*>(fecha)
+               : caja == Caja::Hora ? static_cast<QDateTimeEdit*>(hora)
+                                    : selector->Editor();
     }
     bool Mostrar() {
         w.show();
@@ -81,8 +91,7 @@ void llegar(QAbstractSpinBox* caja, QWidget* antes, Llegada llegada) {
     }
 }
 
-// La caja de la ventana en la que se teclea y cómo se corre la orden después.
-enum class Caja { Fecha, Hora, Selector };
+// Cómo se corre la orden después de teclear.
 enum class Orden { TeclaDeAcceso, Clic, F3, Tabulador };
 
 }  // namespace
@@ -110,7 +119,8 @@ private slots:
     void flechasYProgramaSiguenMandando();
     void selectorQuePuedeQuedarVacio();
     void cajaSinFechaPideLaFechaEntera();
-    void otroFormatoNoSeToca();
+    void unTabuladorSaleDeLaCaja_data();
+    void unTabuladorSaleDeLaCaja();
 };
 
 void tst_tecleo_fecha_hora::leerFecha_data() {
@@ -321,7 +331,7 @@ void tst_tecleo_fecha_hora::laOrdenTomaLoTecleado() {
     v.hora->setTime(QTime(11, 0));
     QDate vista;
     QObject::connect(v.grabar, &QPushButton::clicked, [&] {
-        AplicarReglaSalida(&v.w);
+        FechasHorasConValor(&v.w);
         vista = v.fecha->date();
     });
     QVERIFY(v.Mostrar());
@@ -336,13 +346,12 @@ void tst_tecleo_fecha_hora::laOrdenTomaLoTecleado() {
     // que falta lo completa.
     llegar(v.hora, v.entre, Llegada::ClicUltima);
     QTest::keyClicks(v.hora, QStringLiteral("8:3"));
-    QVERIFY(TerminarTecleo(v.hora) == Tecleo::Rechazado);
+    QVERIFY(!FechasHorasConValor(&v.w));
     QCOMPARE(v.hora->time(), QTime(11, 0));
     QCOMPARE(v.hora->text(), QStringLiteral("08:3"));
     QTest::keyClicks(v.hora, QStringLiteral("0"));
-    QVERIFY(TerminarTecleo(v.hora) == Tecleo::Tomado);
+    QVERIFY(FechasHorasConValor(&v.w));
     QCOMPARE(v.hora->time(), QTime(8, 30));
-    QVERIFY(TerminarTecleo(v.hora) == Tecleo::Nada);  // nada pendiente
 }
 
 void tst_tecleo_fecha_hora::loQueNoExisteNoSeToma_data() {
@@ -392,16 +401,11 @@ void tst_tecleo_fecha_hora::loQueNoExisteNoSeToma() {
     QFETCH(QString, motivo);
     QFETCH(Orden, orden);
     Ventana v;
-    v.fecha->setDate(QDate(2023, 11, 28));
-    v.hora->setTime(QTime(11, 0));
-    v.selector->PonerFecha(QDate(2023, 11, 28));
-    QDateTimeEdit* c = caja == Caja::Fecha ? static_cast<QDateTimeEdit*>(v.fecha)
-                       : caja == Caja::Hora ? static_cast<QDateTimeEdit*>(v.hora)
-                                            : v.selector->Editor();
+    QDateTimeEdit* c = v.ConValores(caja);
     const QDateTime antes = c->dateTime();
     QStringList grabados;  // lo que la caja tenía cada vez que la orden corrió
     QObject::connect(v.grabar, &QPushButton::clicked, [&] {
-        if (AplicarReglaSalida(&v.w) != Salida::Rechazada) grabados << c->text();
+        if (FechasHorasConValor(&v.w)) grabados << c->text();
     });
     QVERIFY(v.Mostrar());
     c->setFocus(Qt::TabFocusReason);
@@ -449,7 +453,7 @@ void tst_tecleo_fecha_hora::elRechazoSigueHastaQueCambie() {
     QVERIFY(v.Mostrar());
     llegar(v.fecha, v.antes, Llegada::Tabulador);
     QTest::keyClicks(v.fecha, QStringLiteral("31/04/2026"));
-    QVERIFY(AplicarReglaSalida(&v.w) == Salida::Rechazada);
+    QVERIFY(!FechasHorasConValor(&v.w));
     QWidget cuadro;  // lo que hace un cuadro de mensaje con el foco
     cuadro.show();
     cuadro.activateWindow();
@@ -463,7 +467,7 @@ void tst_tecleo_fecha_hora::elRechazoSigueHastaQueCambie() {
     QCOMPARE(v.fecha->text(), QStringLiteral("31/04/2026"));
     QCOMPARE(v.fecha->date(), QDate(2023, 11, 28));
     v.grabadora.Limpiar();
-    QVERIFY(AplicarReglaSalida(&v.w) == Salida::Rechazada);
+    QVERIFY(!FechasHorasConValor(&v.w));
     QCOMPARE(v.grabadora.Textos().size(), 1);
     // Un clic en otra caja tampoco deja la fecha: el foco vuelve a ella.
     v.grabadora.Limpiar();
@@ -473,7 +477,7 @@ void tst_tecleo_fecha_hora::elRechazoSigueHastaQueCambie() {
     // El programa manda: su valor sustituye a lo tecleado y ya no hay nada que decir.
     v.grabadora.Limpiar();
     v.fecha->setDate(QDate(2020, 6, 6));
-    QVERIFY(AplicarReglaSalida(&v.w) == Salida::Nada);
+    QVERIFY(FechasHorasConValor(&v.w));
     QCOMPARE(v.grabadora.Textos(), QStringList());
     QCOMPARE(v.fecha->text(), QStringLiteral("06/06/2020"));
 }
@@ -540,15 +544,43 @@ void tst_tecleo_fecha_hora::cajaSinFechaPideLaFechaEntera() {
     QVERIFY(!v.fecha->hasFocus());
 }
 
-void tst_tecleo_fecha_hora::otroFormatoNoSeToca() {
-    QDateTimeEdit ambas;
-    ambas.setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
-    QVERIFY(!TeclearEntera(&ambas));
-    QDateEdit fecha;
-    fecha.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    QVERIFY(TeclearEntera(&fecha));
-    QVERIFY(TeclearEntera(&fecha));  // dos veces: una sola lectura
-    QCOMPARE(fecha.findChildren<QObject*>(QStringLiteral("tecleoEntero")).size(), 1);
+void tst_tecleo_fecha_hora::unTabuladorSaleDeLaCaja_data() {
+    QTest::addColumn<Caja>("caja");
+    QTest::addColumn<int>("seccion");  // la parte en la que se hace clic
+    const struct {
+        const char* nombre;
+        Caja caja;
+        int secciones;
+    } cajas[] = {{"fecha", Caja::Fecha, 3}, {"hora", Caja::Hora, 2}, {"selector", Caja::Selector, 3}};
+    const char* partes[] = {"primera", "segunda", "tercera"};
+    for (const auto& c : cajas)
+        for (int s = 0; s < c.secciones; ++s) QTest::addRow("%s, clic en la %s parte", c.nombre, partes[s]) << c.caja << s;
+}
+
+// Se llegue por la parte que se llegue, un tabulador pasa al control siguiente (no al mes ni a los
+// minutos) y ni el clic ni una flecha pulsada después cambian el valor.
+void tst_tecleo_fecha_hora::unTabuladorSaleDeLaCaja() {
+    QFETCH(Caja, caja);
+    QFETCH(int, seccion);
+    Ventana v;
+    QDateTimeEdit* c = v.ConValores(caja);
+    QWidget* siguiente = caja == Caja::Fecha ? static_cast<QWidget*>(v.entre)
+                         : caja == Caja::Hora ? static_cast<QWidget*>(v.selector->Editor())
+                                              : static_cast<QWidget*>(v.grabar);
+    const QDateTime antes = c->dateTime();
+    QVERIFY(v.Mostrar());
+    auto* linea = c->findChild<QLineEdit*>();
+    const QString texto = c->text();
+    const int inicio = static_cast<int>(texto.indexOf(c->sectionText(c->sectionAt(seccion))));
+    const int x = 3 + linea->fontMetrics().horizontalAdvance(texto.left(inicio + 1));
+    QTest::mouseClick(linea, Qt::LeftButton, {}, QPoint(x, linea->height() / 2));
+    QVERIFY(c->hasFocus());
+    QCOMPARE(c->dateTime(), antes);
+    QTest::keyClick(c, Qt::Key_Tab);
+    QVERIFY2(siguiente->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(c->dateTime(), antes);
+    QCOMPARE(v.grabadora.Textos(), QStringList());
 }
 
 QTEST_MAIN(tst_tecleo_fecha_hora)

@@ -5,6 +5,7 @@
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "core/ventanas.h"
+#include "fixtures/cuadro_real.h"
 #include "fixtures/escena.h"
 #include "platform/mensajes.h"
 #include "platform/teclado.h"
@@ -33,7 +34,7 @@ struct Escena {
         ReiniciarEstado();
         if (!base.Lista()) qWarning("escena sin crear");
         base.ComoAnillador1();
-        base.grabadora.LlevarseElFoco(true);
+        LlevarseElFoco(base.grabadora);
     }
     ~Escena() {
         RegistroVentanas::CerrarTodas();
