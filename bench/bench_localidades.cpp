@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +61,13 @@ int main(int argc, char** argv) {
     if (!GenerarBaseSintetica(ruta, p)) return 1;
     std::printf("base sintética: %d localidades en %.2f s\n", localidades, SegundosDesde(t0));
     if (!AbrirConexionSobre(ruta)) return 1;
+    // Una localidad que va la última en la lista: buscarla tecleando recorre la lista entera.
+    {
+        QSqlQuery q(Conexion());
+        if (!EjecutarSentencia(q, QStringLiteral("UPDATE ANILOC SET Municipio = 'Zarza' WHERE CodigoLocalidad = ?"),
+                               {QStringLiteral("S%1").arg(localidades / 2, 4, 10, QLatin1Char('0'))}))
+            return 1;
+    }
 
     EsCoordinador = false;
     CodigoAnilladorActual = kAnillador;
@@ -105,7 +113,7 @@ int main(int argc, char** argv) {
         auto* combo = w->findChild<QComboBox*>(QStringLiteral("dbcboLocalidad"));
         w->cmdNuevo_Click();  // la lista vacía, con el foco
         t0 = AhoraNs();
-        for (QChar c : QStringLiteral("Municipio 50")) {
+        for (QChar c : QStringLiteral("Zarza")) {
             QKeyEvent tecla(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(combo, &tecla);
         }
@@ -129,7 +137,7 @@ int main(int argc, char** argv) {
     std::printf("filas de la lista de localidades: %d\n", filasCombo);
     std::printf("SQLite directo (la columna de la lista, en su orden): %.3f s\n", tDirecto);
     std::printf("ventana de hojas abierta, activada y pintada: %.3f s\n", tVentana);
-    std::printf("\"Municipio 50\" tecleado en la lista: %.3f s (elige \"%s\")\n", tTecleo, qPrintable(hallada));
+    std::printf("\"Zarza\" tecleado en la lista: %.3f s (elige \"%s\")\n", tTecleo, qPrintable(hallada));
     std::printf("lista desplegada: %.3f s\n", tDespliegue);
     std::printf("razón: %.2f (objetivo <= 2)\n", tVentana / tDirecto);
     std::printf("memoria pico: %ld kB\n", MemoriaPicoKb());
