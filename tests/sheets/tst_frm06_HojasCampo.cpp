@@ -173,6 +173,8 @@ private slots:
     void hojaNuevaPintaLosObligatorios();
     void hojaNuevaSinLaProvinciaDeOtra_data();
     void hojaNuevaSinLaProvinciaDeOtra();
+    void listaDeLocalidadesNacional_data();
+    void listaDeLocalidadesNacional();
 };
 
 void tst_frm06_HojasCampo::numeroDeHojaNueva_data() {
@@ -1377,6 +1379,73 @@ void tst_frm06_HojasCampo::hojaNuevaSinLaProvinciaDeOtra() {
     LlenarHoja(w, 1, QString(), QString(), QDate(2024, 6, 7));
     QVERIFY(!provincia->text().isEmpty());
     QVERIFY(provincia->isEnabled());
+}
+
+void tst_frm06_HojasCampo::listaDeLocalidadesNacional_data() {
+    QTest::addColumn<QString>("municipio");  // el de la localidad buscada
+    QTest::addColumn<QString>("tecleado");
+    // La lista va por municipio: la buscada queda la primera o la última.
+    QTest::newRow("la primera") << "Abadía"
+                                << "abad";
+    QTest::newRow("la última") << "Zarza"
+                               << "zar";
+}
+
+// Tras una actualización con las localidades de todo el país (400.000), la lista de la hoja busca lo
+// tecleado, la localidad elegida pone su código y su provincia al dejar la lista, y la hoja grabada
+// con ella la enseña al buscarla en la ventana abierta de nuevo.
+void tst_frm06_HojasCampo::listaDeLocalidadesNacional() {
+    QFETCH(QString, municipio);
+    QFETCH(QString, tecleado);
+    Escena e;
+    {
+        QSqlQuery q(Conexion());
+        QVERIFY(EjecutarSentencia(
+            q,
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400000) "
+                           "INSERT INTO ANILOC (IdLocalidad, CodigoLocalidad, CodigoProvincia, NombreLocalidad, "
+                           "Municipio) SELECT 1000 + i, printf('G%06d', i), '13', 'Paraje ' || i, "
+                           "'Municipio ' || (i % 97) FROM n")));
+        QVERIFY(EjecutarSentencia(q,
+                                  QStringLiteral("INSERT INTO ANILOC (IdLocalidad, CodigoLocalidad, CodigoProvincia, "
+                                                 "NombreLocalidad, Municipio) VALUES (999, 'BUSCADA', '21', "
+                                                 "'Laguna', ?)"),
+                                  {municipio}));
+    }
+    const QString texto = municipio + QStringLiteral("   Laguna .-. BUSCADA");
+    frm06_HojasCampo* w = AbrirHojas();
+    w->cmdNuevo_Click();
+    auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
+    QCOMPARE(localidad->count(), 400010);
+    QVERIFY(localidad->hasFocus());
+    QTest::keyClicks(localidad, tecleado);
+    QCOMPARE(localidad->currentText(), texto);
+    QTest::keyClick(localidad, Qt::Key_Tab);
+    QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("BUSCADA"));
+    QCOMPARE(Control<QLabel>(w, "lblProvincia")->text(), QStringLiteral("HUELVA"));
+
+    Control<QDateEdit>(w, "dtpCaptura")->setDate(QDate(2024, 6, 7));
+    Control<QComboBox>(w, "cboHabitat")->setCurrentIndex(1);
+    Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(kTrampa);
+    Control<QTimeEdit>(w, "dtpHoraInicio")->setTime(QTime(6, 30));
+    Control<QTimeEdit>(w, "dtpHoraFin")->setTime(QTime(11, 0));
+    const QString numero = w->TextoNumHoja();
+    w->cmdGrabar_Click();
+    QCOMPARE(e.Textos(), QStringList());
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO WHERE NumHoja = ? AND CodLocalidad = 'BUSCADA'"),
+                       {numero.toLongLong()}),
+             1);
+
+    RegistroVentanas::CerrarTodas();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ListaHojasCargada = false;
+    w = AbrirHojas();
+    w->PonerNumHoja(numero);
+    w->PonerIdCabecera(QString());
+    w->B_Buscar_Click();
+    QCOMPARE(w->TextoLocalidad(), texto);
+    QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("BUSCADA"));
+    QCOMPARE(Control<QLabel>(w, "lblProvincia")->text(), QStringLiteral("HUELVA"));
 }
 
 QTEST_MAIN(tst_frm06_HojasCampo)
