@@ -1393,11 +1393,20 @@ void tst_frm06_HojasCampo::listaDeLocalidadesNacional_data() {
 
 // Tras una actualización con las localidades de todo el país (400.000), la lista de la hoja busca lo
 // tecleado, la localidad elegida pone su código y su provincia al dejar la lista, y la hoja grabada
-// con ella la enseña al buscarla en la ventana abierta de nuevo.
+// con ella la enseña al buscarla en la ventana abierta de nuevo. La ventana no se mide por la
+// localidad de nombre más largo (medir cada fila la dejaba parada segundos al abrirse).
 void tst_frm06_HojasCampo::listaDeLocalidadesNacional() {
     QFETCH(QString, municipio);
     QFETCH(QString, tecleado);
     Escena e;
+    auto cerrar = [] {
+        RegistroVentanas::CerrarTodas();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ListaHojasCargada = false;
+    };
+    const int anchoMinimo = AbrirHojas()->minimumSizeHint().width();
+    cerrar();
+    const QString paraje = QStringLiteral("Laguna") + QStringLiteral(" de la Dehesa del Monte").repeated(6);
     {
         QSqlQuery q(Conexion());
         QVERIFY(EjecutarSentencia(
@@ -1408,12 +1417,12 @@ void tst_frm06_HojasCampo::listaDeLocalidadesNacional() {
                            "'Municipio ' || (i % 97) FROM n")));
         QVERIFY(EjecutarSentencia(q,
                                   QStringLiteral("INSERT INTO ANILOC (IdLocalidad, CodigoLocalidad, CodigoProvincia, "
-                                                 "NombreLocalidad, Municipio) VALUES (999, 'BUSCADA', '21', "
-                                                 "'Laguna', ?)"),
-                                  {municipio}));
+                                                 "NombreLocalidad, Municipio) VALUES (999, 'BUSCADA', '21', ?, ?)"),
+                                  {paraje, municipio}));
     }
-    const QString texto = municipio + QStringLiteral("   Laguna .-. BUSCADA");
+    const QString texto = municipio + QStringLiteral("   ") + paraje + QStringLiteral(" .-. BUSCADA");
     frm06_HojasCampo* w = AbrirHojas();
+    QCOMPARE(w->minimumSizeHint().width(), anchoMinimo);
     w->cmdNuevo_Click();
     auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
     QCOMPARE(localidad->count(), 400010);
@@ -1436,9 +1445,7 @@ void tst_frm06_HojasCampo::listaDeLocalidadesNacional() {
                        {numero.toLongLong()}),
              1);
 
-    RegistroVentanas::CerrarTodas();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ListaHojasCargada = false;
+    cerrar();
     w = AbrirHojas();
     w->PonerNumHoja(numero);
     w->PonerIdCabecera(QString());
