@@ -4,11 +4,13 @@
 #include "core/estado.h"
 #include "platform/mensajes.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -108,16 +110,25 @@ public:
         return QProxyStyle::styleHint(hint, opcion, widget, devuelto);
     }
 };
+
+// Uno para todos los combos, de la aplicación: un combo usa su estilo hasta el final de su destrucción.
+QStyle* estiloComboDatos() {
+    static QPointer<EstiloComboDatos> estilo;
+    if (!estilo) {
+        estilo = new EstiloComboDatos;
+        estilo->setParent(QCoreApplication::instance());
+    }
+    return estilo;
+}
 }  // namespace
 
 ComboDatos::ComboDatos(QWidget* parent) : QComboBox(parent) {
     // Puede tener una tabla entera (cientos de miles de localidades): nada se mide fila a fila, ni
-    // el ancho del combo, ni la lista al desplegarse o al buscar tecleando.
+    // el ancho del combo, ni la lista al desplegarse o al buscar tecleando. El estilo va antes que
+    // nada: la lista desplegable toma el suyo al crearse.
+    setStyle(estiloComboDatos());
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(kLetrasComboDatos);
-    auto* estilo = new EstiloComboDatos;
-    estilo->setParent(this);
-    setStyle(estilo);
     if (auto* lista = qobject_cast<QListView*>(view())) lista->setUniformItemSizes(true);
 }
 

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -1429,6 +1430,12 @@ void tst_frm06_HojasCampo::listaDeLocalidadesNacional() {
     QVERIFY(localidad->hasFocus());
     QTest::keyClicks(localidad, tecleado);
     QCOMPARE(localidad->currentText(), texto);
+    // Desplegada, la lista está en la elegida y se recorre con su barra.
+    localidad->showPopup();
+    QVERIFY(localidad->view()->isVisible());
+    QVERIFY(localidad->view()->verticalScrollBar()->isVisible());
+    QCOMPARE(localidad->view()->currentIndex().data().toString(), texto);
+    localidad->hidePopup();
     QTest::keyClick(localidad, Qt::Key_Tab);
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("BUSCADA"));
     QCOMPARE(Control<QLabel>(w, "lblProvincia")->text(), QStringLiteral("HUELVA"));
@@ -1453,6 +1460,9 @@ void tst_frm06_HojasCampo::listaDeLocalidadesNacional() {
     QCOMPARE(w->TextoLocalidad(), texto);
     QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("BUSCADA"));
     QCOMPARE(Control<QLabel>(w, "lblProvincia")->text(), QStringLiteral("HUELVA"));
+    // La ventana se cierra con la lista desplegada.
+    Control<QComboBox>(w, "dbcboLocalidad")->showPopup();
+    cerrar();
 }
 
 QTEST_MAIN(tst_frm06_HojasCampo)
