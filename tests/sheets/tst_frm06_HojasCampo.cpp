@@ -1,6 +1,7 @@
 // Ventana de hojas de campo sobre la escena común, por los nombres de sus controles: número de la
 // hoja nueva, datos que faltan, regla de las redes, alta, búsqueda con la regla de propiedad,
-// borrado, modificación, la lista y su carga, y la entrega a la ventana de capturas.
+// borrado, modificación, la lista y su carga, la entrega a la ventana de capturas y la lista de
+// localidades con las de todo el país.
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "app/frm03_Principal.h"
