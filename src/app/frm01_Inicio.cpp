@@ -4,6 +4,7 @@
 #include "core/actualizacion.h"
 #include "core/combos.h"
 #include "core/conexion.h"
+#include "core/duenos_hojas.h"
 #include "core/estado.h"
 #include "core/hojas.h"
 #include "platform/mensajes.h"
@@ -113,5 +114,7 @@ bool frm01_Inicio::Form_Load() {
     if (!ActualizarBaseDatos()) return false;
     // Tras la actualización, que puede rehacer tablas. Si falla, el próximo arranque lo intenta de nuevo.
     SembrarContadorHojas(Conexion());
+    // Una base actualizada antes de que hubiera alguno de los índices lo recibe aquí (cada uno, una vez).
+    CrearIndicesConsultas(Conexion());
     return true;
 }

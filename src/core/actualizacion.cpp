@@ -540,7 +540,6 @@ bool ActualizarBaseDatos() {
     // repetir los pasos fallaría; basta con anotar que ya está hecha. Cualquier otra base corre
     // los pasos, y si fallan, el cuadro de error deja la marca pendiente.
     if (baseActualizada(Conexion())) {
-        CrearIndicesConsultas(Conexion());  // una base de antes de los índices los recibe aquí
         EscribirIni(kSeccion, kClave, QStringLiteral("0"));
         return true;
     }

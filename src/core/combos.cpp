@@ -4,16 +4,24 @@
 #include "core/estado.h"
 #include "platform/mensajes.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardItemModel>
 #include <QVariant>
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +36,32 @@ QString textoColumna(const QSqlQuery& q, int columna) {
         return QString();
     const QVariant v = q.value(columna);
     return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// Posición de la columna de ese nombre (sin distinguir mayúsculas); -1 si no está.
+int columnaSqlite(sqlite3_stmt* sentencia, const QString& nombre) {
+    for (int c = 0; c < sqlite3_column_count(sentencia); ++c)
+        if (nombre.compare(QString::fromUtf8(sqlite3_column_name(sentencia, c)), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QString textoSqlite(sqlite3_stmt* sentencia, int columna) {
+    const char* texto = reinterpret_cast<const char*>(sqlite3_column_text(sentencia, columna));
+    return texto ? QString::fromUtf8(texto, sqlite3_column_bytes(sentencia, columna)) : QString();
+}
+
+// El valor como lo da Qt SQL: entero de 64 bits, real, texto o bytes; NULL, sin valor.
+QVariant valorSqlite(sqlite3_stmt* sentencia, int columna) {
+    switch (sqlite3_column_type(sentencia, columna)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(sentencia, columna));
+    case SQLITE_FLOAT: return sqlite3_column_double(sentencia, columna);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(sentencia, columna)),
+                          sqlite3_column_bytes(sentencia, columna));
+    case SQLITE_NULL: return QVariant();
+    default: return textoSqlite(sentencia, columna);
+    }
 }
 
 // Primer elemento cuyo texto empieza por el texto, sin distinguir mayúsculas; -1 si ninguno.
@@ -66,24 +100,69 @@ void EjecutarClickCombo(QComboBox* combo) {
         emit e->Click();
 }
 
-ComboDatos::ComboDatos(QWidget* parent) : QComboBox(parent) {}
+namespace {
+// La lista se despliega debajo del combo, con unas filas a la vista: desplegada sobre el combo, Qt
+// mide el texto de cada fila para darle ancho.
+class EstiloComboDatos : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* opcion, const QWidget* widget,
+                  QStyleHintReturn* devuelto) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, opcion, widget, devuelto);
+    }
+};
+
+// Uno para todos los combos, de la aplicación: un combo usa su estilo hasta el final de su destrucción.
+QStyle* estiloComboDatos() {
+    static QPointer<EstiloComboDatos> estilo;
+    if (!estilo) {
+        estilo = new EstiloComboDatos;
+        estilo->setParent(QCoreApplication::instance());
+    }
+    return estilo;
+}
+}  // namespace
+
+ComboDatos::ComboDatos(QWidget* parent) : QComboBox(parent) {
+    // Puede tener una tabla entera (cientos de miles de localidades): nada se mide fila a fila, ni
+    // el ancho del combo, ni la lista al desplegarse o al buscar tecleando. El estilo va antes que
+    // nada: la lista desplegable toma el suyo al crearse.
+    setStyle(estiloComboDatos());
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(kLetrasComboDatos);
+    if (auto* lista = qobject_cast<QListView*>(view())) lista->setUniformItemSizes(true);
+}
 
 bool ComboDatos::CargarFilas(QSqlDatabase db, const QString& sentencia, const QString& campoLista,
                              const QString& campoEnlace, const QVariantList& valores) {
     const QSignalBlocker bloqueo(this);
     clear();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!EjecutarSentencia(q, sentencia, valores))
+    // Sobre SQLite directamente (puede traer una tabla entera): Qt SQL pasaría cada texto a UTF-16 y
+    // a un QVariant.
+    sqlite3* conexion = ManejadorSqlite(db);
+    sqlite3_stmt* preparada = nullptr;
+    if (!conexion || sqlite3_prepare_v2(conexion, sentencia.toUtf8().constData(), -1, &preparada, nullptr) != SQLITE_OK)
         return false;
-    const int colLista = q.record().indexOf(campoLista);
-    const int colEnlace = campoEnlace.isEmpty() ? -1 : q.record().indexOf(campoEnlace);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(preparada, sqlite3_finalize);
+    if (!EnlazarValores(preparada, valores)) return false;
+    const int colLista = columnaSqlite(preparada, campoLista);
+    const int colEnlace = campoEnlace.isEmpty() ? -1 : columnaSqlite(preparada, campoEnlace);
     if (colLista < 0 || (!campoEnlace.isEmpty() && colEnlace < 0))
         return false;
-    while (q.next())
-        addItem(textoColumna(q, colLista), colEnlace < 0 ? QVariant() : q.value(colEnlace));
+    // Todas las filas de una vez: fila a fila, el modelo avisa a la vista de cada una.
+    QList<QStandardItem*> filas;
+    int rc;
+    while ((rc = sqlite3_step(preparada)) == SQLITE_ROW) {
+        auto* fila = new QStandardItem(textoSqlite(preparada, colLista).trimmed());
+        if (colEnlace >= 0) fila->setData(valorSqlite(preparada, colEnlace), Qt::UserRole);
+        filas.append(fila);
+    }
+    if (auto* modelo = qobject_cast<QStandardItemModel*>(model()))
+        modelo->invisibleRootItem()->appendRows(filas);
+    else
+        qDeleteAll(filas);
     setCurrentIndex(-1);
-    return q.lastError().type() == QSqlError::NoError;
+    return rc == SQLITE_DONE;
 }
 
 QVariant ComboDatos::ValorEnlazado() const {

@@ -40,6 +40,9 @@ void EjecutarClickCombo(QComboBox* combo);
 
 // Combo enlazado a datos: cada fila muestra un texto y guarda su valor enlazado (ItemData).
 // Busca por lo tecleado: la primera fila cuyo texto empieza por ello, sin distinguir mayúsculas.
+// Su ancho es el de kLetrasComboDatos letras, no el de su fila más larga, y su lista se despliega
+// debajo: con cientos de miles de filas se abre y se busca en él en seguida.
+inline constexpr int kLetrasComboDatos = 40;
 class ComboDatos : public QComboBox {
     Q_OBJECT
 public:

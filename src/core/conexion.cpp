@@ -44,6 +44,44 @@ sqlite3* ManejadorSqlite(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(mango.data());
 }
 
+bool EnlazarValores(sqlite3_stmt* s, const QVariantList& valores) {
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores[i];
+        const int n = i + 1;
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(s, n);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+                rc = sqlite3_bind_int64(s, n, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(s, n, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(s, n, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(s, n, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
 void PonerEsperaBloqueo(int milisegundos) {
     esperaBloqueo() = milisegundos;
     if (sqlite3* h = ManejadorSqlite(Conexion())) sqlite3_busy_timeout(h, milisegundos);

@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 using plataforma::MostrarErrorSQL;
 using plataforma::NumeroError;
@@ -53,6 +54,9 @@ bool PrepararConexion(QSqlDatabase& db, QSqlError* error = nullptr);
 // El manejador de SQLite de una conexión abierta, para los recorridos que no deben pasar por
 // QVariant fila a fila (listas largas, totales); nullptr si no lo hay.
 sqlite3* ManejadorSqlite(const QSqlDatabase& db);
+// Enlaza los valores (en orden, uno por '?') a una sentencia preparada sobre ese manejador:
+// enteros, reales, bytes o texto; un valor nulo, NULL. false si SQLite rechaza alguno.
+bool EnlazarValores(sqlite3_stmt* sentencia, const QVariantList& valores);
 
 // Prepara y ejecuta una sentencia con sus valores enlazados (en orden, uno por '?').
 bool EjecutarSentencia(QSqlQuery& consulta, const QString& sql, const QVariantList& valores = {});

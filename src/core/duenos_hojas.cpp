@@ -16,9 +16,13 @@ QString CondicionHojaDeGrupo(const QString& hoja) {
 
 bool CrearIndicesConsultas(QSqlDatabase db, QSqlError* error) {
     // Las dos búsquedas del dueño de cada hoja. Una base enviada ya los trae con estos nombres.
+    // La lista de localidades de la hoja sale en el orden del último, sin ordenar ni leer la tabla
+    // (cientos de miles de filas tras una actualización de localidades).
     static const char* const kIndices[] = {
         "CREATE INDEX IF NOT EXISTS ANIMAT_CodigoAnillador ON ANIMAT (CodigoAnillador)",
         "CREATE INDEX IF NOT EXISTS ANIMAT_CodigoGrupo ON ANIMAT (CodigoGrupo)",
+        "CREATE INDEX IF NOT EXISTS ANILOC_Lista ON ANILOC (Municipio, NombreLocalidad, CodigoLocalidad, "
+        "IdLocalidad)",
     };
     QSqlQuery q(db);
     for (const char* sql : kIndices)

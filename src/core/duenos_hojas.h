@@ -14,6 +14,7 @@ QString CondicionHojaConDueno(const QString& hoja = QStringLiteral("ANICHO"));
 // de la hoja es de ese grupo. Es la condición "ANIMAT.CodigoGrupo = ?" de la unión por dueño.
 QString CondicionHojaDeGrupo(const QString& hoja = QStringLiteral("ANICHO"));
 
-// Los índices de ANIMAT por código de anillador y de grupo que piden esas búsquedas; no hace nada
-// si ya existen.
+// Los índices de ANIMAT por código de anillador y de grupo que piden esas búsquedas, y el de ANILOC
+// en el orden de la lista de localidades de la hoja (ConsultaComboLocalidades); no hace nada si ya
+// existen.
 bool CrearIndicesConsultas(QSqlDatabase db, QSqlError* error = nullptr);

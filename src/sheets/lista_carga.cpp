@@ -24,44 +24,6 @@ struct FinalizarSentencia {
 };
 using Sentencia = std::unique_ptr<sqlite3_stmt, FinalizarSentencia>;
 
-bool enlazar(sqlite3_stmt* s, const QVariantList& valores) {
-    for (int i = 0; i < valores.size(); ++i) {
-        const QVariant& v = valores[i];
-        const int n = i + 1;
-        int rc;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(s, n);
-        } else {
-            switch (v.metaType().id()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-                rc = sqlite3_bind_int64(s, n, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(s, n, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(s, n, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(s, n, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            return false;
-    }
-    return true;
-}
-
 bool esBlanco(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -171,7 +133,7 @@ std::optional<int> cargarPerezosa(ListaDetalle* lista, QSqlDatabase db, const QS
         if (sqlite3_prepare_v2(conexion, sql.constData(), -1, &p, nullptr) != SQLITE_OK)
             return std::nullopt;
         claves.reset(p);
-        if (!enlazar(p, valores)) {
+        if (!EnlazarValores(p, valores)) {
             cargando = false;
             return -1;
         }
@@ -215,7 +177,7 @@ std::optional<int> cargarPerezosa(ListaDetalle* lista, QSqlDatabase db, const QS
                 return;
             Sentencia s(p);
             const std::vector<int> columnas = columnasDe(p, campos + QStringList{kClaveLista});
-            if (columnas.empty() || !enlazar(p, valores))
+            if (columnas.empty() || !EnlazarValores(p, valores))
                 return;
             const int base = static_cast<int>(valores.size());
             sqlite3_bind_int64(p, base + 1, claves[0]);
@@ -280,7 +242,7 @@ int LlenarListView(ListaDetalle* lista, QSqlDatabase db, const QString& sentenci
                                nullptr) != SQLITE_OK)
             return fallo();
         consulta.reset(preparada);
-        if (!enlazar(preparada, valores))
+        if (!EnlazarValores(preparada, valores))
             return fallo();
         rc = sqlite3_step(preparada);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)

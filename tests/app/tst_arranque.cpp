@@ -180,6 +180,7 @@ private slots:
     void arranqueFallido();
     void arranqueCompleto();
     void baseSoloLectura();
+    void indicesEnUnaBaseYaActualizada();
     void borrarTemporales_data();
     void borrarTemporales();
     void restosDeOrdenesCortadas_data();
@@ -558,6 +559,27 @@ void PruebaArranque::baseSoloLectura() {
     QCOMPARE(m.icono, plataforma::Icono::Exclamacion);
     QVERIFY(ConexionAbierta());
     QVERIFY(ventanaInicial());
+}
+
+// Una base actualizada por una versión de antes del índice de la lista de localidades lo recibe al
+// arrancar, sin actualización pendiente.
+void PruebaArranque::indicesEnUnaBaseYaActualizada() {
+    plataforma::GrabadoraMensajes grabadora;
+    FinProgramaGrabado fin;
+    CarpetaPrueba carpeta;
+    OdbciniTemporal odbc;
+    QVERIFY(carpeta.AbrirConexion());
+    QVERIFY(carpeta.Actualizar());
+    QVERIFY(EjecutarScript(QStringLiteral("DROP INDEX ANILOC_Lista;")));
+    CerrarConexion();
+    carpeta.EscribirIni("[Nidora]\r\nActualizaci\xF3n=0\r\n");
+
+    QVERIFY(Main());
+    QVERIFY2(grabadora.Mensajes().isEmpty(), qPrintable(grabadora.Textos().join(QLatin1Char('/'))));
+    QSqlQuery q(Conexion());
+    QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'ANILOC_Lista'")) &&
+            q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
 }
 
 void PruebaArranque::borrarTemporales_data() {

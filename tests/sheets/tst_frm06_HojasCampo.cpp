@@ -1,6 +1,7 @@
 // Ventana de hojas de campo sobre la escena común, por los nombres de sus controles: número de la
 // hoja nueva, datos que faltan, regla de las redes, alta, búsqueda con la regla de propiedad,
-// borrado, modificación, la lista y su carga, y la entrega a la ventana de capturas.
+// borrado, modificación, la lista y su carga, la entrega a la ventana de capturas y la lista de
+// localidades con las de todo el país.
 #include "core/conexion.h"
 #include "core/estado.h"
 #include "app/frm03_Principal.h"
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -174,6 +176,8 @@ private slots:
     void hojaNuevaPintaLosObligatorios();
     void hojaNuevaSinLaProvinciaDeOtra_data();
     void hojaNuevaSinLaProvinciaDeOtra();
+    void listaDeLocalidadesNacional_data();
+    void listaDeLocalidadesNacional();
 };
 
 void tst_frm06_HojasCampo::numeroDeHojaNueva_data() {
@@ -1372,6 +1376,89 @@ void tst_frm06_HojasCampo::hojaNuevaSinLaProvinciaDeOtra() {
     LlenarHoja(w, 1, QString(), QString(), QDate(2024, 6, 7));
     QVERIFY(!provincia->text().isEmpty());
     QVERIFY(provincia->isEnabled());
+}
+
+void tst_frm06_HojasCampo::listaDeLocalidadesNacional_data() {
+    QTest::addColumn<QString>("municipio");  // el de la localidad buscada
+    QTest::addColumn<QString>("tecleado");
+    // La lista va por municipio: la buscada queda la primera o la última.
+    QTest::newRow("la primera") << "Abadía"
+                                << "abad";
+    QTest::newRow("la última") << "Zarza"
+                               << "zar";
+}
+
+// Tras una actualización con las localidades de todo el país (400.000), la lista de la hoja busca lo
+// tecleado, la localidad elegida pone su código y su provincia al dejar la lista, y la hoja grabada
+// con ella la enseña al buscarla en la ventana abierta de nuevo. La ventana no se mide por la
+// localidad de nombre más largo (medir cada fila la dejaba parada segundos al abrirse).
+void tst_frm06_HojasCampo::listaDeLocalidadesNacional() {
+    QFETCH(QString, municipio);
+    QFETCH(QString, tecleado);
+    Escena e;
+    auto cerrar = [] {
+        RegistroVentanas::CerrarTodas();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ListaHojasCargada = false;
+    };
+    const int anchoMinimo = AbrirHojas()->minimumSizeHint().width();
+    cerrar();
+    const QString paraje = QStringLiteral("Laguna") + QStringLiteral(" de la Dehesa del Monte").repeated(6);
+    {
+        QSqlQuery q(Conexion());
+        QVERIFY(EjecutarSentencia(
+            q,
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400000) "
+                           "INSERT INTO ANILOC (IdLocalidad, CodigoLocalidad, CodigoProvincia, NombreLocalidad, "
+                           "Municipio) SELECT 1000 + i, printf('G%06d', i), '13', 'Paraje ' || i, "
+                           "'Municipio ' || (i % 97) FROM n")));
+        QVERIFY(EjecutarSentencia(q,
+                                  QStringLiteral("INSERT INTO ANILOC (IdLocalidad, CodigoLocalidad, CodigoProvincia, "
+                                                 "NombreLocalidad, Municipio) VALUES (999, 'BUSCADA', '21', ?, ?)"),
+                                  {paraje, municipio}));
+    }
+    const QString texto = municipio + QStringLiteral("   ") + paraje + QStringLiteral(" .-. BUSCADA");
+    frm06_HojasCampo* w = AbrirHojas();
+    QCOMPARE(w->minimumSizeHint().width(), anchoMinimo);
+    w->cmdNuevo_Click();
+    auto* localidad = Control<QComboBox>(w, "dbcboLocalidad");
+    QCOMPARE(localidad->count(), 400010);
+    QVERIFY(localidad->hasFocus());
+    QTest::keyClicks(localidad, tecleado);
+    QCOMPARE(localidad->currentText(), texto);
+    // Desplegada, la lista está en la elegida y se recorre con su barra.
+    localidad->showPopup();
+    QVERIFY(localidad->view()->isVisible());
+    QVERIFY(localidad->view()->verticalScrollBar()->isVisible());
+    QCOMPARE(localidad->view()->currentIndex().data().toString(), texto);
+    localidad->hidePopup();
+    QTest::keyClick(localidad, Qt::Key_Tab);
+    QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("BUSCADA"));
+    QCOMPARE(Control<QLabel>(w, "lblProvincia")->text(), QStringLiteral("HUELVA"));
+
+    Control<QDateEdit>(w, "dtpCaptura")->setDate(QDate(2024, 6, 7));
+    Control<QComboBox>(w, "cboHabitat")->setCurrentIndex(1);
+    Control<QComboBox>(w, "cboMetodo")->setCurrentIndex(kTrampa);
+    Control<QTimeEdit>(w, "dtpHoraInicio")->setTime(QTime(6, 30));
+    Control<QTimeEdit>(w, "dtpHoraFin")->setTime(QTime(11, 0));
+    const QString numero = w->TextoNumHoja();
+    w->cmdGrabar_Click();
+    QCOMPARE(e.Textos(), QStringList());
+    QCOMPARE(E::Contar(QStringLiteral("SELECT count(*) FROM ANICHO WHERE NumHoja = ? AND CodLocalidad = 'BUSCADA'"),
+                       {numero.toLongLong()}),
+             1);
+
+    cerrar();
+    w = AbrirHojas();
+    w->PonerNumHoja(numero);
+    w->PonerIdCabecera(QString());
+    w->B_Buscar_Click();
+    QCOMPARE(w->TextoLocalidad(), texto);
+    QCOMPARE(Control<QLabel>(w, "lblCodLocalidad")->text(), QStringLiteral("BUSCADA"));
+    QCOMPARE(Control<QLabel>(w, "lblProvincia")->text(), QStringLiteral("HUELVA"));
+    // La ventana se cierra con la lista desplegada.
+    Control<QComboBox>(w, "dbcboLocalidad")->showPopup();
+    cerrar();
 }
 
 QTEST_MAIN(tst_frm06_HojasCampo)
