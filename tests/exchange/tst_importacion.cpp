@@ -364,50 +364,58 @@ void tst_importacion::lineasRechazadas_data() {
     QTest::addColumn<QString>("tabla");
     QTest::addColumn<QByteArray>("fichero");
     QTest::addColumn<QString>("aviso");
+    QTest::addColumn<int>("quedan");  // capturas de la hoja recibida tras el fallo
     const QByteArray hoja = QByteArray::number(kRecibida1);
     const QByteArray cabecera = "IdCabecera;NumRegistro;TipoRegistro;Anilla;CodigoEspecie;Observaciones\r\n";
     const QByteArray buena = hoja + ";1;A;D.012901;10990;bien\r\n";
     const QByteArray larga = hoja + ";2;A;D.012902;10990;" + QByteArray(4 << 20, 'x') + "\r\n";
     QTest::newRow("línea enorme") << "ANIAHO" << cabecera + buena + larga
-                                  << "Línea 3: es demasiado larga para un fichero de ANIAHO.";
+                                  << "Línea 3: es demasiado larga para un fichero de ANIAHO." << 0;
     QTest::newRow("línea enorme sin fin") << "ANIAHO" << cabecera + buena + larga.chopped(2)
-                                          << "Línea 3: es demasiado larga para un fichero de ANIAHO.";
+                                          << "Línea 3: es demasiado larga para un fichero de ANIAHO." << 0;
     QTest::newRow("cabecera enorme") << "ANIAHO" << QByteArray(4 << 20, ';') + "\r\n" + buena
-                                     << "Línea 1: es demasiado larga para un fichero de ANIAHO.";
+                                     << "Línea 1: es demasiado larga para un fichero de ANIAHO." << 0;
+    // La hoja anterior llegó entera: se queda.
     QTest::newRow("captura sin hoja") << "ANIAHO" << cabecera + buena + "99;1;A;D.012903;10990;sola\r\n"
-                                      << "Línea 3: la hoja 99 no está en el archivo ni guardada.";
+                                      << "Línea 3: la hoja 99 no está en el archivo ni guardada." << 1;
     QTest::newRow("NUL en un texto") << "ANIAHO" << cabecera + buena + hoja + ";2;A;D.012902;10990;a" + QByteArray(1, '\0') + "b\r\n"
-                                     << "Línea 3: la columna Observaciones tiene un carácter de control.";
+                                     << "Línea 3: la columna Observaciones tiene un carácter de control." << 0;
     QTest::newRow("retorno de carro suelto")
         << "ANIAHO" << cabecera + buena + hoja + ";2;A;D.012902;10990;a\rb\r\n"
-        << "Línea 3: la columna Observaciones tiene un carácter de control.";
+        << "Línea 3: la columna Observaciones tiene un carácter de control." << 0;
+    // Una hoja se recibe con todas sus capturas juntas: si no, una a medias no se notaría.
+    QTest::newRow("capturas de una hoja separadas")
+        << "ANIAHO" << cabecera + buena + QByteArray::number(EscenaPrueba::kHoja1) + ";9;A;D.012903;10990;otra\r\n" + hoja + ";2;A;D.012902;10990;x\r\n"
+        << "Línea 4: las capturas de la hoja 30064771073 no vienen juntas." << 1;
     QTest::newRow("tabulador en una hoja")
         << "ANICHO"
         << "IdCabecera;NumHoja;CodAnillador;FechaCaptura;Observaciones\r\n" + QByteArray::number(kRecibida2) +
                ";1;123456;03/03/2024;niebla\tdensa\r\n"
-        << "Línea 2: la columna Observaciones tiene un carácter de control.";
+        << "Línea 2: la columna Observaciones tiene un carácter de control." << 0;
     // Un real que no es un número finito, escrito como lo escribiría otro programa.
     for (const char* real : {"inf", "nan", "1e999"})
         QTest::addRow("medida %s", real)
             << "ANIAHO"
             << "IdCabecera;NumRegistro;TipoRegistro;Anilla;CodigoEspecie;Observaciones;Peso\r\n" + buena.chopped(2) +
                    ";12,5\r\n" + hoja + ";2;A;D.012902;10990;mala;" + real + "\r\n"
-            << QStringLiteral("Línea 3: Peso no es número: %1.").arg(QLatin1String(real));
+            << QStringLiteral("Línea 3: Peso no es número: %1.").arg(QLatin1String(real)) << 0;
     // Una hoja sin grabar no tiene clave: la provisional la tomaría la siguiente hoja de aquí.
     for (const char* clave : {"-1", "0", "-5"})
         QTest::addRow("hoja con la clave %s", clave)
             << "ANICHO"
             << "IdCabecera;NumHoja;CodAnillador;FechaCaptura\r\n" + QByteArray::number(kRecibida1) +
                    ";1;123456;02/03/2024\r\n" + clave + ";1;123456;03/03/2024\r\n"
-            << QStringLiteral("Línea 3: la clave de hoja %1 no es válida.").arg(QLatin1String(clave));
+            << QStringLiteral("Línea 3: la clave de hoja %1 no es válida.").arg(QLatin1String(clave)) << 0;
 }
 
 // Una línea que un fichero válido no puede traer se rechaza: el cuadro dice la tabla, la línea y
-// por qué; esa línea no llega a la base y las anteriores quedan.
+// por qué; esa línea no llega a la base, las anteriores quedan y las capturas de su hoja entran
+// todas o ninguna.
 void tst_importacion::lineasRechazadas() {
     QFETCH(QString, tabla);
     QFETCH(QByteArray, fichero);
     QFETCH(QString, aviso);
+    QFETCH(int, quedan);
     Importacion i;
     QVERIFY(i.e.Lista());
     i.e.ComoCoordinador();
@@ -433,8 +441,7 @@ void tst_importacion::lineasRechazadas() {
              0);
     QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera = %1").arg(kRecibida2)), 0);
     QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE IdCabecera <= 0"), 0);
-    if (tabla == "ANIAHO" && !aviso.startsWith("Línea 1"))
-        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(kRecibida1)), 1);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(kRecibida1)), quedan);
 }
 
 // Quien no es coordinador se va sin que se cierre, lea o borre nada.
