@@ -982,12 +982,12 @@ void tst_importacion::reenvioDeUnaHoja_data() {
     QTest::newRow("borra la captura 2, con Todos") << 2 << QString() << true << "D.012901 D.012903";
     QTest::newRow("borra la captura 2, uno a uno") << 2 << QString() << false << "D.012901 D.012903";
     QTest::newRow("borra la última") << 3 << QString() << true << "D.012901 D.012902";
+    // Lo que ya funcionaba: una captura añadida o cambiada llega.
     QTest::newRow("borra la 1 y añade otra")
         << 1
         << "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, Anilla, IdEspecie, CodigoEspecie, "
            "CodigoEdad, CodigoSexo) VALUES (%B, 3, 'A', 'ESI', 'D.012904', 372, '10990', '3', 'F')"
         << false << "D.012902 D.012903 D.012904";
-    // Lo que ya funcionaba: una captura añadida o cambiada llega.
     QTest::newRow("añade una")
         << 0
         << "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, Anilla, IdEspecie, CodigoEspecie, "
@@ -1151,8 +1151,8 @@ void tst_importacion::todosSaltaLosEnviosPropios() {
 
     if (elegido.isEmpty()) i.Importar("optTodos");
     else i.Importar("optSeleccion", elegido);
-    QCOMPARE(i.e.grabadora.Textos(), QStringList{aviso.isEmpty() ? kCorrecto : kCorrecto + "\r" + aviso});
     if (!elegido.isEmpty()) {
+        QCOMPARE(i.e.grabadora.Textos(), QStringList{kCorrecto});
         // Como siempre: el archivo del grupo da sus hojas al grupo.
         QCOMPARE(valor(QStringLiteral("SELECT CodAnillador FROM ANICHO WHERE IdCabecera = %1").arg(EscenaPrueba::kHoja1)),
                  EscenaPrueba::kGrupo);
@@ -1166,6 +1166,7 @@ void tst_importacion::todosSaltaLosEnviosPropios() {
     QCOMPARE(otras, filas);
     QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(kRecibida1)),
              deOtroGrupo ? 1 : 0);
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{kCorrecto + "\r" + aviso});
 }
 
 QTEST_MAIN(tst_importacion)
