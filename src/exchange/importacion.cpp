@@ -354,8 +354,9 @@ private:
         guardaHoja_.emplace(manejador_, QStringLiteral("SAVEPOINT hoja"));
         sueltaHoja_.emplace(manejador_, QStringLiteral("RELEASE hoja"));
         deshaceHoja_.emplace(manejador_, QStringLiteral("ROLLBACK TO hoja"));
+        conCapturas_.emplace(manejador_, QStringLiteral("SELECT 1 FROM ANIAHO WHERE IdCabecera = ? LIMIT 1"));
         for (const auto* s : {&borrar_, &insertar_, &especie_, &existe_, &hojaGuardada_, &guarda_, &suelta_, &deshace_,
-                              &numeroGuardado_, &borrarCapturas_, &guardaHoja_, &sueltaHoja_, &deshaceHoja_})
+                              &numeroGuardado_, &borrarCapturas_, &guardaHoja_, &sueltaHoja_, &deshaceHoja_, &conCapturas_})
             if (!(*s)->Valida())
                 return manejador_ ? Fallo::DeBase(sqlite3_extended_errcode(manejador_),
                                                   QString::fromUtf8(sqlite3_errmsg(manejador_)))
@@ -369,8 +370,18 @@ private:
         if (!cabecera_.capturas) return fallo;
         if (fallo) {
             // La hoja de la línea que falla queda como estaba; la anterior, si es otra, entera.
-            if (conHoja_ && FalloEnHojaAbierta()) {
-                deshaceHoja_->Ejecutar();
+            if (hojaAbierta_ && FalloEnHojaAbierta()) {
+                if (conHoja_) {
+                    deshaceHoja_->Ejecutar();
+                } else {
+                    // No tenía capturas guardadas: se quitan las que llegaron.
+                    if (conGuarda_) {
+                        deshace_->Ejecutar();
+                        suelta_->Ejecutar();
+                    }
+                    borrarCapturas_->Enlazar(1, *hojaAbierta_);
+                    borrarCapturas_->Ejecutar();
+                }
                 conGuarda_ = false;  // su punto de guarda era interior al de la hoja
             }
             if (conHoja_) sueltaHoja_->Ejecutar();
@@ -529,19 +540,28 @@ private:
         return {};
     }
 
-    // Las capturas de una hoja llegan juntas y entran todas o ninguna, en el punto de guarda de la
-    // hoja; las de una hoja recibida sustituyen a todas las guardadas.
+    // Las capturas de una hoja llegan juntas y entran todas o ninguna: las de una hoja que ya tiene
+    // capturas, en el punto de guarda de la hoja (las de una hoja recibida sustituyen a todas las
+    // guardadas); una hoja sin capturas se deshace borrando las que lleguen, sin ese gasto.
     Paso EmpezarHoja() {
         if (!cabecera_.capturas) return {};
         const qint64 hoja = datos_.value(cabecera_.posHoja).toLongLong();
-        if (conHoja_ && hoja == hojaAbierta_) return {};
+        if (hojaAbierta_ == hoja) return {};
         if (hojasLeidas_.contains(hoja))
             return FalloLinea(QStringLiteral("las capturas de la hoja %1 no vienen juntas").arg(hoja));
         if (Paso f = SoltarHoja()) return f;
-        if (!guardaHoja_->Ejecutar()) return FalloBase(*guardaHoja_);
-        conHoja_ = true;
         hojaAbierta_ = hoja;
         hojasLeidas_.insert(hoja);
+        bool ok = false;
+        conCapturas_->Enlazar(1, hoja);
+        const bool guardadas = !conCapturas_->Primero(&ok).isNull();
+        if (!ok) return FalloBase(*conCapturas_);
+        if (!guardadas) return {};
+        if (!guardaHoja_->Ejecutar()) {
+            hojaAbierta_.reset();  // sin su punto de guarda, sus capturas guardadas no se tocan
+            return FalloBase(*guardaHoja_);
+        }
+        conHoja_ = true;
         if (!recibidas_->claves.contains(hoja)) return {};
         borrarCapturas_->Enlazar(1, hoja);
         if (!borrarCapturas_->Ejecutar()) return FalloBase(*borrarCapturas_);
@@ -614,13 +634,14 @@ private:
     Cabecera cabecera_;
     HojasRecibidas* recibidas_;
     std::optional<Sentencia> borrar_, insertar_, especie_, existe_, hojaGuardada_, guarda_, suelta_, deshace_;
-    std::optional<Sentencia> numeroGuardado_, borrarCapturas_, guardaHoja_, sueltaHoja_, deshaceHoja_;
+    std::optional<Sentencia> numeroGuardado_, borrarCapturas_, guardaHoja_, sueltaHoja_, deshaceHoja_, conCapturas_;
     QHash<QString, QVariant> especies_;  // especie de cada código (o código de cada IdEspecie) ya buscada
     QVariant hojaVista_;                 // hoja de la última captura, ya encontrada
     qint64 numeroLinea_ = 1;
     bool conGuarda_ = false;  // la línea en curso abrió su punto de guarda
-    bool conHoja_ = false;    // las capturas de hojaAbierta_ van en su punto de guarda
-    qint64 hojaAbierta_ = 0;
+    std::optional<qint64> hojaAbierta_;  // la hoja cuyas capturas se están leyendo
+    bool conHoja_ = false;               // y van en su punto de guarda
+
     QSet<qint64> hojasLeidas_;  // hojas cuyas capturas ya pasaron
     QStringList valores_;     // textos de la línea en curso
     QVariantList datos_;      // sus valores, por campo
