@@ -550,19 +550,16 @@ private:
         if (hojasLeidas_.contains(hoja))
             return FalloLinea(QStringLiteral("las capturas de la hoja %1 no vienen juntas").arg(hoja));
         if (Paso f = SoltarHoja()) return f;
-        hojaAbierta_ = hoja;
         hojasLeidas_.insert(hoja);
         bool ok = false;
         conCapturas_->Enlazar(1, hoja);
         const bool guardadas = !conCapturas_->Primero(&ok).isNull();
+        // Hasta que es la abierta, un fallo no la toca: no se sabe si tiene capturas guardadas.
         if (!ok) return FalloBase(*conCapturas_);
-        if (!guardadas) return {};
-        if (!guardaHoja_->Ejecutar()) {
-            hojaAbierta_.reset();  // sin su punto de guarda, sus capturas guardadas no se tocan
-            return FalloBase(*guardaHoja_);
-        }
-        conHoja_ = true;
-        if (!recibidas_->claves.contains(hoja)) return {};
+        if (guardadas && !guardaHoja_->Ejecutar()) return FalloBase(*guardaHoja_);
+        conHoja_ = guardadas;
+        hojaAbierta_ = hoja;
+        if (!guardadas || !recibidas_->claves.contains(hoja)) return {};
         borrarCapturas_->Enlazar(1, hoja);
         if (!borrarCapturas_->Ejecutar()) return FalloBase(*borrarCapturas_);
         return {};
