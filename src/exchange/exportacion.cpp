@@ -399,15 +399,25 @@ FechaExportacionFijada::~FechaExportacionFijada() {
 
 QString CodigoEnvio() { return (CoordinadorGrupoActual == 1 ? DatosGrupo[0] : DatosAnillador[0]).trimmed(); }
 
-QString ObtenerNombreFicheroEnvio() {
-    const QString hoy = FechaAAMMDD();
-    const qint64 usuario = CoordinadorGrupoActual == 1 ? DatosGrupo[0].trimmed().toLongLong() : CodigoAnilladorActual;
+namespace {
+// Un archivo del usuario actual con el nombre que le da la exportación: "código-AAMMDDNN.ZIP".
+QRegularExpressionMatch EnvioDelUsuario(const QString& nombre) {
     static const QRegularExpression forma(QStringLiteral("^([0-9]+)-([0-9]{6})([0-9]{2})\\.zip$"),
                                           QRegularExpression::CaseInsensitiveOption);
+    const qint64 usuario = CoordinadorGrupoActual == 1 ? DatosGrupo[0].trimmed().toLongLong() : CodigoAnilladorActual;
+    QRegularExpressionMatch m = forma.match(nombre);
+    return m.hasMatch() && m.captured(1).toLongLong() == usuario ? m : QRegularExpressionMatch();
+}
+}  // namespace
+
+bool EsEnvioPropio(const QString& archivo) { return EnvioDelUsuario(archivo).hasMatch(); }
+
+QString ObtenerNombreFicheroEnvio() {
+    const QString hoy = FechaAAMMDD();
     int mayor = 0;
     for (const QString& nombre : QDir(CarpetaDatos()).entryList(QDir::Files)) {
-        const auto m = forma.match(nombre);
-        if (!m.hasMatch() || m.captured(2) != hoy || m.captured(1).toLongLong() != usuario) continue;
+        const auto m = EnvioDelUsuario(nombre);
+        if (!m.hasMatch() || m.captured(2) != hoy) continue;
         mayor = std::max(mayor, m.captured(3).toInt());
     }
     return hoy + QStringLiteral("%1").arg((mayor + 1) % 100, 2, 10, QLatin1Char('0'));

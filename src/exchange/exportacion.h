@@ -92,6 +92,10 @@ QString CodigoEnvio();
 // ("código-AAMMDDNN.ZIP", sin distinguir mayúsculas; otros nombres no cuentan). Tras 99, 00.
 QString ObtenerNombreFicheroEnvio();
 
+// El archivo (nombre con extensión) es uno de los envíos del usuario actual, de cualquier día: tiene
+// el nombre que les da la exportación con el código con que firma (sin distinguir mayúsculas).
+bool EsEnvioPropio(const QString& archivo);
+
 // Empaqueta los ficheros en "código-nombre.ZIP" de la carpeta de datos. Nunca sobrescribe un
 // archivo; sin ficheros no hay archivo. false con el motivo en *error.
 bool ComprimirFicheros(const QString& nombre, const QStringList& ficheros, QString* error = nullptr);

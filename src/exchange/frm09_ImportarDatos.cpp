@@ -121,7 +121,14 @@ void frm09_ImportarDatos::cmdImportar_Click() {
     if (ui->optTodos->isChecked()) {
         // La lista se lee ahora, tras la limpieza.
         importados_.clear();
+        propios_.clear();
         for (const QString& archivo : ArchivosRecibidos()) {
+            // Los envíos propios ya están en la base tal como salieron: importarlos daría sus hojas
+            // al código con que se firmaron y las volvería a numerar.
+            if (EsEnvioPropio(archivo)) {
+                propios_ << archivo;
+                continue;
+            }
             NombreFichero = archivo.chopped(4);
             BorrarFicherosRecibidos(datos, QStringLiteral("ANI*.TXT"));
             if (!ImportarArchivo(NombreFichero)) return;
@@ -147,8 +154,8 @@ void frm09_ImportarDatos::cmdImportar_Click() {
     }
 
     plataforma::QuitarRelojArena();
-    MostrarMensaje(QStringLiteral("La Base de datos ha sido actualizada correctamente."), Botones::Aceptar,
-                   Icono::Informacion, QStringLiteral("Importación correcta"));
+    MostrarMensaje(QStringLiteral("La Base de datos ha sido actualizada correctamente.") + AvisoPropios(),
+                   Botones::Aceptar, Icono::Informacion, QStringLiteral("Importación correcta"));
     BorrarFicherosRecibidos(datos, QStringLiteral("ANI*.TXT"));
     BorrarFicherosRecibidos(datos, QStringLiteral("Temp.zip"));
     ui->lblFicheroImportar->setEnabled(true);
@@ -212,7 +219,14 @@ bool frm09_ImportarDatos::ImportarArchivo(const QString& nombre) {
 QString frm09_ImportarDatos::InformeTodos() const {
     if (!ui->optTodos->isChecked()) return QString();
     // Una importación no se deshace: quien vuelva a importar todos debe saber qué ya está en la base.
-    if (importados_.isEmpty()) return QStringLiteral("\rNingún archivo anterior se había importado.");
+    if (importados_.isEmpty()) return QStringLiteral("\rNingún archivo anterior se había importado.") + AvisoPropios();
     return QStringLiteral("\rYa se habían importado enteros los archivos: %1.")
-        .arg(importados_.join(QStringLiteral(", ")));
+               .arg(importados_.join(QStringLiteral(", "))) +
+           AvisoPropios();
+}
+
+QString frm09_ImportarDatos::AvisoPropios() const {
+    if (!ui->optTodos->isChecked() || propios_.isEmpty()) return QString();
+    return QStringLiteral("\rNo se han importado los archivos enviados desde esta base: %1.")
+        .arg(propios_.join(QStringLiteral(", ")));
 }

@@ -35,8 +35,11 @@ private:
     bool ImportarArchivo(const QString& nombre);
     // Con "Todos", tras un fallo: qué archivos quedaron importados antes del que falló.
     QString InformeTodos() const;
+    // Con "Todos": qué envíos propios se saltaron.
+    QString AvisoPropios() const;
 
     std::unique_ptr<Ui::frm09_ImportarDatos> ui;
     bool activando_ = false;
     QStringList importados_;  // los archivos de "Todos" ya importados enteros
+    QStringList propios_;     // los envíos del usuario que "Todos" no importa
 };

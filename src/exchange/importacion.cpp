@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <optional>
@@ -218,6 +219,25 @@ struct Fallo {
 };
 using Paso = std::optional<Fallo>;  // vacío: el paso fue bien
 
+// Las hojas que trae el fichero de hojas del archivo. Un envío lleva todas las capturas de cada
+// hoja que lleva: las guardadas de una hoja recibida que no vienen ya no existen en su origen.
+struct HojasRecibidas {
+    QSet<qint64> claves;
+    bool capturasLeidas = false;  // el fichero de capturas ya las dejó como vinieron
+};
+
+const QString kBorrarCapturas = QStringLiteral("DELETE FROM ANIAHO WHERE IdCabecera = ?");
+
+// Borra las capturas guardadas de esas hojas con la sentencia kBorrarCapturas, en la transacción en curso.
+Paso BorrarCapturasDe(Sentencia& borrar, const QSet<qint64>& hojas) {
+    for (qint64 hoja : hojas) {
+        borrar.Enlazar(1, hoja);
+        if (!borrar.Ejecutar()) return Fallo::DeBase(borrar.Codigo(), borrar.Error());
+        plataforma::Ceder();
+    }
+    return {};
+}
+
 // La cabecera ya comprobada: los campos del fichero con su nombre del catálogo y su clase, y dónde
 // está cada columna que la importación mira.
 struct Cabecera {
@@ -227,7 +247,7 @@ struct Cabecera {
     QStringList obligatorias;
     bool capturas = false;
     bool cuarenta = false;  // capturas de una base sin CodigoEspecie
-    int posEspecie = -1, posIdEspecie = -1, posHoja = -1;
+    int posEspecie = -1, posIdEspecie = -1, posHoja = -1, posNumHoja = -1;
 
     int Posicion(const QString& columna) const {
         for (int i = 0; i < campos.size(); ++i)
@@ -240,8 +260,8 @@ struct Cabecera {
 // escrito tras un fallo lo decide solo `Terminar`.
 class ImportacionFichero {
 public:
-    ImportacionFichero(const QString& tabla, const QString& ruta, QSqlDatabase db)
-        : tabla_(tabla), fichero_(ruta), db_(db), manejador_(ManejadorSqlite(db)) {}
+    ImportacionFichero(const QString& tabla, const QString& ruta, QSqlDatabase db, HojasRecibidas* recibidas)
+        : tabla_(tabla), fichero_(ruta), db_(db), manejador_(ManejadorSqlite(db)), recibidas_(recibidas) {}
 
     Paso Importar(const AvisosImportacion& avisos) {
         if (Paso f = Abrir(avisos)) return f;
@@ -298,6 +318,7 @@ private:
         c.posEspecie = c.Posicion(QStringLiteral("CodigoEspecie"));
         c.posIdEspecie = c.Posicion(QStringLiteral("IdEspecie"));
         c.posHoja = c.Posicion(QStringLiteral("IdCabecera"));
+        c.posNumHoja = c.Posicion(QStringLiteral("NumHoja"));
         return {};
     }
 
@@ -328,7 +349,15 @@ private:
         guarda_.emplace(manejador_, QStringLiteral("SAVEPOINT linea"));
         suelta_.emplace(manejador_, QStringLiteral("RELEASE linea"));
         deshace_.emplace(manejador_, QStringLiteral("ROLLBACK TO linea"));
-        for (const auto* s : {&borrar_, &insertar_, &especie_, &existe_, &hojaGuardada_, &guarda_, &suelta_, &deshace_})
+        numeroGuardado_.emplace(manejador_, QStringLiteral("SELECT NumHoja FROM ANICHO WHERE IdCabecera = ? AND "
+                                                           "CodAnillador = ? AND NumHoja > 0 LIMIT 1"));
+        borrarCapturas_.emplace(manejador_, kBorrarCapturas);
+        guardaHoja_.emplace(manejador_, QStringLiteral("SAVEPOINT hoja"));
+        sueltaHoja_.emplace(manejador_, QStringLiteral("RELEASE hoja"));
+        deshaceHoja_.emplace(manejador_, QStringLiteral("ROLLBACK TO hoja"));
+        conCapturas_.emplace(manejador_, QStringLiteral("SELECT 1 FROM ANIAHO WHERE IdCabecera = ? LIMIT 1"));
+        for (const auto* s : {&borrar_, &insertar_, &especie_, &existe_, &hojaGuardada_, &guarda_, &suelta_, &deshace_,
+                              &numeroGuardado_, &borrarCapturas_, &guardaHoja_, &sueltaHoja_, &deshaceHoja_, &conCapturas_})
             if (!(*s)->Valida())
                 return manejador_ ? Fallo::DeBase(sqlite3_extended_errcode(manejador_),
                                                   QString::fromUtf8(sqlite3_errmsg(manejador_)))
@@ -336,18 +365,54 @@ private:
         return {};
     }
 
-    // Las líneas tras la cabecera, en orden, hasta el final o la primera que falla.
+    // Las líneas tras la cabecera y, con ellas, las capturas de las hojas recibidas.
     Paso EscribirLineas(const AvisosImportacion& avisos) {
+        Paso fallo = LeerLineas(avisos);
+        if (!cabecera_.capturas) return fallo;
+        if (fallo) {
+            // La hoja de la línea que falla queda como estaba; la anterior, si es otra, entera.
+            if (hojaAbierta_ && FalloEnHojaAbierta()) {
+                if (conHoja_) {
+                    deshaceHoja_->Ejecutar();
+                } else {
+                    // No tenía capturas guardadas: se quitan las que llegaron.
+                    if (conGuarda_) {
+                        deshace_->Ejecutar();
+                        suelta_->Ejecutar();
+                    }
+                    borrarCapturas_->Enlazar(1, *hojaAbierta_);
+                    borrarCapturas_->Ejecutar();
+                }
+                conGuarda_ = false;  // su punto de guarda era interior al de la hoja
+            }
+            if (conHoja_) sueltaHoja_->Ejecutar();
+            return fallo;
+        }
+        if (Paso f = SoltarHoja()) return f;
+        // Una hoja recibida sin ninguna captura en el fichero se quedó sin capturas en su origen.
+        QSet<qint64> sinCapturas = recibidas_->claves;
+        sinCapturas.subtract(hojasLeidas_);
+        recibidas_->capturasLeidas = true;
+        return BorrarCapturasDe(*borrarCapturas_, sinCapturas);
+    }
+
+    // Las líneas tras la cabecera, en orden, hasta el final o la primera que falla.
+    Paso LeerLineas(const AvisosImportacion& avisos) {
         QString linea;
         for (plataforma::LectorLineas::Lectura leida; (leida = Leer(&linea)) != plataforma::LectorLineas::Fin;) {
             ++numeroLinea_;
             conGuarda_ = false;
-            if (leida == plataforma::LectorLineas::Larga) return FalloLinea(larga_);
+            if (leida == plataforma::LectorLineas::Larga) {
+                valores_.clear();  // de qué hoja es, no se sabe
+                return FalloLinea(larga_);
+            }
             if (linea.isEmpty()) continue;
             if (Paso f = ConvertirLinea(linea)) return f;
             if (Paso f = BuscarEspecie()) return f;
             if (Paso f = ComprobarClavesYHoja()) return f;
+            if (Paso f = EmpezarHoja()) return f;
             if (Paso f = SustituirFila()) return f;
+            if (tabla_ == QLatin1String("ANICHO")) recibidas_->claves.insert(datos_.value(cabecera_.posHoja).toLongLong());
             if (avisos.avance) avisos.avance();
             plataforma::Ceder();
         }
@@ -476,6 +541,62 @@ private:
         return {};
     }
 
+    // Las capturas de una hoja llegan juntas y entran todas o ninguna: las de una hoja que ya tiene
+    // capturas, en el punto de guarda de la hoja (las de una hoja recibida sustituyen a todas las
+    // guardadas); una hoja sin capturas se deshace borrando las que lleguen, sin ese gasto.
+    Paso EmpezarHoja() {
+        if (!cabecera_.capturas) return {};
+        const qint64 hoja = datos_.value(cabecera_.posHoja).toLongLong();
+        if (hojaAbierta_ == hoja) return {};
+        if (hojasLeidas_.contains(hoja))
+            return FalloLinea(QStringLiteral("las capturas de la hoja %1 no vienen juntas").arg(hoja));
+        if (Paso f = SoltarHoja()) return f;
+        hojasLeidas_.insert(hoja);
+        bool ok = false;
+        conCapturas_->Enlazar(1, hoja);
+        const bool guardadas = !conCapturas_->Primero(&ok).isNull();
+        // Hasta que es la abierta, un fallo no la toca: no se sabe si tiene capturas guardadas.
+        if (!ok) return FalloBase(*conCapturas_);
+        if (guardadas && !guardaHoja_->Ejecutar()) return FalloBase(*guardaHoja_);
+        conHoja_ = guardadas;
+        hojaAbierta_ = hoja;
+        if (!guardadas || !recibidas_->claves.contains(hoja)) return {};
+        borrarCapturas_->Enlazar(1, hoja);
+        if (!borrarCapturas_->Ejecutar()) return FalloBase(*borrarCapturas_);
+        return {};
+    }
+
+    // La hoja anterior ya llegó entera.
+    Paso SoltarHoja() {
+        if (!conHoja_) return {};
+        if (!sueltaHoja_->Ejecutar()) return FalloBase(*sueltaHoja_);
+        conHoja_ = false;
+        return {};
+    }
+
+    // Sin saber de qué hoja es la línea que falló, se toma por de la hoja abierta.
+    bool FalloEnHojaAbierta() const {
+        const int p = cabecera_.posHoja;
+        QVariant hoja;
+        if (p >= valores_.size() || !ValorIntercambio(valores_[p], ClaseColumna::Entero, &hoja) || hoja.isNull())
+            return true;
+        return hoja.toLongLong() == hojaAbierta_;
+    }
+
+    // Una hoja que sustituye a otra del mismo dueño conserva su número: las hojas impresas siguen
+    // valiendo. Con otro dueño se numera como nueva, en el bloque de su código.
+    Paso ConservarNumero() {
+        const Cabecera& c = cabecera_;
+        if (tabla_ != QLatin1String("ANICHO") || c.posNumHoja < 0) return {};
+        numeroGuardado_->Enlazar(1, datos_.value(c.posHoja));
+        numeroGuardado_->Enlazar(2, datos_.value(c.Posicion(QStringLiteral("CodAnillador"))));
+        bool ok = false;
+        const QVariant numero = numeroGuardado_->Primero(&ok);
+        if (!ok) return FalloBase(*numeroGuardado_);
+        if (!numero.isNull()) datos_[c.posNumHoja] = numero;
+        return {};
+    }
+
     // Una línea nueva es un alta sola, que entra entera o no entra; la que sustituye una fila
     // guardada borra e inserta juntas, en su punto de guarda.
     Paso SustituirFila() {
@@ -486,6 +607,7 @@ private:
         const bool guardada = !existe_->Primero(&ok).isNull();
         if (!ok) return FalloBase(*existe_);
         if (guardada) {
+            if (Paso f = ConservarNumero()) return f;
             if (!guarda_->Ejecutar()) return FalloBase(*guarda_);
             conGuarda_ = true;
             marca = 0;
@@ -508,11 +630,17 @@ private:
     std::optional<plataforma::LectorLineas> lineas_;
     QString larga_;
     Cabecera cabecera_;
+    HojasRecibidas* recibidas_;
     std::optional<Sentencia> borrar_, insertar_, especie_, existe_, hojaGuardada_, guarda_, suelta_, deshace_;
+    std::optional<Sentencia> numeroGuardado_, borrarCapturas_, guardaHoja_, sueltaHoja_, deshaceHoja_, conCapturas_;
     QHash<QString, QVariant> especies_;  // especie de cada código (o código de cada IdEspecie) ya buscada
     QVariant hojaVista_;                 // hoja de la última captura, ya encontrada
     qint64 numeroLinea_ = 1;
     bool conGuarda_ = false;  // la línea en curso abrió su punto de guarda
+    std::optional<qint64> hojaAbierta_;  // la hoja cuyas capturas se están leyendo
+    bool conHoja_ = false;               // y van en su punto de guarda
+
+    QSet<qint64> hojasLeidas_;  // hojas cuyas capturas ya pasaron
     QStringList valores_;     // textos de la línea en curso
     QVariantList datos_;      // sus valores, por campo
     QVariant codigoEspecie_;  // el que se añade a una captura de cuarenta campos
@@ -523,20 +651,32 @@ private:
 ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList& tablas,
                                       const AvisosImportacion& avisos) {
     ResultadoImportacion r;
+    HojasRecibidas recibidas;
+    const auto fallar = [&r](const QString& tabla, const Fallo& fallo) {
+        r.ok = false;
+        r.tabla = tabla;
+        r.detalle = fallo.detalle;
+        r.aviso = fallo.aviso;
+        return r;
+    };
     for (const QString& tabla : tablas) {
         if (avisos.tabla) avisos.tabla(tabla);
         const QStringList hallados = plataforma::BuscarFicheros(carpeta, tabla + QStringLiteral(".TXT"));
         if (hallados.isEmpty()) continue;
         const QString ruta = QDir(carpeta).filePath(hallados.first());
         if (QFileInfo(ruta).size() == 0) continue;
-        const Paso fallo = ImportacionFichero(tabla, ruta, Conexion()).Importar(avisos);
-        if (fallo) {
-            r.ok = false;
-            r.tabla = tabla;
-            r.detalle = fallo->detalle;
-            r.aviso = fallo->aviso;
-            return r;
-        }
+        const Paso fallo = ImportacionFichero(tabla, ruta, Conexion(), &recibidas).Importar(avisos);
+        if (fallo) return fallar(tabla, *fallo);
+    }
+    // Un archivo sin fichero de capturas trae las hojas recibidas sin ninguna.
+    const QString capturas = QStringLiteral("ANIAHO");
+    if (tablas.contains(capturas) && !recibidas.capturasLeidas && !recibidas.claves.isEmpty()) {
+        Transaccion t(Conexion());
+        if (!t.Iniciada()) return fallar(capturas, Fallo::DeBase(Conexion().lastError()));
+        Sentencia borrar(ManejadorSqlite(Conexion()), kBorrarCapturas);
+        if (!borrar.Valida()) return fallar(capturas, Fallo::DeBase(borrar.Codigo(), borrar.Error()));
+        if (Paso f = BorrarCapturasDe(borrar, recibidas.claves)) return fallar(capturas, *f);
+        if (!t.Confirmar()) return fallar(capturas, Fallo::DeBase(Conexion().lastError()));
     }
     if (avisos.numerando) avisos.numerando();
     QSqlError error;

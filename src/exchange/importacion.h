@@ -43,6 +43,8 @@ struct ResultadoImportacion {
 // Importa de la carpeta los ficheros de las tablas, en orden; falta o vacío: se salta. Cada fichero
 // va en una transacción y la línea que sustituye una fila, en un punto de guarda: una línea que
 // falla no pierde la fila que iba a sustituir y las anteriores quedan. La cabecera se comprueba antes de la primera línea.
+// Una hoja recibida trae todas sus capturas: las guardadas pasan a ser las del fichero de capturas
+// (ninguna si no trae ninguna), todas o ninguna; la que sustituye a otra del mismo dueño conserva su número.
 // Falla la línea más larga de lo que admite un fichero válido de su tabla (sin leerla entera),
 // la que trae un carácter de control (< 0x20) y la captura cuya hoja no se ha recibido ni estaba.
 // Al terminar numera las hojas recibidas.

@@ -14,6 +14,8 @@
 #include "platform/archivo_zip.h"
 #include "platform/mensajes.h"
 #include "sheets/frm06_HojasCampo.h"
+#include "sheets/frm07_DetallesHojasCampo.h"
+#include "sheets/lista_detalle.h"
 
 #include <QLayout>
 #include <QDir>
@@ -138,6 +140,14 @@ private slots:
     void rechazosDeLaSeleccion_data();
     void rechazosDeLaSeleccion();
     void idaYVueltaEntreInstalaciones();
+    void reenvioDeUnaHoja_data();
+    void reenvioDeUnaHoja();
+    void numeroDeLasHojasReenviadas_data();
+    void numeroDeLasHojasReenviadas();
+    void hojaRecibidaSinCapturas_data();
+    void hojaRecibidaSinCapturas();
+    void todosSaltaLosEnviosPropios_data();
+    void todosSaltaLosEnviosPropios();
 };
 
 // Las hojas se numeran tras el número más alto de su código, por fecha; los sexos, los vacíos y
@@ -364,50 +374,58 @@ void tst_importacion::lineasRechazadas_data() {
     QTest::addColumn<QString>("tabla");
     QTest::addColumn<QByteArray>("fichero");
     QTest::addColumn<QString>("aviso");
+    QTest::addColumn<int>("quedan");  // capturas de la hoja recibida tras el fallo
     const QByteArray hoja = QByteArray::number(kRecibida1);
     const QByteArray cabecera = "IdCabecera;NumRegistro;TipoRegistro;Anilla;CodigoEspecie;Observaciones\r\n";
     const QByteArray buena = hoja + ";1;A;D.012901;10990;bien\r\n";
     const QByteArray larga = hoja + ";2;A;D.012902;10990;" + QByteArray(4 << 20, 'x') + "\r\n";
     QTest::newRow("línea enorme") << "ANIAHO" << cabecera + buena + larga
-                                  << "Línea 3: es demasiado larga para un fichero de ANIAHO.";
+                                  << "Línea 3: es demasiado larga para un fichero de ANIAHO." << 0;
     QTest::newRow("línea enorme sin fin") << "ANIAHO" << cabecera + buena + larga.chopped(2)
-                                          << "Línea 3: es demasiado larga para un fichero de ANIAHO.";
+                                          << "Línea 3: es demasiado larga para un fichero de ANIAHO." << 0;
     QTest::newRow("cabecera enorme") << "ANIAHO" << QByteArray(4 << 20, ';') + "\r\n" + buena
-                                     << "Línea 1: es demasiado larga para un fichero de ANIAHO.";
+                                     << "Línea 1: es demasiado larga para un fichero de ANIAHO." << 0;
+    // La hoja anterior llegó entera: se queda.
     QTest::newRow("captura sin hoja") << "ANIAHO" << cabecera + buena + "99;1;A;D.012903;10990;sola\r\n"
-                                      << "Línea 3: la hoja 99 no está en el archivo ni guardada.";
+                                      << "Línea 3: la hoja 99 no está en el archivo ni guardada." << 1;
     QTest::newRow("NUL en un texto") << "ANIAHO" << cabecera + buena + hoja + ";2;A;D.012902;10990;a" + QByteArray(1, '\0') + "b\r\n"
-                                     << "Línea 3: la columna Observaciones tiene un carácter de control.";
+                                     << "Línea 3: la columna Observaciones tiene un carácter de control." << 0;
     QTest::newRow("retorno de carro suelto")
         << "ANIAHO" << cabecera + buena + hoja + ";2;A;D.012902;10990;a\rb\r\n"
-        << "Línea 3: la columna Observaciones tiene un carácter de control.";
+        << "Línea 3: la columna Observaciones tiene un carácter de control." << 0;
+    // Una hoja se recibe con todas sus capturas juntas: si no, una a medias no se notaría.
+    QTest::newRow("capturas de una hoja separadas")
+        << "ANIAHO" << cabecera + buena + QByteArray::number(EscenaPrueba::kHoja1) + ";9;A;D.012903;10990;otra\r\n" + hoja + ";2;A;D.012902;10990;x\r\n"
+        << "Línea 4: las capturas de la hoja 30064771073 no vienen juntas." << 1;
     QTest::newRow("tabulador en una hoja")
         << "ANICHO"
         << "IdCabecera;NumHoja;CodAnillador;FechaCaptura;Observaciones\r\n" + QByteArray::number(kRecibida2) +
                ";1;123456;03/03/2024;niebla\tdensa\r\n"
-        << "Línea 2: la columna Observaciones tiene un carácter de control.";
+        << "Línea 2: la columna Observaciones tiene un carácter de control." << 0;
     // Un real que no es un número finito, escrito como lo escribiría otro programa.
     for (const char* real : {"inf", "nan", "1e999"})
         QTest::addRow("medida %s", real)
             << "ANIAHO"
             << "IdCabecera;NumRegistro;TipoRegistro;Anilla;CodigoEspecie;Observaciones;Peso\r\n" + buena.chopped(2) +
                    ";12,5\r\n" + hoja + ";2;A;D.012902;10990;mala;" + real + "\r\n"
-            << QStringLiteral("Línea 3: Peso no es número: %1.").arg(QLatin1String(real));
+            << QStringLiteral("Línea 3: Peso no es número: %1.").arg(QLatin1String(real)) << 0;
     // Una hoja sin grabar no tiene clave: la provisional la tomaría la siguiente hoja de aquí.
     for (const char* clave : {"-1", "0", "-5"})
         QTest::addRow("hoja con la clave %s", clave)
             << "ANICHO"
             << "IdCabecera;NumHoja;CodAnillador;FechaCaptura\r\n" + QByteArray::number(kRecibida1) +
                    ";1;123456;02/03/2024\r\n" + clave + ";1;123456;03/03/2024\r\n"
-            << QStringLiteral("Línea 3: la clave de hoja %1 no es válida.").arg(QLatin1String(clave));
+            << QStringLiteral("Línea 3: la clave de hoja %1 no es válida.").arg(QLatin1String(clave)) << 0;
 }
 
 // Una línea que un fichero válido no puede traer se rechaza: el cuadro dice la tabla, la línea y
-// por qué; esa línea no llega a la base y las anteriores quedan.
+// por qué; esa línea no llega a la base, las anteriores quedan y las capturas de su hoja entran
+// todas o ninguna.
 void tst_importacion::lineasRechazadas() {
     QFETCH(QString, tabla);
     QFETCH(QByteArray, fichero);
     QFETCH(QString, aviso);
+    QFETCH(int, quedan);
     Importacion i;
     QVERIFY(i.e.Lista());
     i.e.ComoCoordinador();
@@ -433,8 +451,7 @@ void tst_importacion::lineasRechazadas() {
              0);
     QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANICHO WHERE IdCabecera = %1").arg(kRecibida2)), 0);
     QCOMPARE(valor("SELECT count(*) FROM ANICHO WHERE IdCabecera <= 0"), 0);
-    if (tabla == "ANIAHO" && !aviso.startsWith("Línea 1"))
-        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(kRecibida1)), 1);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(kRecibida1)), quedan);
 }
 
 // Quien no es coordinador se va sin que se cierre, lea o borre nada.
@@ -808,6 +825,348 @@ void tst_importacion::idaYVueltaDeValoresVariados() {
     QCOMPARE(texto("SELECT group_concat(NumHoja, ' ') FROM (SELECT NumHoja FROM ANICHO WHERE " + donde +
                    " ORDER BY FechaCaptura)"),
              QStringLiteral("900100000002 900100000003 900100000004"));
+}
+
+namespace {
+
+// Exporta con la ventana: el año, o las fechas desde-hasta (dd/MM/yyyy) si se dan. Devuelve el
+// archivo nuevo de la carpeta de datos.
+Envio exportarConLaVentana(const QString& datos, const QString& desde = QString(), const QString& hasta = QString()) {
+    const QStringList antes = QDir(datos).entryList({"*.ZIP"}, QDir::Files);
+    QPointer<frm10_ExportarDatos> w = new frm10_ExportarDatos();
+    if (desde.isEmpty()) {
+        w->findChild<QRadioButton*>("optAño")->click();
+        auto* annos = w->findChild<QComboBox*>("cboAño");
+        annos->setCurrentIndex(annos->findText("2024"));
+    } else {
+        w->findChild<QRadioButton*>("optFechas")->click();
+        auto* uno = w->findChild<QComboBox*>("cboFecha1");
+        auto* dos = w->findChild<QComboBox*>("cboFecha2");
+        uno->setCurrentIndex(uno->findText(desde));
+        dos->setCurrentIndex(dos->findText(hasta));
+    }
+    w->findChild<QPushButton*>("cmdExportar")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete w.data();
+    Envio envio;
+    for (const QString& f : QDir(datos).entryList({"*.ZIP"}, QDir::Files))
+        if (!antes.contains(f)) envio = {f, LeerBytes(QDir(datos).filePath(f)), {}};
+    return envio;
+}
+
+// Borra la captura desde la ventana de capturas de la hoja, como el anillador: las siguientes se
+// renumeran.
+bool borrarCapturaConLaVentana(qint64 hoja, const QString& numHoja, qint64 registro,
+                               plataforma::GrabadoraMensajes& grabadora) {
+    auto* v = RegistroVentanas::Obtener<frm07_DetallesHojasCampo>();
+    v->RecibirHoja(hoja, numHoja);
+    v->show();
+    v->Form_Activate();
+    QApplication::setActiveWindow(v);
+    v->cmdVerListaCapturas_Click();
+    auto* lista = v->findChild<ListaDetalle*>("lstDetallesCabecerasHoja");
+    const int fila = lista->BuscarClave(registro);
+    if (fila < 0) return false;
+    lista->SeleccionarFila(fila);
+    v->lstDetallesCabecerasHoja_Click();
+    grabadora.Responder({plataforma::Si});
+    v->cmdEliminar_Click();
+    RegistroVentanas::Cerrar<frm07_DetallesHojasCampo>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+constexpr qint64 kReenvia = 111111;
+
+// El anillador kReenvia en su instalación: hojas A (10/02/2024, una captura), B (01/03/2024,
+// anillas D.012901 a D.012903) y C (02/04/2024, una captura); la letra va en Observaciones.
+// Envía el año, borra con la ventana la captura `borrar` de B (0: ninguna), cambia su base con
+// `cambio` y envía las fechas desde-hasta. Devuelve los dos envíos; en `filas` del segundo, lo que
+// tenía al final.
+QList<Envio> reenvioDeAnillador(int borrar, const QString& cambio, const QString& desde, const QString& hasta) {
+    FinProgramaGrabado fin;
+    CarpetaPrueba carpeta;
+    plataforma::GrabadoraMensajes grabadora;
+    FechaExportacionFijada hoy(QDate(2024, 6, 1));
+    if (!carpeta.Actualizar() || !SembrarContadorHojas(Conexion())) return {};
+    bool ok = EjecutarScript(QStringLiteral(
+        "INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador, CoordinadorGrupo, CodigoGrupo, "
+        "NombreGrupo, CodigoEntidad, NombreEntidad) VALUES (1, 111111, 'ANILLADOR', 0, 900100, 'GRUPO', '012345', "
+        "'ENTIDAD')"));
+    const QList<QStringList> hojas = {{"A", "2024-02-10", "1"}, {"B", "2024-03-01", "2"}, {"C", "2024-04-02", "3"}};
+    for (const QStringList& h : hojas)
+        ok = ok && EjecutarScript(QStringLiteral(
+                       "INSERT INTO ANICHO (IdCabecera, NumHoja, CodAnillador, CodLocalidad, FechaCaptura, HoraDesde, "
+                       "Observaciones, Anillador, Grupo) VALUES (-1, 11111100000%3, 111111, 'EJ001', '%2', '07:00', "
+                       "'%1', 111111, 900100); UPDATE ANICHO SET IdCabecera = IdCab WHERE IdCabecera = -1")
+                                      .arg(h[0], h[1], h[2]));
+    const QString captura = QStringLiteral(
+        "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, NumeroAnilla, Anilla, IdEspecie, "
+        "CodigoEspecie, CodigoEdad, CodigoSexo, Ala, HoraCaptura) SELECT IdCabecera, %1, 'A', 'ESI', 'D%2', "
+        "'D.0%2', 372, '10990', '3', 'M', 70, '08:0%1' FROM ANICHO WHERE Observaciones = '%3'; ");
+    ok = ok && EjecutarScript(captura.arg(1).arg(12800).arg("A") + captura.arg(1).arg(12901).arg("B") +
+                              captura.arg(2).arg(12902).arg("B") + captura.arg(3).arg(12903).arg("B") +
+                              captura.arg(1).arg(13000).arg("C"));
+    if (!ok) return {};
+    ReiniciarEstado();
+    CodigoAnilladorActual = kReenvia;
+    DatosAnillador = {QString::number(kReenvia), QStringLiteral("ANILLADOR")};
+    DatosGrupo = {QStringLiteral("900100"), QStringLiteral("GRUPO")};
+    const Envio primero = exportarConLaVentana(carpeta.Fichero("Datos"));
+    QSqlQuery q(Conexion());
+    if (!EjecutarSentencia(q, "SELECT IdCabecera FROM ANICHO WHERE Observaciones = 'B'") || !q.next()) return {};
+    const qint64 b = q.value(0).toLongLong();
+    q.finish();
+    if (borrar > 0 && !borrarCapturaConLaVentana(b, QString::number(111111000002), borrar, grabadora)) return {};
+    if (!cambio.isEmpty() && !EjecutarScript(QString(cambio).replace("%B", QString::number(b)))) return {};
+    Envio segundo = exportarConLaVentana(carpeta.Fichero("Datos"), desde, hasta);
+    segundo.filas = volcado();
+    const QStringList esperados{"Los datos han sido preparados correctamente.",
+                                "Los datos han sido preparados correctamente."};
+    if (grabadora.Textos().filter("preparados") != esperados || primero.bytes.isEmpty() || segundo.bytes.isEmpty())
+        qWarning("envíos: %s", qPrintable(grabadora.Textos().join(" / ")));
+    return {primero, segundo};
+}
+
+// Una instalación de coordinadora que importa los envíos con la ventana: con "Todos" o uno a uno
+// por su nombre, en el orden en que se enviaron.
+struct Coordinadora {
+    FinProgramaGrabado fin;
+    CarpetaPrueba carpeta;
+    plataforma::GrabadoraMensajes grabadora;
+    bool lista = false;
+
+    Coordinadora() {
+        lista = carpeta.Actualizar() && SembrarContadorHojas(Conexion()) &&
+                EjecutarScript("INSERT INTO ANIMAT (IdAnillador, CodigoAnillador, NombreAnillador, CoordinadorGrupo, "
+                               "CodigoGrupo) VALUES (3, 345678, 'COORDINADORA', 1, 900100)");
+        ReiniciarEstado();
+        CodigoAnilladorActual = 345678;
+        EsCoordinador = true;
+        CoordinadorGrupoActual = 1;
+        DatosAnillador = {QStringLiteral("345678"), QStringLiteral("COORDINADORA")};
+        DatosGrupo = {QStringLiteral("900100"), QStringLiteral("GRUPO")};
+    }
+    void Recibir(const Envio& e) { escribir(carpeta.Fichero("Datos/" + e.nombre), e.bytes); }
+    void Importar(const QString& nombre = QString()) {
+        QPointer<frm09_ImportarDatos> w = RegistroVentanas::Obtener<frm09_ImportarDatos>();
+        w->show();
+        w->findChild<QRadioButton*>(nombre.isEmpty() ? "optTodos" : "optSeleccion")->click();
+        if (!nombre.isEmpty()) w->findChild<QLineEdit*>("txtFichero")->setText(nombre);
+        w->findChild<QPushButton*>("cmdImportar")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Los dos envíos, el segundo después del primero.
+    void ImportarAmbos(const QList<Envio>& envios, bool todos) {
+        for (const Envio& e : envios) {
+            Recibir(e);
+            if (!todos) Importar(e.nombre.chopped(4));
+        }
+        if (todos) Importar();
+    }
+};
+
+// Cada hoja por su letra con su número de hoja.
+QString numerosPorLetra() {
+    return texto("SELECT group_concat(Observaciones || ':' || NumHoja, ' ') FROM (SELECT Observaciones, NumHoja "
+                 "FROM ANICHO ORDER BY Observaciones)");
+}
+
+}  // namespace
+
+void tst_importacion::reenvioDeUnaHoja_data() {
+    QTest::addColumn<int>("borrar");
+    QTest::addColumn<QString>("cambio");
+    QTest::addColumn<bool>("todos");
+    QTest::addColumn<QString>("anillasDeB");
+    QTest::newRow("borra la captura 2, con Todos") << 2 << QString() << true << "D.012901 D.012903";
+    QTest::newRow("borra la captura 2, uno a uno") << 2 << QString() << false << "D.012901 D.012903";
+    QTest::newRow("borra la última") << 3 << QString() << true << "D.012901 D.012902";
+    // Lo que ya funcionaba: una captura añadida o cambiada llega.
+    QTest::newRow("borra la 1 y añade otra")
+        << 1
+        << "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, Anilla, IdEspecie, CodigoEspecie, "
+           "CodigoEdad, CodigoSexo) VALUES (%B, 3, 'A', 'ESI', 'D.012904', 372, '10990', '3', 'F')"
+        << false << "D.012902 D.012903 D.012904";
+    QTest::newRow("añade una")
+        << 0
+        << "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, Anilla, IdEspecie, CodigoEspecie, "
+           "CodigoEdad, CodigoSexo) VALUES (%B, 4, 'A', 'ESI', 'D.012904', 372, '10990', '3', 'F')"
+        << true << "D.012901 D.012902 D.012903 D.012904";
+    QTest::newRow("cambia una") << 0 << "UPDATE ANIAHO SET Ala = 72.5, Anilla = 'D.012909' WHERE NumRegistro = 2"
+                                << false << "D.012901 D.012909 D.012903";
+}
+
+// Un anillador envía el año, cambia las capturas de la hoja B y la vuelve a enviar; la
+// coordinadora importa los dos envíos: tiene las capturas que él tiene, ni una más, y cada anilla
+// una sola vez.
+void tst_importacion::reenvioDeUnaHoja() {
+    QFETCH(int, borrar);
+    QFETCH(QString, cambio);
+    QFETCH(bool, todos);
+    QFETCH(QString, anillasDeB);
+    const QList<Envio> envios = reenvioDeAnillador(borrar, cambio, "01/03/2024", "01/03/2024");
+    QCOMPARE(envios.size(), 2);
+    QVERIFY(!envios[1].bytes.isEmpty());
+
+    Coordinadora c;
+    QVERIFY(c.lista);
+    c.ImportarAmbos(envios, todos);
+    QCOMPARE(c.grabadora.Textos(), todos ? QStringList{kCorrecto} : (QStringList{kCorrecto, kCorrecto}));
+    QCOMPARE(volcado(), envios[1].filas);
+    QCOMPARE(texto("SELECT group_concat(Anilla, ' ') FROM (SELECT Anilla FROM ANIAHO INNER JOIN ANICHO ON "
+                   "ANICHO.IdCabecera = ANIAHO.IdCabecera WHERE ANICHO.Observaciones = 'B' ORDER BY NumRegistro)"),
+             anillasDeB);
+    QCOMPARE(valor("SELECT count(*) FROM (SELECT Anilla FROM ANIAHO GROUP BY Anilla HAVING count(*) > 1)"), 0);
+}
+
+void tst_importacion::numeroDeLasHojasReenviadas_data() {
+    QTest::addColumn<QString>("cambio");
+    QTest::addColumn<QString>("hasta");  // el segundo envío va del 01/03/2024 a esta fecha
+    QTest::addColumn<QString>("numeros");
+    const QString nueva = QStringLiteral(
+        "INSERT INTO ANICHO (IdCabecera, NumHoja, CodAnillador, CodLocalidad, FechaCaptura, HoraDesde, Observaciones, "
+        "Anillador, Grupo) VALUES (-1, 111111000004, 111111, 'EJ001', '2024-03-%1', '07:00', 'D', 111111, 900100); "
+        "UPDATE ANICHO SET IdCabecera = IdCab WHERE IdCabecera = -1; "
+        "INSERT INTO ANIAHO (IdCabecera, NumRegistro, TipoRegistro, CodigoCentro, Anilla, IdEspecie, CodigoEspecie, "
+        "CodigoEdad, CodigoSexo) SELECT IdCabecera, 1, 'A', 'ESI', 'D.013100', 372, '10990', '3', 'F' FROM ANICHO "
+        "WHERE Observaciones = 'D'");
+    QTest::newRow("B otra vez") << QString() << "01/03/2024" << "A:111111000001 B:111111000002 C:111111000003";
+    QTest::newRow("B cambiada") << "UPDATE ANICHO SET HoraDesde = '06:00' WHERE Observaciones = 'B'" << "01/03/2024"
+                                << "A:111111000001 B:111111000002 C:111111000003";
+    QTest::newRow("B y una nueva del mismo día")
+        << nueva.arg("01") << "01/03/2024" << "A:111111000001 B:111111000002 C:111111000003 D:111111000004";
+    // Lo que ya funcionaba: una hoja nueva sigue a la última de su código.
+    QTest::newRow("solo una nueva") << nueva.arg("02") << "02/03/2024"
+                                    << "A:111111000001 B:111111000002 C:111111000003 D:111111000004";
+}
+
+// La hoja que llega otra vez conserva el número que le dio la primera importación (las hojas
+// impresas siguen valiendo); una hoja nueva sigue a la última de su código.
+void tst_importacion::numeroDeLasHojasReenviadas() {
+    QFETCH(QString, cambio);
+    QFETCH(QString, hasta);
+    QFETCH(QString, numeros);
+    const QString desde = hasta == "02/03/2024" ? hasta : QStringLiteral("01/03/2024");
+    const QList<Envio> envios = reenvioDeAnillador(0, cambio, desde, hasta);
+    QCOMPARE(envios.size(), 2);
+    QVERIFY(!envios[1].bytes.isEmpty());
+
+    Coordinadora c;
+    QVERIFY(c.lista);
+    c.Recibir(envios[0]);
+    c.Importar(envios[0].nombre.chopped(4));
+    QCOMPARE(numerosPorLetra(), QStringLiteral("A:111111000001 B:111111000002 C:111111000003"));
+    c.Recibir(envios[1]);
+    c.Importar(envios[1].nombre.chopped(4));
+    QCOMPARE(c.grabadora.Textos(), (QStringList{kCorrecto, kCorrecto}));
+    QCOMPARE(numerosPorLetra(), numeros);
+    QCOMPARE(volcado(), envios[1].filas);
+}
+
+void tst_importacion::hojaRecibidaSinCapturas_data() {
+    QTest::addColumn<Entradas>("entradas");
+    QTest::addColumn<QString>("mensaje");   // "" si entra
+    QTest::addColumn<QString>("capturas");  // de kHoja1 y de kHoja2 tras importar
+    const QByteArray hojas = "IdCabecera;NumHoja;CodAnillador;CodLocalidad;FechaCaptura\r\n" +
+                             QByteArray::number(EscenaPrueba::kHoja1) + ";1;123456;EJ001;01/03/2024\r\n" +
+                             QByteArray::number(EscenaPrueba::kHoja2) + ";2;123456;EJ002;15/03/2024\r\n";
+    const QByteArray cabecera = "IdCabecera;NumRegistro;TipoRegistro;Anilla;CodigoEspecie\r\n";
+    const QByteArray deLaHoja2 = QByteArray::number(EscenaPrueba::kHoja2) + ";1;A;D.012347;15910\r\n" +
+                                 QByteArray::number(EscenaPrueba::kHoja2) + ";2;A;D.012348;15910\r\n";
+    QTest::newRow("sin fichero de capturas") << Entradas{{"ANICHO.TXT", hojas}} << QString() << "0 0";
+    QTest::newRow("fichero de capturas sin las de una hoja")
+        << Entradas{{"ANICHO.TXT", hojas}, {"ANIAHO.TXT", cabecera + deLaHoja2}} << QString() << "0 2";
+    // Lo que ya funcionaba: capturas de una hoja que no viene se suman por su clave; un fichero de
+    // capturas que falla no dice qué capturas tienen las hojas que no llegó a leer.
+    QTest::newRow("capturas sin su hoja") << Entradas{{"ANIAHO.TXT", cabecera + deLaHoja2}} << QString() << "3 2";
+    QTest::newRow("fichero de capturas que falla")
+        << Entradas{{"ANICHO.TXT", hojas},
+                    {"ANIAHO.TXT", cabecera + QByteArray::number(EscenaPrueba::kHoja2) + ";x;A;D.012347;15910\r\n"}}
+        << "Problemas con el archivo ANIAHO\rLínea 2: NumRegistro no es número entero: x." << "3 1";
+}
+
+// Un envío lleva todas las capturas de cada hoja que lleva: las guardadas de una hoja recibida
+// que el archivo no trae ya no están en su origen y se borran.
+void tst_importacion::hojaRecibidaSinCapturas() {
+    QFETCH(Entradas, entradas);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, capturas);
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    i.Recibido("RECIBIDO.ZIP", entradas);
+    i.Importar("optSeleccion", "RECIBIDO");
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{mensaje.isEmpty() ? kCorrecto : mensaje});
+    QCOMPARE(QStringLiteral("%1 %2")
+                 .arg(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(EscenaPrueba::kHoja1)))
+                 .arg(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(EscenaPrueba::kHoja2))),
+             capturas);
+}
+
+void tst_importacion::todosSaltaLosEnviosPropios_data() {
+    QTest::addColumn<QString>("elegido");        // "" para "Todos"
+    QTest::addColumn<QStringList>("copias");     // otros nombres del envío propio
+    QTest::addColumn<bool>("deOtroGrupo");       // también hay un envío del grupo 900200
+    QTest::addColumn<QString>("aviso");          // lo que el cuadro final añade
+    QTest::newRow("el envío del año") << QString() << QStringList() << false
+                                      << "No se han importado los archivos enviados desde esta base: 900100-24060101.ZIP.";
+    QTest::newRow("otro de otro día, en minúsculas")
+        << QString() << QStringList{"900100-23120502.zip"} << false
+        << "No se han importado los archivos enviados desde esta base: 900100-23120502.zip, 900100-24060101.ZIP.";
+    QTest::newRow("con uno de otro grupo")
+        << QString() << QStringList() << true
+        << "No se han importado los archivos enviados desde esta base: 900100-24060101.ZIP.";
+    // Lo que ya funcionaba: un archivo elegido por su nombre se importa, sea de quien sea.
+    QTest::newRow("elegido por su nombre") << "900100-24060101" << QStringList() << false << QString();
+}
+
+// La coordinadora exporta el año con la ventana y luego importa con "Todos": su propio envío no
+// cambia nada (cada hoja con su dueño, su número y sus capturas) y el cuadro final lo nombra; los
+// demás archivos entran.
+void tst_importacion::todosSaltaLosEnviosPropios() {
+    QFETCH(QString, elegido);
+    QFETCH(QStringList, copias);
+    QFETCH(bool, deOtroGrupo);
+    QFETCH(QString, aviso);
+    Importacion i;
+    QVERIFY(i.e.Lista());
+    i.e.ComoCoordinador();
+    FechaExportacionFijada hoy(QDate(2024, 6, 1));
+    const Envio propio = exportarConLaVentana(i.Datos());
+    QCOMPARE(propio.nombre, QStringLiteral("900100-24060101.ZIP"));
+    for (const QString& copia : copias) escribir(i.Datos(copia), propio.bytes);
+    if (deOtroGrupo)
+        i.Recibido("900200-24053001.ZIP",
+                   {{"ANICHO.TXT", "IdCabecera;NumHoja;CodAnillador;CodLocalidad;FechaCaptura\r\n" +
+                                       QByteArray::number(kRecibida1) + ";900200000001;900200;EJ001;02/03/2024\r\n"},
+                    {"ANIAHO.TXT", "IdCabecera;NumRegistro;TipoRegistro;Anilla;CodigoEspecie\r\n" +
+                                       QByteArray::number(kRecibida1) + ";1;A;D.012950;10990\r\n"}});
+    const QString duenos = QStringLiteral("SELECT group_concat(IdCabecera || ':' || CodAnillador || ':' || NumHoja, ' ') "
+                                          "FROM (SELECT * FROM ANICHO WHERE IdCabecera <> %1 ORDER BY IdCabecera)")
+                               .arg(kRecibida1);
+    const QString antes = texto(duenos);
+    const QStringList filas = volcado();
+    i.e.grabadora.Limpiar();
+
+    if (elegido.isEmpty()) i.Importar("optTodos");
+    else i.Importar("optSeleccion", elegido);
+    if (!elegido.isEmpty()) {
+        QCOMPARE(i.e.grabadora.Textos(), QStringList{kCorrecto});
+        // Como siempre: el archivo del grupo da sus hojas al grupo.
+        QCOMPARE(valor(QStringLiteral("SELECT CodAnillador FROM ANICHO WHERE IdCabecera = %1").arg(EscenaPrueba::kHoja1)),
+                 EscenaPrueba::kGrupo);
+        return;
+    }
+    QCOMPARE(texto(duenos), antes);
+    QStringList otras = volcado();
+    otras.erase(std::remove_if(otras.begin(), otras.end(),
+                               [](const QString& f) { return f.contains(QString::number(kRecibida1)); }),
+                otras.end());
+    QCOMPARE(otras, filas);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ANIAHO WHERE IdCabecera = %1").arg(kRecibida1)),
+             deOtroGrupo ? 1 : 0);
+    QCOMPARE(i.e.grabadora.Textos(), QStringList{kCorrecto + "\r" + aviso});
 }
 
 QTEST_MAIN(tst_importacion)
