@@ -211,6 +211,46 @@ qint64 contar(const QString& sql) {
     return q.value(0).toLongLong();
 }
 
+// Las capturas de una hoja entran todas o ninguna: la línea que falla puede deshacer con ella las
+// de su hoja leídas antes. Principio de las líneas de la última hoja antes de `corte`, o -1.
+qsizetype inicioUltimaHoja(const QByteArray& fichero, qsizetype corte) {
+    QList<QPair<qsizetype, QByteArray>> lineas;
+    for (qsizetype i = 0; i < corte;) {
+        qsizetype fin = fichero.indexOf('\n', i);
+        if (fin < 0 || fin >= corte) fin = corte;
+        QByteArray texto = fichero.mid(i, fin - i);
+        if (texto.endsWith('\r')) texto.chop(1);
+        lineas.append({i, texto});
+        i = fin + 1;
+    }
+    if (lineas.size() < 2) return -1;
+    const QList<QByteArray> cabecera = lineas.first().second.split(';');
+    qsizetype pos = -1;
+    for (qsizetype i = 0; i < cabecera.size(); ++i)
+        if (QString::fromLatin1(cabecera[i]).trimmed().compare(QStringLiteral("IdCabecera"), Qt::CaseInsensitive) == 0)
+            pos = i;
+    if (pos < 0) return -1;
+    // Como la importación: el último campo se lleva el resto de la línea.
+    const auto hojaDe = [&](const QByteArray& texto) {
+        QList<QByteArray> campos = texto.split(';');
+        if (pos >= campos.size()) return QVariant();
+        const QByteArray campo = pos == cabecera.size() - 1 ? campos.mid(pos).join(';') : campos[pos];
+        QVariant hoja;
+        return ValorIntercambio(QString::fromLatin1(campo), ClaseColumna::Entero, &hoja) ? hoja : QVariant();
+    };
+    qsizetype k = lineas.size() - 1;
+    while (k > 0 && lineas[k].second.isEmpty()) --k;
+    if (k == 0) return -1;
+    const QVariant hoja = hojaDe(lineas[k].second);
+    qsizetype inicio = lineas[k].first;
+    for (qsizetype j = k - 1; j > 0; --j) {
+        if (lineas[j].second.isEmpty()) continue;
+        if (hojaDe(lineas[j].second) != hoja) break;
+        inicio = lineas[j].first;
+    }
+    return inicio;
+}
+
 }  // namespace
 
 void ProbarImportacion(const QString& tabla, const QByteArray& fichero) {
@@ -240,11 +280,17 @@ void ProbarImportacion(const QString& tabla, const QByteArray& fichero) {
         if (corte >= 0) ++corte;
     }
     Exigir(corte >= 0, QStringLiteral("línea fuera del fichero: ") + r.detalle);
-    Restaurar();
-    Exigir(Escribir(ruta, fichero.left(corte)), ruta);
-    const ResultadoImportacion previo = ImportarFicheros(carpeta, {tabla});
-    Exigir(previo.ok, QStringLiteral("las líneas anteriores a la mala no entran: ") + previo.detalle);
-    Exigir(Huella(recibidas) == despues, QStringLiteral("la línea rechazada cambió la base: ") + r.detalle);
+    const auto importarHasta = [&](qsizetype hasta) {
+        Restaurar();
+        Exigir(Escribir(ruta, fichero.left(hasta)), ruta);
+        const ResultadoImportacion previo = ImportarFicheros(carpeta, {tabla});
+        Exigir(previo.ok, QStringLiteral("las líneas anteriores a la mala no entran: ") + previo.detalle);
+        return Huella(recibidas) == despues;
+    };
+    if (importarHasta(corte)) return;
+    // Si no, la línea deshizo su hoja entera, y nada más.
+    const qsizetype hoja = tabla == QLatin1String("ANIAHO") ? inicioUltimaHoja(fichero, corte) : -1;
+    Exigir(hoja >= 0 && importarHasta(hoja), QStringLiteral("la línea rechazada cambió la base: ") + r.detalle);
 }
 
 void ProbarReferencia(const DefinicionReferencia& d, const QByteArray& fichero) {
