@@ -20,8 +20,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
+#include <cerrno>
 #include <memory>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -142,7 +144,23 @@ bool AbrirConexion() {
 void AvisarBaseSoloLectura() {
     // SQLite abre de solo lectura, sin decir nada, el fichero en el que no puede escribir.
     sqlite3* h = ManejadorSqlite(Conexion());
-    if (!h || sqlite3_db_readonly(h, "main") != 1) return;
+    if (!h) return;
+    if (sqlite3_db_readonly(h, "main") != 1) {
+        // El fichero se escribe, pero cada cambio crea antes su diario junto a él: sin poder crear
+        // ficheros en la carpeta, el motor solo lo dice al primer cambio, y sin nombrar nada.
+        const QString carpeta = QFileInfo(RutaBaseDatos).absolutePath();
+        if (::access(QFile::encodeName(carpeta).constData(), W_OK | X_OK) == 0) return;
+        const int numero = errno;
+        plataforma::MostrarMensaje(
+            QStringLiteral("No se puede escribir en la carpeta %1, donde está la base de datos: la base no puede "
+                           "crear en ella el fichero %2, con el que guarda cada cambio. Se puede consultar, pero "
+                           "no se podrá guardar ningún cambio. Para trabajar con ella, cierre el programa, haga "
+                           "que la carpeta se pueda escribir y vuelva a abrirlo.\r%3")
+                .arg(QDir::toNativeSeparators(carpeta), QFileInfo(RutaBaseDatos).fileName() + QStringLiteral("-journal"),
+                     plataforma::TextoCausa(plataforma::Causa::DeFichero(numero))),
+            plataforma::Botones::Aceptar, plataforma::Icono::Exclamacion);
+        return;
+    }
     plataforma::MostrarMensaje(
         QStringLiteral("El fichero de base de datos %1 es de solo lectura: se puede consultar, pero no se podrá "
                        "guardar ningún cambio. Para trabajar con él, cierre el programa, quite al fichero la marca "

@@ -30,8 +30,9 @@ bool ComprobarBaseDatos(QSqlDatabase db, QSqlError* error);
 // respaldo de la compactación cuando lo hay.
 QString TextoBaseInservible(const QString& rutaBase, const QSqlError& error);
 
-// Si la base abierta es de solo lectura (el fichero o su disco), lo dice en un cuadro que nombra el
-// fichero; el arranque sigue.
+// Si en la base abierta no se podrá guardar nada (el fichero o su disco de solo lectura, o su carpeta
+// sin escritura, donde va el diario de cada cambio), lo dice en un cuadro que nombra el fichero o la
+// carpeta; el arranque sigue.
 void AvisarBaseSoloLectura();
 
 // Borra los *.TMP (sin distinguir mayúsculas) de la carpeta del programa y los restos de las

@@ -179,6 +179,7 @@ private slots:
     void arranqueFallido_data();
     void arranqueFallido();
     void arranqueCompleto();
+    void baseSoloLectura_data();
     void baseSoloLectura();
     void indicesEnUnaBaseYaActualizada();
     void borrarTemporales_data();
@@ -537,25 +538,37 @@ void PruebaArranque::arranqueCompleto() {
     QVERIFY(ventanaInicial());
 }
 
-// Una base de solo lectura se dice una vez al arrancar, con su fichero; el arranque sigue.
+void PruebaArranque::baseSoloLectura_data() {
+    QTest::addColumn<bool>("carpeta");  // sin escritura la carpeta (con el candado de un arranque anterior), no el fichero
+    QTest::addColumn<QString>("inicio");
+    QTest::newRow("el fichero") << false << QStringLiteral("El fichero de base de datos %1 es de solo lectura");
+    // SQLite abre el fichero para escribir, pero el primer cambio no puede crear su diario al lado.
+    QTest::newRow("la carpeta") << true << QStringLiteral("No se puede escribir en la carpeta %1");
+}
+
+// Una base en la que no se podrá guardar nada se dice una vez al arrancar, con el fichero o la
+// carpeta; el arranque sigue.
 void PruebaArranque::baseSoloLectura() {
+    QFETCH(bool, carpeta);
+    QFETCH(QString, inicio);
     plataforma::GrabadoraMensajes grabadora;
     FinProgramaGrabado fin;
-    CarpetaPrueba carpeta;
+    CarpetaPrueba programa;
     OdbciniTemporal odbc;
-    QVERIFY(carpeta.Actualizar());
+    QVERIFY(programa.Actualizar());
     CerrarConexion();
-    carpeta.EscribirIni("[Nidora]\r\nActualizaci\xF3n=0\r\n");
-    SinEscritura sinEscritura(carpeta.RutaBase());
-    if (!sinEscritura.Activa()) QSKIP("no se puede quitar la escritura de la base");
+    programa.EscribirIni("[Nidora]\r\nActualizaci\xF3n=0\r\n");
+    escribir(programa.Fichero(QStringLiteral("Nidora.lck")), QByteArray());
+    SinEscritura sinEscritura(carpeta ? programa.Ruta() : programa.RutaBase());
+    if (!sinEscritura.Activa()) QSKIP("no se puede quitar la escritura");
 
     QVERIFY(Main());
     QCOMPARE(fin.Veces(), 0);
     QCOMPARE(grabadora.Mensajes().size(), 1);
     const plataforma::MensajeMostrado& m = grabadora.Mensajes().first();
-    QVERIFY2(m.texto.startsWith(QStringLiteral("El fichero de base de datos %1 es de solo lectura")
-                                    .arg(QDir::toNativeSeparators(carpeta.RutaBase()))),
-             qPrintable(m.texto));
+    const QString nombrado = carpeta ? QFileInfo(programa.RutaBase()).absolutePath() : programa.RutaBase();
+    QVERIFY2(m.texto.startsWith(inicio.arg(QDir::toNativeSeparators(nombrado))), qPrintable(m.texto));
+    QVERIFY2(m.texto.contains(QStringLiteral("no se podrá guardar ningún cambio")), qPrintable(m.texto));
     QCOMPARE(m.icono, plataforma::Icono::Exclamacion);
     QVERIFY(ConexionAbierta());
     QVERIFY(ventanaInicial());
