@@ -284,21 +284,27 @@ void CentrarFormulario(QWidget* ventana) {
 }
 
 void PintarFondo(QWidget* control, const QColor& color) {
+    // Cada captura vuelve a pintar sus listas: una hoja de estilo puesta de nuevo, aunque sea la
+    // misma, hace que el estilo recalcule el control, y eso se nota al grabar una tras otra.
     QPalette p = control->palette();
-    p.setColor(QPalette::Base, color);
-    p.setColor(QPalette::Window, color);
-    p.setColor(QPalette::Button, color);
-    control->setPalette(p);
-    if (qobject_cast<QComboBox*>(control) && !static_cast<QComboBox*>(control)->isEditable())
-        control->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; border: 1px solid palette(dark); "
-                                              "border-radius: 2px; padding: 1px 4px; }")
-                                   .arg(color.name()));
+    if (p.color(QPalette::Base) != color || p.color(QPalette::Window) != color || p.color(QPalette::Button) != color) {
+        p.setColor(QPalette::Base, color);
+        p.setColor(QPalette::Window, color);
+        p.setColor(QPalette::Button, color);
+        control->setPalette(p);
+    }
+    if (qobject_cast<QComboBox*>(control) && !static_cast<QComboBox*>(control)->isEditable()) {
+        const QString hoja = QStringLiteral("QComboBox { background-color: %1; border: 1px solid palette(dark); "
+                                            "border-radius: 2px; padding: 1px 4px; }")
+                                 .arg(color.name());
+        if (control->styleSheet() != hoja) control->setStyleSheet(hoja);
+    }
     if (qobject_cast<QLabel*>(control)) control->setAutoFillBackground(true);
 }
 
 void PintarFondoSistema(QWidget* control) {
     control->setPalette(QPalette());
-    if (qobject_cast<QComboBox*>(control)) control->setStyleSheet(QString());
+    if (qobject_cast<QComboBox*>(control) && !control->styleSheet().isEmpty()) control->setStyleSheet(QString());
     if (qobject_cast<QLabel*>(control)) control->setAutoFillBackground(false);
 }
 
