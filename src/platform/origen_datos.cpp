@@ -78,16 +78,6 @@ QString textoEscritura(const QString& ruta, int numero) {
         .arg(QDir::toNativeSeparators(ruta), TextoCausa(Causa::DeFichero(numero)));
 }
 
-// Tras el rename, la carpeta al disco: sin ello un corte de luz puede devolver el fichero viejo.
-void sincronizarCarpeta(const QString& fichero) {
-    const QString real = QFileInfo(fichero).canonicalFilePath();
-    const int fd = ::open(QFile::encodeName(QFileInfo(real.isEmpty() ? fichero : real).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // El contenido del fichero con la entrada 'nombre' puesta (Driver y Database, en su sitio si ya
 // estaba); el resto, byte a byte. Igual a 'ini' cuando la entrada ya era esa.
 QByteArray ConEntradaOrigenDatos(const QByteArray& ini, const QByteArray& nombre, const QByteArray& controlador,
@@ -194,9 +184,10 @@ bool RegistrarOrigenDatos(const QString& nombre, const QString& rutaBase, const 
     int numero = 0;
     if (!AbrirParaEscribir(copia, &numero) || !EscribirTodo(copia, nuevo, &numero))
         return fallo(textoEscritura(fichero, numero));
-    errno = 0;
-    if (!copia.commit()) return fallo(textoEscritura(fichero, errno));
-    sincronizarCarpeta(fichero);
+    if (!ConfirmarFichero(copia, &numero)) return fallo(textoEscritura(fichero, numero));
+    // Tras el rename, la carpeta al disco: sin ello un corte de luz puede devolver el fichero viejo.
+    const QString real = QFileInfo(fichero).canonicalFilePath();
+    SincronizarEnDisco(QFileInfo(real.isEmpty() ? fichero : real).absolutePath(), &numero);
     return true;
 }
 
