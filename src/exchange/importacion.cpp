@@ -672,11 +672,11 @@ ResultadoImportacion ImportarFicheros(const QString& carpeta, const QStringList&
     const QString capturas = QStringLiteral("ANIAHO");
     if (tablas.contains(capturas) && !recibidas.capturasLeidas && !recibidas.claves.isEmpty()) {
         Transaccion t(Conexion());
-        if (!t.Iniciada()) return fallar(capturas, Fallo::DeBase(Conexion().lastError()));
+        if (!t.Iniciada()) return fallar(capturas, Fallo::DeBase(t.Error()));
         Sentencia borrar(ManejadorSqlite(Conexion()), kBorrarCapturas);
         if (!borrar.Valida()) return fallar(capturas, Fallo::DeBase(borrar.Codigo(), borrar.Error()));
         if (Paso f = BorrarCapturasDe(borrar, recibidas.claves)) return fallar(capturas, *f);
-        if (!t.Confirmar()) return fallar(capturas, Fallo::DeBase(Conexion().lastError()));
+        if (!t.Confirmar()) return fallar(capturas, Fallo::DeBase(t.Error()));
     }
     if (avisos.numerando) avisos.numerando();
     QSqlError error;
